@@ -1,0 +1,28 @@
+# The game's own folders. play/, interface/, shop/ and services/ call each other through the
+# fields and operations the game names, so they form one library; content/ builds the scenes.
+file(GLOB _game_src CONFIGURE_DEPENDS
+     ${CMAKE_CURRENT_SOURCE_DIR}/play/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/interface/*.cpp
+     ${CMAKE_CURRENT_SOURCE_DIR}/shop/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/services/*.cpp)
+if(_game_src)
+  add_library(px_game STATIC ${_game_src})
+else()
+  add_library(px_game STATIC ${CMAKE_CURRENT_SOURCE_DIR}/cmake/empty.cpp)
+endif()
+target_include_directories(px_game PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(px_game PUBLIC px_platform fmt::fmt)
+
+pellarix_library(px_content content px_game)
+
+file(GLOB _app_src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/*.cpp)
+list(FILTER _app_src EXCLUDE REGEX ".*/main\\.cpp$")
+add_library(px_app STATIC ${_app_src} ${CMAKE_CURRENT_SOURCE_DIR}/cmake/empty.cpp)
+target_include_directories(px_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(px_app PUBLIC px_content nlohmann_json::nlohmann_json)
+if(TARGET CLI11::CLI11)
+  target_link_libraries(px_app PUBLIC CLI11::CLI11)
+endif()
+
+add_executable(pellarix ${CMAKE_CURRENT_SOURCE_DIR}/app/main.cpp)
+target_link_libraries(pellarix PRIVATE px_app)
+
+target_link_libraries(px_everything INTERFACE px_app)
