@@ -1,0 +1,59 @@
+#pragma once
+// Component: a piece of state or behaviour owned by one scene object. Every component can be
+// copied through clone(), which is how templates are instantiated.
+
+#include <memory>
+
+namespace px {
+
+class SceneObject;
+class Engine;
+
+class Component {
+public:
+    virtual ~Component() = default;
+    // A copy of this component, not yet attached to any object.
+    virtual std::unique_ptr<Component> clone() const = 0;
+
+    // The object this component belongs to.
+    SceneObject& object() const { return *owner_; }
+    // The engine the object lives in.
+    Engine& engine() const;
+    // Whether the component is switched on (an inactive object's components are off anyway).
+    bool enabled() const { return enabled_; }
+    // Switches the component on or off; engine components react through onEnable/onDisable.
+    void setEnabled(bool on);
+    // Enabled, on an object that is active in the hierarchy and placed in the world.
+    bool isLive() const;
+
+protected:
+    Component() = default;
+    Component(const Component& other) : enabled_(other.enabled_) {}
+    Component& operator=(const Component&) = delete;
+
+    // Called once the component has been attached to its object.
+    virtual void onAttach() {}
+    // Called when the component becomes live (enabled on an active object in the world).
+    virtual void onEnable() {}
+    // Called when the component stops being live, also just before its object is destroyed.
+    virtual void onDisable() {}
+
+private:
+    friend class SceneObject;
+    friend class World;
+    SceneObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool live_ = false;  // last state reported through onEnable/onDisable
+};
+
+// Implements clone() for a component type with a copy constructor.
+template <class Derived, class Base = Component>
+class ComponentOf : public Base {
+public:
+    using Base::Base;
+    std::unique_ptr<Component> clone() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+};
+
+}  // namespace px

@@ -1,0 +1,62 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+
+namespace px {
+
+Engine::Engine()
+    : scheduler_(std::make_unique<Scheduler>(time_, log_)), world_(std::make_unique<World>(*this)) {}
+
+Engine::~Engine() {
+    world_->destroyAll();
+    scheduler_->clear();
+}
+
+void Engine::removeSystem(System* system) { std::erase(systems_, system); }
+
+void Engine::runFixedSteps() {
+    fixedAccumulator_ += time_.deltaTime;
+    // Bounded catch-up: a long hitch never spirals into endless stepping.
+    int steps = 0;
+    while (fixedAccumulator_ + 1e-6 >= Time::fixedDeltaTime && steps < 8) {
+        for (System* s : systems_) s->fixedStep(Time::fixedDeltaTime);
+        fixedAccumulator_ -= Time::fixedDeltaTime;
+        ++steps;
+    }
+    if (steps == 8 && fixedAccumulator_ > Time::fixedDeltaTime) fixedAccumulator_ = 0;
+}
+
+void Engine::frame(float realDelta) {
+    if (realDelta < 0) realDelta = 0;
+    time_.unscaledDeltaTime = realDelta;
+    time_.deltaTime = realDelta * time_.timeScale;
+    time_.realTime += realDelta;
+    time_.time += time_.deltaTime;
+
+    for (System* s : systems_) s->beginFrame();
+    scenes_.applyPending(*this);
+    runFixedSteps();
+    world_->runStarts();
+    world_->runUpdates();
+    scheduler_->runDue();
+    world_->runDestroyTimers();
+    for (System* s : systems_) s->lateUpdate();
+    for (System* s : systems_) s->render();
+    scheduler_->runEndOfFrame();
+    world_->flushDestroyed();
+    for (System* s : systems_) s->endFrame();
+    ++time_.frameCount;
+}
+
+void Engine::suspend() {
+    for (System* s : systems_) s->suspend();
+}
+
+void Engine::quit() {
+    if (quitDone_) return;
+    quitDone_ = true;
+    world_->runQuit();
+    suspend();
+}
+
+}  // namespace px

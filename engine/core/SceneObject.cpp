@@ -1,0 +1,80 @@
+#include "engine/core/SceneObject.h"
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/World.h"
+
+namespace px {
+
+SceneObject::SceneObject(World& world, std::string name)
+    : world_(world), id_(ObjectTable::global().add(this)), name_(std::move(name)), transform_(*this) {}
+
+SceneObject::~SceneObject() {
+    // Children first, so their components go before ours.
+    transform_.children_.clear();
+    components_.clear();
+    ObjectTable::global().remove(id_);
+}
+
+Engine& SceneObject::engine() const { return world_.engine(); }
+
+void SceneObject::setName(std::string name) {
+    if (name == name_) return;
+    std::string old = std::move(name_);
+    name_ = std::move(name);
+    if (placed_) world_.nameChanged(*this, old);
+}
+
+void SceneObject::setTag(std::string tag) {
+    if (tag == tag_) return;
+    std::string old = std::move(tag_);
+    tag_ = std::move(tag);
+    if (placed_) world_.tagChanged(*this, old);
+}
+
+bool SceneObject::activeInHierarchy() const {
+    for (const SceneObject* o = this; o; o = o->parent())
+        if (!o->activeSelf_) return false;
+    return placed_;
+}
+
+void SceneObject::setActive(bool active) {
+    if (active == activeSelf_) return;
+    activeSelf_ = active;
+    if (placed_) world_.activationChanged(*this);
+}
+
+SceneObject* SceneObject::findChild(std::string_view name) const {
+    for (std::size_t i = 0; i < childCount(); ++i)
+        if (child(i).name() == name) return &child(i);
+    return nullptr;
+}
+
+void SceneObject::setKeepAcrossLoads(bool keep) {
+    SceneObject* root = this;
+    while (root->parent()) root = root->parent();
+    root->keepAcrossLoads_ = keep;
+}
+
+Space SceneObject::space() const {
+    const SceneObject* root = this;
+    while (root->parent()) root = root->parent();
+    return root->space_;
+}
+
+bool SceneObject::isDestroying() const {
+    for (const SceneObject* o = this; o; o = o->parent())
+        if (o->destroying_) return true;
+    return false;
+}
+
+bool SceneObject::inWorld() const { return placed_; }
+
+void SceneObject::attach(std::unique_ptr<Component> c) {
+    c->owner_ = this;
+    Component& ref = *c;
+    components_.push_back(std::move(c));
+    ref.onAttach();
+    if (placed_) world_.componentAdded(ref);
+}
+
+}  // namespace px

@@ -1,0 +1,137 @@
+#pragma once
+// SceneObject: a node of the scene graph with a name, a tag, an active flag, a Transform and
+// owned components. Objects live in a World; templates are detached objects that are cloned.
+
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Transform.h"
+
+namespace px {
+
+class World;
+class Engine;
+
+// The coordinate space an object is drawn and simulated in (decided by its root).
+enum class Space {
+    World,   // world units of the main camera (backgrounds, particles)
+    Field,   // field pixels of the field camera (cannon, stones, bullets, coins)
+    Screen,  // screen pixels of the UI canvas (texts, buttons, panels)
+};
+
+class SceneObject {
+public:
+    SceneObject(World& world, std::string name);
+    ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name);
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag);
+
+    // The object's own active flag.
+    bool activeSelf() const { return activeSelf_; }
+    // Active itself and all its ancestors, and placed in the world (not a template).
+    bool activeInHierarchy() const;
+    // Shows or hides the object and its subtree.
+    void setActive(bool active);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    // The parent object or nullptr.
+    SceneObject* parent() const { return transform_.parent(); }
+    std::size_t childCount() const { return transform_.childCount(); }
+    SceneObject& child(std::size_t i) const { return transform_.child(i); }
+    // The first direct child with this name, or nullptr.
+    SceneObject* findChild(std::string_view name) const;
+
+    // Adds a component constructed from args; returns it.
+    template <class T, class... Args>
+    T& addComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        attach(std::move(c));
+        return ref;
+    }
+    // The first component of type T (or derived from T), or nullptr.
+    template <class T>
+    T* getComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    // All components of type T (or derived) on this object, in order.
+    template <class T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // Components of type T on this object and its descendants in hierarchy order; inactive
+    // objects are skipped unless includeInactive.
+    template <class T>
+    void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeSelf_) return;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (std::size_t i = 0; i < childCount(); ++i) child(i).getComponentsInChildren(out, includeInactive);
+    }
+    template <class T>
+    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        getComponentsInChildren(out, includeInactive);
+        return out;
+    }
+    // The first component of type T in this object or its descendants, or nullptr.
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const {
+        auto all = getComponentsInChildren<T>(includeInactive);
+        return all.empty() ? nullptr : all.front();
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // A generation-checked handle that reads as gone once the object is destroyed.
+    ObjectHandle handle() const { return ObjectHandle(id_); }
+    World& world() const { return world_; }
+    Engine& engine() const;
+
+    // Root objects marked so survive scene loads.
+    bool keepAcrossLoads() const { return keepAcrossLoads_; }
+    // Marks this object's root to survive scene loads.
+    void setKeepAcrossLoads(bool keep);
+    // The space of the object's root.
+    Space space() const;
+    // Sets the space of a root object (children follow their root).
+    void setSpace(Space s) { space_ = s; }
+    // True once destroy() has been asked for this object or an ancestor.
+    bool isDestroying() const;
+    // True for objects placed in the world (false for templates and their children).
+    bool inWorld() const;
+
+private:
+    friend class World;
+    friend class Transform;
+    void attach(std::unique_ptr<Component> c);
+
+    World& world_;
+    ObjectTable::Id id_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool keepAcrossLoads_ = false;
+    bool destroying_ = false;
+    bool placed_ = false;     // registered in the world's indices (not a template)
+    Space space_ = Space::World;
+    mutable std::size_t order_ = 0;  // preorder index kept by the world
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace px

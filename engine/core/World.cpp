@@ -1,0 +1,255 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
+
+namespace px {
+
+namespace {
+
+template <class Vec, class T>
+void eraseValue(Vec& v, const T& value) {
+    auto it = std::find(v.begin(), v.end(), value);
+    if (it != v.end()) v.erase(it);
+}
+
+// Runs a game hook; an exception never escapes into the frame loop.
+template <class F>
+void guarded(Log& log, const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        log.error(std::string("exception in ") + what + ": " + e.what());
+    } catch (...) {
+        log.error(std::string("unknown exception in ") + what);
+    }
+}
+
+// Preorder walk of a subtree.
+template <class F>
+void walk(SceneObject& obj, F&& f) {
+    f(obj);
+    for (std::size_t i = 0; i < obj.childCount(); ++i) walk(obj.child(i), f);
+}
+
+}  // namespace
+
+World::World(Engine& engine) : engine_(engine) {}
+
+World::~World() { destroyAll(); }
+
+SceneObject& World::create(std::string name, Space space) {
+    roots_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+    SceneObject& obj = *roots_.back();
+    obj.setSpace(space);
+    place(obj);
+    structureChanged();
+    return obj;
+}
+
+SceneObject& World::create(std::string name, SceneObject& parent) {
+    auto obj = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject& ref = *obj;
+    ref.transform_.parent_ = &parent;
+    parent.transform_.children_.push_back(std::move(obj));
+    if (parent.placed_) {
+        place(ref);
+        structureChanged();
+        activationChanged(ref);
+    }
+    return ref;
+}
+
+SceneObject& World::createTemplate(std::string name, Space space) {
+    templates_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+    SceneObject& obj = *templates_.back();
+    obj.setSpace(space);
+    obj.activeSelf_ = false;
+    return obj;
+}
+
+std::unique_ptr<SceneObject> World::copyTree(const SceneObject& original) {
+    auto copy = std::make_unique<SceneObject>(*this, original.name_);
+    copy->tag_ = original.tag_;
+    copy->activeSelf_ = original.activeSelf_;
+    copy->space_ = original.space();
+    copy->transform_.localPosition_ = original.transform_.localPosition_;
+    copy->transform_.localRotation_ = original.transform_.localRotation_;
+    copy->transform_.localScale_ = original.transform_.localScale_;
+    for (auto& c : original.components_) {
+        auto cc = c->clone();
+        cc->owner_ = copy.get();
+        cc->live_ = false;
+        copy->components_.push_back(std::move(cc));
+    }
+    for (std::size_t i = 0; i < original.childCount(); ++i) {
+        auto child = copyTree(original.child(i));
+        child->transform_.parent_ = copy.get();
+        copy->transform_.children_.push_back(std::move(child));
+    }
+    for (auto& c : copy->components_) c->onAttach();
+    return copy;
+}
+
+SceneObject& World::clone(const SceneObject& original, Vec3 pos, float rotation, SceneObject* parent) {
+    auto copy = copyTree(original);
+    SceneObject& ref = *copy;
+    ref.activeSelf_ = true;
+    if (parent) {
+        ref.transform_.parent_ = parent;
+        parent->transform_.children_.push_back(std::move(copy));
+    } else {
+        roots_.push_back(std::move(copy));
+    }
+    ref.transform_.setPosition(pos);
+    ref.transform_.setRotation(rotation);
+    if (ref.transform_.parent_ == nullptr || ref.transform_.parent_->placed_) {
+        place(ref);
+        structureChanged();
+        activationChanged(ref);
+    }
+    return ref;
+}
+
+SceneObject& World::cloneUnder(const SceneObject& original, SceneObject& parent) {
+    Vec3 local = original.transform_.localPosition_;
+    float rot = original.transform_.localRotation_;
+    SceneObject& ref = clone(original, parent.transform().localToWorld(local), 0, &parent);
+    ref.transform_.localPosition_ = local;
+    ref.transform_.localRotation_ = rot;
+    return ref;
+}
+
+void World::place(SceneObject& root) {
+    walk(root, [&](SceneObject& obj) {
+        if (obj.placed_) return;
+        obj.placed_ = true;
+        ++objectCount_;
+        byName_[obj.name_].push_back(&obj);
+        byTag_[obj.tag_].items.push_back(&obj);
+        for (auto& c : obj.components_) {
+            byType_[std::type_index(typeid(*c))].push_back(c.get());
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours_.push_back(b);
+        }
+    });
+    changed();
+}
+
+void World::unplace(SceneObject& root) {
+    walk(root, [&](SceneObject& obj) {
+        if (!obj.placed_) return;
+        obj.placed_ = false;
+        --objectCount_;
+        eraseValue(byName_[obj.name_], &obj);
+        eraseValue(byTag_[obj.tag_].items, &obj);
+        for (auto& c : obj.components_) {
+            eraseValue(byType_[std::type_index(typeid(*c))], c.get());
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+                auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
+                if (it != behaviours_.end()) *it = nullptr;
+                behavioursDirty_ = true;
+                std::replace(awakeQueue_.begin(), awakeQueue_.end(), b, static_cast<Behaviour*>(nullptr));
+                std::replace(startQueue_.begin(), startQueue_.end(), b, static_cast<Behaviour*>(nullptr));
+                engine_.scheduler().dropOwner(*b);
+            }
+        }
+    });
+    changed();
+}
+
+void World::componentAdded(Component& c) {
+    byType_[std::type_index(typeid(c))].push_back(&c);
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        behaviours_.push_back(b);
+        if (c.object().activeInHierarchy() && !b->awoken_) queueAwake(*b);
+    }
+    refreshLive(c);
+}
+
+void World::refreshLive(Component& c) {
+    bool now = c.isLive();
+    if (now != c.live_) {
+        c.live_ = now;
+        if (now)
+            guarded(engine_.log(), "onEnable", [&] { c.onEnable(); });
+        else
+            guarded(engine_.log(), "onDisable", [&] { c.onDisable(); });
+    }
+    if (auto* b = dynamic_cast<Behaviour*>(&c); b && now && b->awoken_ && !b->started_ && !b->startQueued_) {
+        b->startQueued_ = true;
+        startQueue_.push_back(b);
+    }
+}
+
+void World::activationChanged(SceneObject& root) {
+    changed();
+    std::vector<SceneObject*> objs;
+    walk(root, [&](SceneObject& o) { objs.push_back(&o); });
+    for (SceneObject* o : objs) {
+        bool active = o->activeInHierarchy();
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            auto* b = dynamic_cast<Behaviour*>(&c);
+            if (b && active && !b->awoken_) queueAwake(*b);
+            refreshLive(c);
+        }
+    }
+}
+
+void World::queueAwake(Behaviour& b) {
+    if (building_) {
+        if (std::find(awakeQueue_.begin(), awakeQueue_.end(), &b) == awakeQueue_.end()) awakeQueue_.push_back(&b);
+        return;
+    }
+    b.awoken_ = true;
+    guarded(engine_.log(), "awake", [&] { b.awake(); });
+    refreshLive(b);
+}
+
+void World::runAwakeAll() {
+    building_ = false;
+    for (std::size_t i = 0; i < awakeQueue_.size(); ++i) {
+        Behaviour* b = awakeQueue_[i];
+        if (!b || b->awoken_ || !b->object().activeInHierarchy()) continue;
+        b->awoken_ = true;
+        guarded(engine_.log(), "awake", [&] { b->awake(); });
+        refreshLive(*b);
+    }
+    awakeQueue_.clear();
+}
+
+void World::runStarts() {
+    // Starting may create objects whose starts then run in this same pass.
+    for (std::size_t i = 0; i < startQueue_.size(); ++i) {
+        Behaviour* b = startQueue_[i];
+        if (!b) continue;
+        b->startQueued_ = false;
+        if (b->started_ || !b->isLive()) continue;
+        b->started_ = true;
+        guarded(engine_.log(), "start", [&] { b->start(); });
+    }
+    startQueue_.clear();
+}
+
+void World::runUpdates() {
+    std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (!b || !b->started_ || !b->live_ || b->object().isDestroying()) continue;
+        guarded(engine_.log(), "update", [&] { b->update(); });
+    }
+    if (behavioursDirty_) {
+        std::erase(behaviours_, nullptr);
+        behavioursDirty_ = false;
+    }
+}
+
+void World::runQuit() {
+    for (Behaviour* b : behaviours_)
+        if (b && b->awoken_) guarded(engine_.log(), "onQuit", [&] { b->onQuit(); });
+}
+
+}  // namespace px

@@ -1,0 +1,150 @@
+#pragma once
+// World: every live scene object, with indices by name, tag and component type, the creation
+// queue (awake/start), deferred destruction, cloning of templates and the per-frame update.
+// Structure changes requested during a walk are applied at fixed points of the frame.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/SceneObject.h"
+
+namespace px {
+
+class Behaviour;
+class Engine;
+
+class World {
+public:
+    explicit World(Engine& engine);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Engine& engine() const { return engine_; }
+
+    // Creates an active root object in the world.
+    SceneObject& create(std::string name, Space space = Space::World);
+    // Creates an active object under parent (local position zero).
+    SceneObject& create(std::string name, SceneObject& parent);
+    // Creates a detached, inactive template owned by the world (never found, never updated).
+    SceneObject& createTemplate(std::string name, Space space = Space::World);
+
+    // Copies original (a template or a live object) with its subtree and components, places it
+    // at world position pos with rotation deg, under parent (nullptr: root), and makes it active.
+    SceneObject& clone(const SceneObject& original, Vec3 pos, float rotation = 0,
+                       SceneObject* parent = nullptr);
+    // Copies original under parent keeping the original's local placement.
+    SceneObject& cloneUnder(const SceneObject& original, SceneObject& parent);
+
+    // Marks obj (and its subtree) for destruction at the end of the frame.
+    void destroy(SceneObject& obj);
+    // Destroys obj after `seconds` of game time (nothing happens if it is gone by then).
+    void destroy(SceneObject& obj, double seconds);
+    // Destroys every object not kept across loads, at once (scene unload).
+    void destroyScene();
+    // Destroys everything at once.
+    void destroyAll();
+
+    // The first active object with this name, in hierarchy order, or nullptr.
+    SceneObject* findByName(std::string_view name) const;
+    // The first active object with this tag, in hierarchy order, or nullptr.
+    SceneObject* findWithTag(std::string_view tag) const;
+    // Active objects with this tag in hierarchy order (written into out, which is cleared).
+    void findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    // Number of active objects with this tag.
+    std::size_t countWithTag(std::string_view tag) const;
+    // The first component of exactly type T on an active object, or nullptr.
+    template <class T>
+    T* findObjectOfType() const {
+        return static_cast<T*>(findComponent(std::type_index(typeid(T))));
+    }
+    // Every component of exactly type T on active objects, in creation order.
+    template <class T>
+    std::vector<T*> findObjectsOfType() const {
+        std::vector<T*> out;
+        auto it = byType_.find(std::type_index(typeid(T)));
+        if (it == byType_.end()) return out;
+        for (Component* c : it->second)
+            if (c->object().activeInHierarchy()) out.push_back(static_cast<T*>(c));
+        return out;
+    }
+    // Root objects, in order.
+    const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+    // Number of objects placed in the world.
+    std::size_t objectCount() const { return objectCount_; }
+
+    // Frame steps, called by the engine in its frame order.
+    void runAwakeAll();
+    void runStarts();
+    void runUpdates();
+    void runDestroyTimers();
+    void flushDestroyed();
+    void runQuit();
+
+    // While building a scene, awake calls wait for runAwakeAll().
+    void setBuilding(bool building) { building_ = building; }
+
+private:
+    friend class SceneObject;
+    friend class Transform;
+    friend class Component;
+
+    void place(SceneObject& obj);                 // registers a subtree in the indices
+    void unplace(SceneObject& obj);               // removes a subtree from the indices
+    void activationChanged(SceneObject& obj);     // awake/enable/disable after show or hide
+    void componentAdded(Component& c);
+    void refreshLive(Component& c);
+    void tagChanged(SceneObject& obj, const std::string& oldTag);
+    void nameChanged(SceneObject& obj, const std::string& oldName);
+    void structureChanged() {
+        ++structureVersion_;
+        ++mutationVersion_;
+    }
+    void queueAwake(Behaviour& b);
+    std::unique_ptr<SceneObject> copyTree(const SceneObject& original);
+    void destroyNow(SceneObject& obj);
+    void notifyDestroyed(SceneObject& obj);
+    void guardedOnDestroyed(Behaviour& b);
+    Component* findComponent(std::type_index type) const;
+    void refreshOrder() const;                          // preorder indices, refreshed lazily
+    void changed() { ++mutationVersion_; }
+    std::unique_ptr<SceneObject> detach(SceneObject& obj);
+    std::vector<std::unique_ptr<SceneObject>>& siblingsOf(SceneObject& obj);
+
+    Engine& engine_;
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<std::unique_ptr<SceneObject>> templates_;
+    std::unordered_map<std::string, std::vector<SceneObject*>> byName_;
+    struct TagBucket {
+        std::vector<SceneObject*> items;                 // creation order
+        mutable std::vector<SceneObject*> activeSorted;  // active items in hierarchy order
+        mutable std::uint64_t version = 0;
+    };
+    const std::vector<SceneObject*>& activeWithTag(std::string_view tag) const;
+    std::unordered_map<std::string, TagBucket> byTag_;
+    std::unordered_map<std::type_index, std::vector<Component*>> byType_;
+    std::vector<Behaviour*> behaviours_;          // live and not yet live, in creation order
+    std::vector<Behaviour*> awakeQueue_;
+    std::vector<Behaviour*> startQueue_;
+    std::vector<ObjectHandle> destroyQueue_;
+    struct TimedDestroy {
+        ObjectHandle object;
+        double due;
+    };
+    std::vector<TimedDestroy> timedDestroy_;
+    std::size_t objectCount_ = 0;
+    bool building_ = false;
+    bool behavioursDirty_ = false;
+    std::uint64_t structureVersion_ = 1;
+    std::uint64_t mutationVersion_ = 1;  // structure, activation, tag or name changes
+    mutable std::uint64_t orderVersion_ = 0;
+};
+
+}  // namespace px

@@ -1,0 +1,223 @@
+// World: destruction, detaching and look-ups.
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
+#include "engine/core/World.h"
+
+namespace px {
+
+namespace {
+template <class Vec, class T>
+void eraseValue(Vec& v, const T& value) {
+    auto it = std::find(v.begin(), v.end(), value);
+    if (it != v.end()) v.erase(it);
+}
+}  // namespace
+
+void World::destroy(SceneObject& obj) {
+    if (obj.destroying_) return;
+    obj.destroying_ = true;
+    destroyQueue_.push_back(obj.handle());
+}
+
+void World::destroy(SceneObject& obj, double seconds) {
+    timedDestroy_.push_back({obj.handle(), engine_.time().time + seconds});
+}
+
+void World::runDestroyTimers() {
+    double now = engine_.time().time + 1e-9;
+    for (std::size_t i = 0; i < timedDestroy_.size();) {
+        if (timedDestroy_[i].due <= now) {
+            if (SceneObject* o = timedDestroy_[i].object.get()) destroy(*o);
+            timedDestroy_[i] = timedDestroy_.back();
+            timedDestroy_.pop_back();
+        } else {
+            ++i;
+        }
+    }
+}
+
+void World::flushDestroyed() {
+    // onDestroyed may ask for more destruction; bounded so a faulty handler cannot spin forever.
+    for (int round = 0; round < 16 && !destroyQueue_.empty(); ++round) {
+        std::vector<ObjectHandle> batch;
+        batch.swap(destroyQueue_);
+        for (ObjectHandle h : batch)
+            if (SceneObject* o = h.get()) destroyNow(*o);
+    }
+}
+
+void World::notifyDestroyed(SceneObject& root) {
+    std::vector<ObjectHandle> objs;
+    std::vector<std::pair<ObjectHandle, Behaviour*>> behaviours;
+    std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
+        objs.push_back(o.handle());
+        for (auto& c : o.components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_) behaviours.emplace_back(o.handle(), b);
+        for (std::size_t i = 0; i < o.childCount(); ++i) collect(o.child(i));
+    };
+    collect(root);
+    for (auto& [h, b] : behaviours)
+        if (h.get()) guardedOnDestroyed(*b);
+    for (ObjectHandle h : objs)
+        if (SceneObject* o = h.get())
+            for (auto& c : o->components_)
+                if (c->live_) {
+                    c->live_ = false;
+                    try {
+                        c->onDisable();
+                    } catch (const std::exception& e) {
+                        engine_.log().error(std::string("exception in onDisable: ") + e.what());
+                    }
+                }
+}
+
+void World::guardedOnDestroyed(Behaviour& b) {
+    try {
+        b.onDestroyed();
+    } catch (const std::exception& e) {
+        engine_.log().error(std::string("exception in onDestroyed: ") + e.what());
+    } catch (...) {
+        engine_.log().error("unknown exception in onDestroyed");
+    }
+}
+
+void World::destroyNow(SceneObject& obj) {
+    ObjectHandle h = obj.handle();
+    obj.destroying_ = true;
+    notifyDestroyed(obj);
+    SceneObject* o = h.get();
+    if (!o) return;
+    unplace(*o);
+    structureChanged();
+    std::unique_ptr<SceneObject> owned = detach(*o);
+    owned.reset();
+}
+
+std::vector<std::unique_ptr<SceneObject>>& World::siblingsOf(SceneObject& obj) {
+    if (SceneObject* p = obj.parent()) return p->transform_.children_;
+    auto inList = [&](auto& list) {
+        return std::any_of(list.begin(), list.end(), [&](auto& u) { return u.get() == &obj; });
+    };
+    return inList(roots_) ? roots_ : templates_;
+}
+
+std::unique_ptr<SceneObject> World::detach(SceneObject& obj) {
+    auto& list = siblingsOf(obj);
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == &obj) {
+            std::unique_ptr<SceneObject> owned = std::move(*it);
+            list.erase(it);
+            obj.transform_.parent_ = nullptr;
+            return owned;
+        }
+    }
+    return nullptr;
+}
+
+void World::destroyScene() {
+    std::vector<ObjectHandle> doomed;
+    for (auto& r : roots_)
+        if (!r->keepAcrossLoads_) doomed.push_back(r->handle());
+    for (ObjectHandle h : doomed)
+        if (SceneObject* o = h.get()) destroyNow(*o);
+    std::erase_if(templates_, [](auto& t) { return !t->keepAcrossLoads_; });
+    destroyQueue_.clear();
+    awakeQueue_.clear();
+    std::erase_if(timedDestroy_, [](auto& t) { return !t.object; });
+}
+
+void World::destroyAll() {
+    while (!roots_.empty()) destroyNow(*roots_.back());
+    templates_.clear();
+    destroyQueue_.clear();
+    timedDestroy_.clear();
+    awakeQueue_.clear();
+    startQueue_.clear();
+}
+
+void World::tagChanged(SceneObject& obj, const std::string& oldTag) {
+    eraseValue(byTag_[oldTag].items, &obj);
+    byTag_[obj.tag_].items.push_back(&obj);
+    changed();
+}
+
+void World::nameChanged(SceneObject& obj, const std::string& oldName) {
+    eraseValue(byName_[oldName], &obj);
+    byName_[obj.name_].push_back(&obj);
+    changed();
+}
+
+void World::refreshOrder() const {
+    if (orderVersion_ == structureVersion_) return;
+    std::size_t next = 0;
+    std::function<void(const SceneObject&)> number = [&](const SceneObject& o) {
+        o.order_ = next++;
+        for (std::size_t i = 0; i < o.childCount(); ++i) number(o.child(i));
+    };
+    for (auto& r : roots_) number(*r);
+    orderVersion_ = structureVersion_;
+}
+
+SceneObject* World::findByName(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    if (it == byName_.end()) return nullptr;
+    SceneObject* best = nullptr;
+    for (SceneObject* o : it->second) {
+        if (!o->activeInHierarchy()) continue;
+        if (!best) {
+            best = o;
+            continue;
+        }
+        refreshOrder();
+        if (o->order_ < best->order_) best = o;
+    }
+    return best;
+}
+
+const std::vector<SceneObject*>& World::activeWithTag(std::string_view tag) const {
+    static const std::vector<SceneObject*> none;
+    auto it = byTag_.find(std::string(tag));
+    if (it == byTag_.end()) return none;
+    const TagBucket& b = it->second;
+    if (b.version != mutationVersion_) {
+        b.activeSorted.clear();
+        for (SceneObject* o : b.items)
+            if (o->activeInHierarchy()) b.activeSorted.push_back(o);
+        if (b.activeSorted.size() > 1) {
+            refreshOrder();
+            std::sort(b.activeSorted.begin(), b.activeSorted.end(),
+                      [](const SceneObject* a, const SceneObject* c) { return a->order_ < c->order_; });
+        }
+        b.version = mutationVersion_;
+    }
+    return b.activeSorted;
+}
+
+SceneObject* World::findWithTag(std::string_view tag) const {
+    auto& v = activeWithTag(tag);
+    return v.empty() ? nullptr : v.front();
+}
+
+void World::findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
+    auto& v = activeWithTag(tag);
+    out.assign(v.begin(), v.end());
+}
+
+std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
+    return activeWithTag(tag);
+}
+
+std::size_t World::countWithTag(std::string_view tag) const { return activeWithTag(tag).size(); }
+
+Component* World::findComponent(std::type_index type) const {
+    auto it = byType_.find(type);
+    if (it == byType_.end()) return nullptr;
+    for (Component* c : it->second)
+        if (c->object().activeInHierarchy()) return c;
+    return nullptr;
+}
+
+}  // namespace px
