@@ -32,6 +32,7 @@ void Engine::frame(float realDelta) {
     time_.deltaTime = realDelta * time_.timeScale;
     time_.realTime += realDelta;
     time_.time += time_.deltaTime;
+    ++time_.frameCount;
 
     for (System* s : systems_) s->beginFrame();
     scenes_.applyPending(*this);
@@ -45,7 +46,6 @@ void Engine::frame(float realDelta) {
     scheduler_->runEndOfFrame();
     world_->flushDestroyed();
     for (System* s : systems_) s->endFrame();
-    ++time_.frameCount;
 }
 
 void Engine::suspend() {

@@ -22,13 +22,18 @@ void SequenceAwaiter::await_suspend(Sequence::Handle h) {
     switch (kind) {
         case SequenceWait::Kind::GameTime: p.wait.until = t.time + amount; break;
         case SequenceWait::Kind::RealTime: p.wait.until = t.realTime + amount; break;
-        case SequenceWait::Kind::Frame: p.wait.frame = t.frameCount + 2; break;  // the next frame's number
+        case SequenceWait::Kind::Frame: p.wait.frame = t.frameCount + 1; break;
         case SequenceWait::Kind::Condition: p.wait.condition = std::move(condition); break;
         default: break;
     }
 }
 
 Scheduler::~Scheduler() { clear(); }
+
+std::size_t Scheduler::sequenceCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(sequences_.begin(), sequences_.end(), [](const Running& r) { return bool(r.handle); }));
+}
 
 void Scheduler::clear() {
     for (auto& r : sequences_)
@@ -79,7 +84,7 @@ bool Scheduler::isDue(const SequenceWait& w, bool endOfFrame) const {
     switch (w.kind) {
         case K::GameTime: return time_.time + epsilon >= w.until;
         case K::RealTime: return time_.realTime + epsilon >= w.until;
-        case K::Frame: return time_.frameCount + 1 >= w.frame;
+        case K::Frame: return time_.frameCount >= w.frame;
         case K::Condition: return !w.condition || w.condition();
         case K::None: return true;
         default: return false;

@@ -42,7 +42,7 @@ public:
     // Resumes the sequences waiting for the end of the frame.
     void runEndOfFrame();
     // Number of live sequences (for tests and diagnostics).
-    std::size_t sequenceCount() const { return sequences_.size(); }
+    std::size_t sequenceCount() const;
 
     const Time& time() const { return time_; }
 

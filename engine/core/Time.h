@@ -16,7 +16,7 @@ struct Time {
     double realTime = 0;
     // Multiplier of game time; 0 stops game time, physics and game-time waits.
     float timeScale = 1;
-    // Frames completed so far; the frame being run has number frameCount + 1.
+    // Number of the frame being run (or of the last one, between frames), counting from 1.
     std::uint64_t frameCount = 0;
     // The fixed physics step in seconds of game time.
     static constexpr float fixedDeltaTime = 0.02f;

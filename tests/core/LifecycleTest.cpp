@@ -1,0 +1,223 @@
+// Behaviour lifecycle, cloning, destruction and look-ups on the engine core.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
+
+using namespace px;
+
+namespace {
+
+std::vector<std::string>* journal = nullptr;
+
+// Records every hook it receives as "<object>.<hook>".
+class Recorder : public BehaviourOf<Recorder> {
+public:
+    void awake() override { note("awake"); }
+    void start() override { note("start"); }
+    void update() override {
+        note("update");
+        if (spawnOnUpdate && spawnTemplate) {
+            spawnOnUpdate = false;
+            world().clone(*spawnTemplate, {0, 0, 0});
+        }
+    }
+    void onDestroyed() override { note("destroyed"); }
+    bool spawnOnUpdate = false;
+    const SceneObject* spawnTemplate = nullptr;
+
+private:
+    void note(const char* hook) {
+        if (journal) journal->push_back(object().name() + "." + hook);
+    }
+};
+
+struct Counter : BehaviourOf<Counter> {
+    int value = 0;
+};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { journal = &log; }
+    void TearDown() override { journal = nullptr; }
+    std::size_t indexOf(const std::string& entry) const {
+        for (std::size_t i = 0; i < log.size(); ++i)
+            if (log[i] == entry) return i;
+        return log.size();
+    }
+    void step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) engine.frame(1 / 60.f);
+    }
+    Engine engine;
+    std::vector<std::string> log;
+};
+
+TEST_F(LifecycleTest, SceneBuildAwakesEveryObjectBeforeAnyStart) {
+    engine.scenes().add(0, "HomeScene", [](Engine& e) {
+        e.world().create("a").addComponent<Recorder>();
+        e.world().create("b").addComponent<Recorder>();
+    });
+    engine.scenes().load(0);
+    EXPECT_TRUE(log.empty()) << "a load waits for the next frame";
+    step();
+    ASSERT_GE(log.size(), 4u);
+    EXPECT_LT(indexOf("b.awake"), indexOf("a.start"));
+    EXPECT_LT(indexOf("a.start"), indexOf("a.update"));
+    EXPECT_LT(indexOf("b.start"), indexOf("a.update"));
+}
+
+TEST_F(LifecycleTest, ObjectClonedDuringUpdateStartsBeforeItsFirstUpdate) {
+    SceneObject& tmpl = engine.world().createTemplate("child");
+    tmpl.addComponent<Recorder>();
+    auto& spawner = engine.world().create("spawner").addComponent<Recorder>();
+    spawner.spawnTemplate = &tmpl;
+    spawner.spawnOnUpdate = true;
+    step();
+    EXPECT_NE(indexOf("child.awake"), log.size()) << "awake runs right at cloning";
+    EXPECT_EQ(indexOf("child.update"), log.size()) << "no update in the frame of cloning";
+    step();
+    ASSERT_NE(indexOf("child.update"), log.size());
+    EXPECT_LT(indexOf("child.start"), indexOf("child.update"));
+    EXPECT_EQ(indexOf("tmpl.awake"), log.size()) << "a template never awakes";
+}
+
+TEST_F(LifecycleTest, InactiveObjectAwakesWhenFirstShown) {
+    SceneObject& obj = engine.world().create("hidden");
+    obj.setActive(false);
+    obj.addComponent<Recorder>();
+    step(2);
+    EXPECT_TRUE(log.empty());
+    obj.setActive(true);
+    EXPECT_EQ(log, std::vector<std::string>{"hidden.awake"});
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"hidden.awake", "hidden.start", "hidden.update"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesReadAsGone) {
+    SceneObject& obj = engine.world().create("victim");
+    SceneObject& child = engine.world().create("kid", obj);
+    child.addComponent<Recorder>();
+    obj.addComponent<Recorder>();
+    ObjectHandle h = obj.handle(), hc = child.handle();
+    step();
+    engine.world().destroy(obj);
+    EXPECT_TRUE(h) << "still there until the end of the frame";
+    EXPECT_TRUE(obj.isDestroying());
+    EXPECT_TRUE(child.isDestroying());
+    step();
+    EXPECT_FALSE(h);
+    EXPECT_FALSE(hc);
+    EXPECT_EQ(h.get(), nullptr);
+    EXPECT_NE(indexOf("victim.destroyed"), log.size());
+    EXPECT_NE(indexOf("kid.destroyed"), log.size());
+    EXPECT_EQ(engine.world().findByName("victim"), nullptr);
+    // A new object may reuse the slot; the old handle must not see it.
+    SceneObject& fresh = engine.world().create("fresh");
+    EXPECT_FALSE(h);
+    EXPECT_TRUE(fresh.handle());
+}
+
+TEST_F(LifecycleTest, TimedDestroyWaitsForGameTime) {
+    SceneObject& obj = engine.world().create("timed");
+    ObjectHandle h = obj.handle();
+    engine.world().destroy(obj, 0.5);
+    step(29);
+    EXPECT_TRUE(h);
+    engine.time().timeScale = 0;
+    step(120);
+    EXPECT_TRUE(h) << "paused game time does not age it";
+    engine.time().timeScale = 1;
+    step(2);
+    EXPECT_FALSE(h);
+}
+
+TEST_F(LifecycleTest, TemplateChangedAtRunTimeIsClonedAsChanged) {
+    SceneObject& tmpl = engine.world().createTemplate("coinEffect");
+    tmpl.addComponent<Counter>().value = 1;
+    SceneObject& first = engine.world().clone(tmpl, {1, 2, 0});
+    tmpl.getComponent<Counter>()->value = 7;
+    SceneObject& second = engine.world().clone(tmpl, {3, 4, 0});
+    EXPECT_EQ(first.getComponent<Counter>()->value, 1);
+    EXPECT_EQ(second.getComponent<Counter>()->value, 7);
+    EXPECT_TRUE(second.activeInHierarchy());
+    EXPECT_EQ(second.transform().position(), (Vec3{3, 4, 0}));
+    EXPECT_EQ(engine.world().findObjectOfType<Counter>(), first.getComponent<Counter>());
+}
+
+TEST_F(LifecycleTest, FindByNameSeesOnlyActiveObjectsAndTagsComeInHierarchyOrder) {
+    World& w = engine.world();
+    SceneObject& root = w.create("root");
+    SceneObject& b = w.create("b", root);
+    SceneObject& a = w.create("a", root);
+    SceneObject& late = w.create("late");
+    for (SceneObject* o : {&late, &a, &b}) o->setTag("Enimy1");
+    // Reparenting changes hierarchy order: late moves before a.
+    late.transform().setParent(&b);
+    std::vector<SceneObject*> found = w.findAllWithTag("Enimy1");
+    EXPECT_EQ(found, (std::vector<SceneObject*>{&b, &late, &a}));
+    a.setActive(false);
+    EXPECT_EQ(w.countWithTag("Enimy1"), 2u);
+    EXPECT_EQ(w.findByName("a"), nullptr);
+    root.setActive(false);
+    EXPECT_EQ(w.findByName("b"), nullptr);
+    EXPECT_EQ(w.findWithTag("Enimy1"), nullptr);
+}
+
+TEST_F(LifecycleTest, SceneLoadTakesEffectNextFrameAndKeepsPersistentObjects) {
+    engine.scenes().add(0, "HomeScene", [](Engine& e) {
+        auto& keeper = e.world().create("keeper");
+        keeper.addComponent<Recorder>();
+        keeper.setKeepAcrossLoads(true);
+        e.world().create("homeOnly").addComponent<Recorder>();
+    });
+    engine.scenes().add(1, "PlayScene", [](Engine& e) { e.world().create("playOnly"); });
+    engine.scenes().load("HomeScene");
+    step();
+    ObjectHandle keeper = engine.world().findByName("keeper")->handle();
+    EXPECT_TRUE(engine.scenes().load("PlayScene"));
+    EXPECT_FALSE(engine.scenes().load("NoSuchScene"));
+    step(0);
+    EXPECT_EQ(engine.scenes().activeName(), "HomeScene");
+    EXPECT_NE(engine.world().findByName("homeOnly"), nullptr);
+    step();
+    EXPECT_EQ(engine.scenes().activeName(), "PlayScene");
+    EXPECT_EQ(engine.scenes().activeIndex(), 1);
+    EXPECT_EQ(engine.world().findByName("homeOnly"), nullptr);
+    EXPECT_NE(engine.world().findByName("playOnly"), nullptr);
+    EXPECT_TRUE(keeper);
+    EXPECT_NE(indexOf("homeOnly.destroyed"), log.size());
+    EXPECT_EQ(indexOf("keeper.destroyed"), log.size());
+}
+
+TEST(TransformTest, WorldAndLocalConversionsRoundTrip) {
+    Engine engine;
+    SceneObject& parent = engine.world().create("parent");
+    parent.transform().setLocalPosition({100, 50, 0});
+    parent.transform().setLocalRotation(90);
+    parent.transform().setLocalScale({2, 2});
+    SceneObject& child = engine.world().create("child", parent);
+    child.transform().setLocalPosition({10, 0, 1});
+    Vec3 w = child.transform().position();
+    EXPECT_NEAR(w.x, 100, 1e-4);
+    EXPECT_NEAR(w.y, 70, 1e-4);
+    EXPECT_NEAR(w.z, 1, 1e-6);
+    EXPECT_NEAR(child.transform().rotation(), 90, 1e-6);
+    child.transform().setPosition({0, 0, 0});
+    Vec3 back = child.transform().position();
+    EXPECT_NEAR(back.x, 0, 1e-3);
+    EXPECT_NEAR(back.y, 0, 1e-3);
+    // Reparenting keeping the world position.
+    SceneObject& other = engine.world().create("other");
+    other.transform().setLocalPosition({-5, -5, 0});
+    child.transform().setPosition({7, 8, 0});
+    child.transform().setParent(&other, true);
+    EXPECT_NEAR(child.transform().position().x, 7, 1e-3);
+    EXPECT_NEAR(child.transform().localPosition().x, 12, 1e-3);
+    child.transform().setParent(&parent, false);
+    EXPECT_NEAR(child.transform().localPosition().x, 12, 1e-3) << "local kept without keepWorld";
+}
+
+}  // namespace
