@@ -1,0 +1,27 @@
+#pragma once
+// Game: puts the engine together for one run of pellarix: the saved store, the systems, the
+// scenes, and the frame loop of the chosen platform.
+
+#include <memory>
+
+#include "app/Options.h"
+#include "engine/core/Engine.h"
+
+namespace app {
+
+class Game {
+public:
+    explicit Game(const Options& options);
+    ~Game();
+    // Runs until the window closes or the headless limit is reached; returns the exit code.
+    int run();
+    px::Engine& engine() { return engine_; }
+
+private:
+    struct Parts;
+    Options options_;
+    px::Engine engine_;
+    std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace app

@@ -1,0 +1,63 @@
+#include "interface/SavedKeys.h"
+
+#include <deque>
+#include <set>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "interface/NumberText.h"
+
+namespace keys {
+
+namespace {
+
+// Key texts of the families, built once and kept so IntKey can refer to them.
+std::string_view familyKey(std::string_view prefix, int n) {
+    static std::deque<std::string> texts;
+    std::string text = std::string(prefix) + std::to_string(n);
+    for (const std::string& t : texts)
+        if (t == text) return t;
+    texts.push_back(std::move(text));
+    return texts.back();
+}
+
+// Reported once per key and text, since some keys are read every frame.
+void reportUnreadable(px::Log& log, TextKey k, const std::string& text) {
+    static std::set<std::string> reported;
+    if (!reported.insert(std::string(k.name) + '\n' + text).second) return;
+    log.error("saved \"" + std::string(k.name) + "\" is not a number (\"" + text + "\"); using " +
+              std::string(k.def));
+}
+
+}  // namespace
+
+IntKey ISBuyCannon_(int n) { return {familyKey(ISBuyCannon_prefix, n), 0}; }
+IntKey ISBuyBackground_(int n) { return {familyKey(ISBuyBackground_prefix, n), 0}; }
+
+std::optional<std::int32_t> tryWhole32(const px::SavedStore& s, TextKey k) {
+    return px::numbers::parseWholeNumber32(get(s, k));
+}
+
+std::optional<std::int64_t> tryWhole64(const px::SavedStore& s, TextKey k) {
+    return px::numbers::parseWholeNumber64(get(s, k));
+}
+
+std::int32_t readWhole32(const px::SavedStore& s, TextKey k, px::Log& log) {
+    if (auto v = tryWhole32(s, k)) return *v;
+    reportUnreadable(log, k, get(s, k));
+    return px::numbers::parseWholeNumber32(k.def).value_or(0);
+}
+
+std::int64_t readWhole64(const px::SavedStore& s, TextKey k, px::Log& log) {
+    if (auto v = tryWhole64(s, k)) return *v;
+    reportUnreadable(log, k, get(s, k));
+    return px::numbers::parseWholeNumber64(k.def).value_or(0);
+}
+
+double readDouble(const px::SavedStore& s, TextKey k, px::Log& log) {
+    if (auto v = px::numbers::parseDouble(get(s, k))) return *v;
+    reportUnreadable(log, k, get(s, k));
+    return px::numbers::parseDouble(k.def).value_or(0);
+}
+
+}  // namespace keys
