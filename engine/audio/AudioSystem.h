@@ -1,0 +1,69 @@
+#pragma once
+// AudioSystem: the engine's audio service. It owns the mixer back end, hands each live audio
+// source a voice of its own and takes it back, advances the back end's clock each frame with
+// real time, and pauses every sound while the application is in the background. A back end
+// that cannot open is replaced by the null device after one logged error, so the game runs on
+// in silence.
+//
+// Registers itself with the engine as a service and a system when made; destroy it before the
+// engine (sources still live then simply lose their voices).
+
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Engine.h"
+
+namespace px {
+
+class AudioSource;
+
+class AudioSystem : public System {
+public:
+    // Opens device (falling back to a NullAudioDevice when it cannot open) and registers with
+    // the engine.
+    AudioSystem(Engine& engine, std::unique_ptr<AudioDevice> device);
+    ~AudioSystem() override;
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    // The engine's audio system, or nullptr when none was made.
+    static AudioSystem* of(Engine& engine);
+
+    // The back end in use (the fallback null device if the chosen one could not open).
+    AudioDevice& device() { return *device_; }
+    const AudioDevice& device() const { return *device_; }
+    // True when the chosen back end could not open and sounds go to the null device.
+    bool fellBack() const { return fellBack_; }
+
+    // Freezes every sound (the application went to the background).
+    void pause();
+    // Lets every sound go on from where it was.
+    void resume();
+    bool paused() const { return device_->paused(); }
+    // Scales every sound's volume; clamped to [0, 1].
+    void setMasterVolume(float volume) { device_->setMasterVolume(volume); }
+    float masterVolume() const { return device_->masterVolume(); }
+
+    // Number of sources holding a voice.
+    std::size_t sourceCount() const { return sources_.size(); }
+
+    // Advances the back end by the real time of the frame that begins, before any update can
+    // start a sound, so a sound started in a frame is first aged by the following frame.
+    void beginFrame() override;
+
+private:
+    friend class AudioSource;
+    // Gives source a voice and records it; an invalid voice (logged once) when none is left.
+    Voice attach(AudioSource& source);
+    // Stops and releases the source's voice.
+    void detach(AudioSource& source);
+
+    Engine& engine_;
+    std::unique_ptr<AudioDevice> device_;
+    std::vector<AudioSource*> sources_;
+    bool fellBack_ = false;
+    bool reportedExhaustion_ = false;
+};
+
+}  // namespace px

@@ -1,0 +1,155 @@
+#include "engine/audio/sdl/SdlMixerDevice.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/sdl/Resample.h"
+
+namespace px {
+
+namespace {
+// SDL_mixer has one output per process; only one device may hold it.
+bool outputTaken = false;
+// Pitches are bucketed in steps of 1/pitchSteps so near-equal pitches share a chunk.
+constexpr double pitchSteps = 100.0;
+}  // namespace
+
+SdlMixerDevice::~SdlMixerDevice() {
+    close();
+}
+
+bool SdlMixerDevice::openOutput(std::string& error) {
+    if (outputTaken) {
+        error = "another SDL_mixer device is already open";
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = std::string("SDL audio: ") + SDL_GetError();
+        return false;
+    }
+    // No allowed changes: SDL converts to the hardware, and chunks are built in exactly this layout.
+    if (Mix_OpenAudioDevice(requestedRate, AUDIO_S16SYS, requestedChannels, 1024, nullptr, 0) != 0) {
+        error = std::string("Mix_OpenAudio: ") + Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate_, &format, &channels_);
+    mixerChannels_ = Mix_AllocateChannels(initialChannels);
+    slotChunk_.assign(static_cast<std::size_t>(mixerChannels_), nullptr);
+    outputTaken = true;
+    return true;
+}
+
+void SdlMixerDevice::closeOutput() {
+    Mix_HaltChannel(-1);
+    for (auto& [key, entry] : cache_) freeChunk(entry);
+    cache_.clear();
+    slotChunk_.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    outputTaken = false;
+    rate_ = channels_ = mixerChannels_ = 0;
+}
+
+bool SdlMixerDevice::addSlot(int slot) {
+    if (slot >= maxChannels) return false;
+    if (slot >= mixerChannels_) {
+        mixerChannels_ = Mix_AllocateChannels(std::min(maxChannels, std::max(slot + 1, mixerChannels_ * 2)));
+        slotChunk_.resize(static_cast<std::size_t>(mixerChannels_), nullptr);
+    }
+    return slot < mixerChannels_;
+}
+
+Mix_Chunk* SdlMixerDevice::chunkFor(const std::shared_ptr<const AudioClip>& clip, float pitch) {
+    long step = std::lround(pitch * pitchSteps);
+    Key key{clip.get(), step};
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second.chunk;
+
+    CachedChunk entry;
+    entry.clip = clip;
+    entry.pcm = resampleToPcm16(*clip, static_cast<double>(step) / pitchSteps, rate_, channels_);
+    if (entry.pcm.empty()) return nullptr;
+    auto bytes = static_cast<Uint32>(entry.pcm.size() * sizeof(std::int16_t));
+    entry.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(entry.pcm.data()), bytes);
+    if (!entry.chunk) return nullptr;
+    // The vector's buffer does not move when the entry is moved into the map.
+    return cache_.emplace(key, std::move(entry)).first->second.chunk;
+}
+
+void SdlMixerDevice::freeChunk(CachedChunk& entry) {
+    std::replace(slotChunk_.begin(), slotChunk_.end(), entry.chunk, static_cast<Mix_Chunk*>(nullptr));
+    Mix_FreeChunk(entry.chunk);  // halts any channel still playing it
+    entry.chunk = nullptr;
+}
+
+std::size_t SdlMixerDevice::chunkFrames(const std::shared_ptr<const AudioClip>& clip, float pitch) {
+    if (!isOpen() || !clip) return 0;
+    Mix_Chunk* chunk = chunkFor(clip, std::clamp(pitch, minPitch, maxPitch));
+    if (!chunk) return 0;
+    return chunk->alen / (sizeof(std::int16_t) * static_cast<std::size_t>(channels_));
+}
+
+void SdlMixerDevice::dropUnusedChunks() {
+    // A clip is held by no one else when the cache's own entries are all its owners.
+    std::map<const AudioClip*, long> entriesPerClip;
+    for (auto& [key, entry] : cache_) ++entriesPerClip[key.first];
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        CachedChunk& entry = it->second;
+        bool sounding = false;
+        for (std::size_t i = 0; i < slotChunk_.size() && !sounding; ++i)
+            sounding = slotChunk_[i] == entry.chunk && Mix_Playing(static_cast<int>(i));
+        long& owners = entriesPerClip[it->first.first];
+        if (entry.clip.use_count() == owners && !sounding) {
+            --owners;
+            freeChunk(entry);
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SdlMixerDevice::tick(double /*seconds*/) {
+    if (isOpen()) dropUnusedChunks();
+}
+
+void SdlMixerDevice::startSlot(int slot, const std::shared_ptr<const AudioClip>& clip, float volume,
+                               float pitch, bool loop) {
+    Mix_Chunk* chunk = chunkFor(clip, pitch);
+    if (!chunk) {
+        stopSlot(slot);
+        return;
+    }
+    applyVolume(slot, volume);
+    // Playing on the voice's own channel cuts what it played before.
+    if (Mix_PlayChannel(slot, chunk, loop ? -1 : 0) < 0) return;
+    slotChunk_[static_cast<std::size_t>(slot)] = chunk;
+    if (paused()) Mix_Pause(slot);
+}
+
+void SdlMixerDevice::stopSlot(int slot) {
+    Mix_HaltChannel(slot);
+}
+
+bool SdlMixerDevice::slotPlaying(int slot) const {
+    return Mix_Playing(slot) != 0;
+}
+
+void SdlMixerDevice::applyVolume(int slot, float volume) {
+    Mix_Volume(slot, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+}
+
+void SdlMixerDevice::pauseOutput() {
+    Mix_Pause(-1);
+}
+
+void SdlMixerDevice::resumeOutput() {
+    Mix_Resume(-1);
+}
+
+}  // namespace px
