@@ -58,3 +58,27 @@ private:
 };
 
 }  // namespace px
+
+namespace px {
+
+// A reference to a component that reads as empty once its object is destroyed.
+template <class T>
+class ComponentRef {
+public:
+    ComponentRef() = default;
+    ComponentRef(T* component);  // NOLINT: implicit from a pointer on purpose
+    // The component, or nullptr when it (or its object) no longer exists.
+    T* get() const { return object_ ? component_ : nullptr; }
+    T* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    void reset() {
+        object_.reset();
+        component_ = nullptr;
+    }
+
+private:
+    ObjectHandle object_;
+    T* component_ = nullptr;
+};
+
+}  // namespace px

@@ -135,3 +135,11 @@ private:
 };
 
 }  // namespace px
+
+namespace px {
+
+template <class T>
+ComponentRef<T>::ComponentRef(T* component)
+    : object_(component ? component->object().handle() : ObjectHandle()), component_(component) {}
+
+}  // namespace px
