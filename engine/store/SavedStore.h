@@ -1,0 +1,92 @@
+#pragma once
+// SavedStore: the game's persistent key-value store of 32-bit integers, 32-bit floats and texts.
+//
+// Every key lives in memory, so a read sees every earlier write at once. Writes are recorded as
+// pending changes, and commit() writes them to the SQLite file in one transaction; the engine
+// commits once per frame that changed something and at once on pause, background and quit, and
+// the destructor commits what is left. A crash loses at most the uncommitted changes.
+//
+// A key holds one value of one kind. Reading it as another kind returns the caller's default,
+// as if the key were absent; writing another kind replaces value and kind together.
+//
+// A file that cannot be opened as a database, fails its integrity check or has an unknown layout
+// is moved aside as "<name>.corrupt-YYYYMMDD-HHMMSS", one error line is logged, and the store
+// starts empty on a fresh file. When no file can be used at all, the store logs an error and
+// keeps its values in memory only for this run.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/store/StoreFile.h"
+#include "engine/store/StoredValue.h"
+
+namespace px {
+
+class SavedStore {
+public:
+    using Kind = StoredKind;
+    using Value = StoredValue;
+    using Entry = StoredEntry;
+
+    // Opens the store kept in `file`, creating it and its folders when absent. Never null: on
+    // failure the store runs in memory (see persistent()). Problems are reported through `log`,
+    // which must outlive the store.
+    static std::unique_ptr<SavedStore> open(const std::filesystem::path& file, Log& log);
+    // A store that starts empty and never touches a file (for tests and tools).
+    static std::unique_ptr<SavedStore> inMemory(Log& log);
+
+    SavedStore(const SavedStore&) = delete;
+    SavedStore& operator=(const SavedStore&) = delete;
+    // Commits pending changes, then closes the file.
+    ~SavedStore();
+
+    // The integer stored under `key`, or `def` when the key is absent or holds another kind.
+    int getInt(std::string_view key, int def = 0) const;
+    // The float stored under `key`, or `def` when the key is absent or holds another kind.
+    float getFloat(std::string_view key, float def) const;
+    // The text stored under `key`, or `def` when the key is absent or holds another kind.
+    std::string getText(std::string_view key, std::string_view def = "") const;
+    // Stores an integer under `key`, replacing any earlier value of any kind.
+    void setInt(std::string_view key, int32_t value);
+    // Stores a float under `key`, replacing any earlier value of any kind.
+    void setFloat(std::string_view key, float value);
+    // Stores a text (any bytes) under `key`, replacing any earlier value of any kind.
+    void setText(std::string_view key, std::string_view value);
+    // Removes `key`; later reads return the reader's default.
+    void deleteKey(std::string_view key);
+
+    // Writes the pending changes in one transaction; does nothing when none are pending. On
+    // failure logs an error (once per run of failures), keeps the changes pending for the next
+    // commit and returns false. In memory-only mode the changes are simply dropped.
+    bool commit();
+    // True when some change has not been committed yet.
+    bool dirty() const { return !pending_.empty(); }
+    // The file this store was opened on; empty for inMemory().
+    std::filesystem::path path() const { return path_; }
+    // True when commits reach a file; false for inMemory() and when no file could be used.
+    bool persistent() const { return file_ != nullptr; }
+    // Every key with its kind and value, sorted by key bytes.
+    std::vector<Entry> entries() const;
+
+private:
+    SavedStore(Log& log, std::filesystem::path path);
+    void attach();
+    void adopt(StoreFile::Opened& opened);
+    void set(std::string_view key, Value value);
+    const Value* find(std::string_view key) const;
+
+    Log& log_;
+    std::filesystem::path path_;
+    std::unique_ptr<StoreFile> file_;
+    std::map<std::string, Value, std::less<>> values_;
+    StoreFile::Changes pending_;
+    bool failing_ = false;  // the latest commit failed and was logged
+};
+
+}  // namespace px
