@@ -2,16 +2,25 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
 
 #include "content/Scenes.h"
-#include "engine/platform/StoreSystem.h"
+#include "engine/audio/NullAudioDevice.h"
+#include "engine/platform/EngineServices.h"
+#include "engine/platform/SdlPlatform.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/sdl/HeadlessWindow.h"
+#include "engine/render/sdl/SdlRenderer.h"
 #include "engine/store/SavedStore.h"
 
 namespace app {
 
 struct Game::Parts {
     std::unique_ptr<px::SavedStore> store;
-    std::unique_ptr<px::StoreSystem> storeSystem;
+    std::unique_ptr<px::HeadlessWindow> offscreen;   // headless screenshots draw here
+    std::unique_ptr<px::EngineServices> headless;
+    std::unique_ptr<px::SdlPlatform> window;
 };
 
 Game::Game(const Options& options) : options_(options), parts_(std::make_unique<Parts>()) {
@@ -20,24 +29,62 @@ Game::Game(const Options& options) : options_(options), parts_(std::make_unique<
     engine_.log().setVerbose(options_.verbose);
     if (options_.seed) engine_.random().setSeed(*options_.seed);
     parts_->store = px::SavedStore::open(resolveDataDir(options_) / "save.db", engine_.log());
-    parts_->storeSystem = std::make_unique<px::StoreSystem>(engine_, *parts_->store);
+    if (options_.headless) {
+        std::unique_ptr<px::Renderer> renderer;
+        if (!options_.screenshot.empty()) {
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+            setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+            parts_->offscreen = std::make_unique<px::HeadlessWindow>(options_.screenWidth, options_.screenHeight);
+            px::SdlRendererOptions o;
+            o.software = true;
+            renderer = std::make_unique<px::SdlRenderer>(parts_->offscreen->window(), engine_.screen(), o);
+        } else {
+            renderer = std::make_unique<px::NullRenderer>();
+        }
+        parts_->headless = std::make_unique<px::EngineServices>(engine_, std::move(renderer),
+                                                                std::make_unique<px::NullAudioDevice>(), *parts_->store);
+    } else {
+        parts_->window = std::make_unique<px::SdlPlatform>(engine_, *parts_->store, "Pellarix");
+    }
     content::registerScenes(engine_);
     engine_.scenes().load(0);
 }
 
 Game::~Game() {
     engine_.quit();
-    engine_.world().destroyAll();
+    parts_->window.reset();
+    parts_->headless.reset();
+    parts_->offscreen.reset();
+}
+
+px::EngineServices& Game::services() {
+    return parts_->window ? parts_->window->services() : *parts_->headless;
+}
+
+long Game::frameLimit() const {
+    if (options_.frames) return *options_.frames;
+    if (options_.seconds) return static_cast<long>(std::ceil(*options_.seconds * 60.0 - 1e-9));
+    return -1;
+}
+
+bool Game::writeScreenshot() {
+    if (options_.screenshot.empty()) return true;
+    if (services().render().screenshot(options_.screenshot.string())) return true;
+    std::fprintf(stderr, "pellarix: could not write the screenshot %s\n", options_.screenshot.c_str());
+    return false;
 }
 
 int Game::run() {
-    constexpr float dt = 1.f / 60.f;
-    long limit = -1;
-    if (options_.frames) limit = *options_.frames;
-    if (options_.seconds) limit = static_cast<long>(std::ceil(*options_.seconds / dt - 1e-9));
-    for (long n = 0; (limit < 0 || n < limit) && !engine_.quitRequested(); ++n) engine_.frame(dt);
-    engine_.quit();
-    return 0;
+    long limit = frameLimit();
+    if (parts_->window) {
+        parts_->window->run(limit);
+    } else {
+        constexpr float dt = 1.f / 60.f;
+        if (limit < 0) limit = 60L * 60 * 60 * 24;  // a headless run always ends by itself
+        for (long n = 0; n < limit && !engine_.quitRequested(); ++n) engine_.frame(dt);
+        engine_.quit();
+    }
+    return writeScreenshot() ? 0 : 1;
 }
 
 }  // namespace app

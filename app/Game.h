@@ -7,6 +7,10 @@
 #include "app/Options.h"
 #include "engine/core/Engine.h"
 
+namespace px {
+class EngineServices;
+}
+
 namespace app {
 
 class Game {
@@ -16,8 +20,12 @@ public:
     // Runs until the window closes or the headless limit is reached; returns the exit code.
     int run();
     px::Engine& engine() { return engine_; }
+    // The engine subsystems of this run (window or headless).
+    px::EngineServices& services();
 
 private:
+    long frameLimit() const;
+    bool writeScreenshot();
     struct Parts;
     Options options_;
     px::Engine engine_;
