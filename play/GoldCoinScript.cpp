@@ -1,0 +1,55 @@
+#include "play/GoldCoinScript.h"
+
+#include "engine/core/Engine.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CircleCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/store/SavedStore.h"
+#include "engine/ui/Text.h"
+#include "interface/NumberText.h"
+#include "interface/SavedKeys.h"
+
+using px::SceneObject;
+
+void GoldCoinScript::start() {
+    if (SceneObject* canvas = world().findByName("Canvas")) coin_perant = canvas->handle();
+}
+
+void GoldCoinScript::update() {
+    px::PhysicsWorld* physics = px::PhysicsWorld::of(engine());
+    auto* mine = object().getComponent<px::CircleCollider>();
+    if (!physics || !mine) return;
+    world().findAllWithTag("bulletTag", scratch_);
+    for (SceneObject* bullet : scratch_)
+        if (auto* capsule = bullet->getComponent<px::CapsuleCollider>()) physics->ignoreCollision(*mine, *capsule);
+    for (const char* tag : {"Enimy0", "Enimy1", "Enimy2", "Gold_Coin"}) {
+        world().findAllWithTag(tag, scratch_);
+        for (SceneObject* other : scratch_)
+            if (auto* circle = other->getComponent<px::CircleCollider>(); circle && circle != mine)
+                physics->ignoreCollision(*mine, *circle);
+    }
+}
+
+void GoldCoinScript::onCollision(const px::Contact& contact) {
+    if (!contact.other) return;
+    const std::string& tag = contact.other->tag();
+    if (tag != "Player" && tag != "Wheel") return;
+    // A coin is collected once, even when the body and a wheel report it in the same step.
+    if (object().isDestroying()) return;
+    px::SavedStore& store = *engine().find<px::SavedStore>();
+    auto value = px::numbers::parseWholeNumber64(object().name());
+    auto total = keys::tryWhole64(store, keys::Total_Score);
+    if (!value || !total) return;
+    keys::set(store, keys::Total_Score, std::to_string(*value + *total));
+    if (coinEffect)
+        if (auto* text = coinEffect->getComponentInChildren<px::Text>(true)) text->text = object().name();
+    px::Vec3 p = object().transform().position();
+    coin_Pos = p.xy();
+    world().destroy(object());
+    if (coinEffect) {
+        SceneObject& effect = world().clone(*coinEffect, {p.x, p.y, 0}, 0);
+        if (SceneObject* canvas = coin_perant.get()) effect.transform().setParent(canvas, true);
+        coin_Effect = effect.handle();
+        world().destroy(effect, 1.0);
+    }
+}
