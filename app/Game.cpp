@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <stdexcept>
 
+#include "app/ScriptRunner.h"
 #include "content/Scenes.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/platform/EngineServices.h"
@@ -75,6 +77,10 @@ bool Game::writeScreenshot() {
 }
 
 int Game::run() {
+    if (!options_.script.empty()) {
+        int code = runScript(*this, options_.script, std::cout);
+        return writeScreenshot() ? code : 1;
+    }
     long limit = frameLimit();
     if (parts_->window) {
         parts_->window->run(limit);
