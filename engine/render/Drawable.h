@@ -3,11 +3,15 @@
 // register with the RenderSystem, which sorts them by space, then sorting order, then creation,
 // and asks each to emit commands through the camera of its space.
 
+#include <cstddef>
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/render/DrawList.h"
 
 namespace px {
 
+class RenderSystem;
 class SpaceView;
 
 class Drawable : public Component {
@@ -17,15 +21,23 @@ public:
     // Emits this frame's commands; view converts the object's space to screen pixels.
     virtual void draw(const SpaceView& view, DrawList& out) const = 0;
 
+    // Creation order among drawables (later draws on top among equal orders); 0 until first live.
+    std::uint64_t creationSerial() const { return serial_; }
+    // Leaves the RenderSystem if still registered.
+    ~Drawable() override;
+
 protected:
     Drawable() = default;
     Drawable(const Drawable& o) : Component(o), sortingOrder(o.sortingOrder) {}
+    // Register with / leave the engine's RenderSystem; overrides must call these.
     void onEnable() override;
     void onDisable() override;
 
 private:
     friend class RenderSystem;
     std::uint64_t serial_ = 0;  // creation order among drawables, set by the RenderSystem
+    RenderSystem* renderSystem_ = nullptr;  // the system this drawable is registered with
+    std::size_t renderSlot_ = 0;                  // index in that system's list of live drawables
 };
 
 // Conversion from one space (world units, field pixels or screen pixels) to screen pixels.

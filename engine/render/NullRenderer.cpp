@@ -1,0 +1,34 @@
+#include "engine/render/NullRenderer.h"
+
+#include <algorithm>
+
+namespace px {
+
+void NullRenderer::beginFrame(Color clear) {
+    clear_ = clear;
+    quads_ = texts_ = 0;
+}
+
+void NullRenderer::submit(const DrawList& list, const TextureLibrary& /*library*/) {
+    for (const DrawCommand& c : list.commands()) {
+        if (c.kind == DrawCommand::Kind::Quad) ++quads_;
+        else ++texts_;
+    }
+}
+
+bool NullRenderer::screenshot(const std::string& /*path*/) { return false; }
+
+Vec2 NullRenderer::approximateTextSize(std::string_view text, float fontSize, bool /*bold*/) {
+    std::size_t lines = 1, longest = 0, current = 0;
+    for (unsigned char ch : text) {
+        if (ch == '\n') {
+            ++lines;
+            current = 0;
+        } else if ((ch & 0xC0) != 0x80) {  // count the first byte of each UTF-8 character
+            longest = std::max(longest, ++current);
+        }
+    }
+    return {0.55f * fontSize * static_cast<float>(longest), 1.2f * fontSize * static_cast<float>(lines)};
+}
+
+}  // namespace px

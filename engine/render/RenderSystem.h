@@ -1,0 +1,94 @@
+#pragma once
+// RenderSystem: keeps the live Drawables and draws the frame. Each render builds one DrawList:
+// the World space first (main camera), then the Field (field camera), then the Screen (UI
+// canvas); inside a space by sortingOrder, then by creation. The list goes to a Renderer back
+// end (SDL or null). It also owns the TextureLibrary, offered as a service of its own.
+//
+// Camera shake: the field camera follows the main camera's displacement from its rest position,
+// converted to screen pixels, so shaking the main camera shakes the whole play field (World and
+// Field) while the UI stays still. The field camera's own conversions do not include it.
+// Spaces without a camera are drawn as if by a default one: World by the main camera at rest
+// (half-height 5), Field pixel for pixel on the logical screen.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/render/CameraView.h"
+#include "engine/render/CanvasView.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Drawable.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureLibrary.h"
+
+namespace px {
+
+class RenderSystem : public System {
+public:
+    // Joins engine as a system and as the RenderSystem and TextureLibrary services, adopting the
+    // drawables already live; renderer (not owned) may be null: the list is then only built.
+    explicit RenderSystem(Engine& engine, Renderer* renderer = nullptr);
+    ~RenderSystem() override;
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    // The back end the frame goes to (not owned; null: build the list only).
+    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    Renderer* renderer() const { return renderer_; }
+    TextureLibrary& textures() { return textures_; }
+    const TextureLibrary& textures() const { return textures_; }
+
+    // The colour the frame is cleared to.
+    Color clearColor{0, 0, 0, 1};
+    // Whether the Field moves with the main camera's displacement from mainCameraRest.
+    bool fieldFollowsMainCamera = true;
+    // The main camera's rest position, in world units.
+    Vec3 mainCameraRest{0, 0, -10};
+
+    // Builds the frame's DrawList and hands it to the renderer.
+    void render() override;
+    // Recomputes the space views from the cameras and the logical screen (render does this).
+    void refreshViews();
+    // Builds the DrawList of every live drawable into drawList() (render does this).
+    void buildDrawList();
+    // The list built by the last render.
+    const DrawList& drawList() const { return list_; }
+    // The view of space as of the last render (or refreshViews).
+    const SpaceView& view(Space space) const;
+    const CameraView& worldView() const { return worldView_; }
+    const CameraView& fieldView() const { return fieldView_; }
+    const CanvasView& canvasView() const { return canvasView_; }
+
+    // Text size in screen pixels through the renderer (the approximate null measure without one).
+    Vec2 measureText(std::string_view text, float fontSize, bool bold) const;
+    // Saves the last frame as a PNG through the renderer; false without one or on failure.
+    bool screenshot(const std::string& path) const;
+    // Number of registered (live) drawables.
+    std::size_t drawableCount() const { return live_.size(); }
+
+private:
+    friend class Drawable;
+    void add(Drawable& d);
+    void remove(Drawable& d);
+
+    struct SortKey {
+        int space;
+        int order;
+        std::uint64_t serial;
+        Drawable* drawable;
+    };
+
+    Engine& engine_;
+    Renderer* renderer_;
+    TextureLibrary textures_;
+    std::vector<Drawable*> live_;   // unordered; each drawable knows its slot
+    std::vector<SortKey> sorted_;   // scratch for the frame's order
+    std::uint64_t nextSerial_ = 1;
+    DrawList list_;
+    CameraView worldView_, fieldView_;
+    CanvasView canvasView_;
+};
+
+}  // namespace px

@@ -1,0 +1,138 @@
+#include "engine/render/sdl/SdlTextCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+namespace px {
+namespace {
+
+std::uint8_t channel(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+
+SDL_Color sdlColor(Color c, bool opaque) {
+    return {channel(c.r), channel(c.g), channel(c.b), opaque ? std::uint8_t(255) : channel(c.a)};
+}
+
+int wrappedAlign(TextAlign a) {
+    switch (a) {
+        case TextAlign::Left: return TTF_WRAPPED_ALIGN_LEFT;
+        case TextAlign::Right: return TTF_WRAPPED_ALIGN_RIGHT;
+        case TextAlign::Center: break;
+    }
+    return TTF_WRAPPED_ALIGN_CENTER;
+}
+
+// The cache key: every property that changes the pixels of the texture (alpha excluded).
+std::string keyOf(const TextCommand& t, int pixelSize, int outline) {
+    std::string key = t.text;
+    key.push_back('\0');
+    SDL_Color fill = sdlColor(t.color, true);
+    SDL_Color line = sdlColor(t.outline, false);
+    auto put = [&key](std::uint32_t v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    put(static_cast<std::uint32_t>(pixelSize));
+    put(static_cast<std::uint32_t>(outline));
+    put((t.bold ? 1u : 0u) | static_cast<std::uint32_t>(t.align) << 1);
+    put(std::uint32_t(fill.r) << 16 | std::uint32_t(fill.g) << 8 | fill.b);
+    put(outline > 0 ? std::uint32_t(line.r) << 24 | std::uint32_t(line.g) << 16 | std::uint32_t(line.b) << 8 | line.a
+                    : 0u);
+    return key;
+}
+
+}  // namespace
+
+std::string SdlTextCache::findFontFile(bool bold) {
+    const char* file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+    std::vector<std::string> dirs;
+    if (const char* own = std::getenv("PELLARIX_FONT_DIR")) dirs.emplace_back(own);
+    for (const char* d : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu", "/usr/share/fonts/TTF",
+                          "/usr/local/share/fonts", "/usr/share/fonts/truetype"})
+        dirs.emplace_back(d);
+    std::error_code ec;
+    for (const std::string& dir : dirs) {
+        std::filesystem::path p = std::filesystem::path(dir) / file;
+        if (std::filesystem::is_regular_file(p, ec)) return p.string();
+    }
+    return {};
+}
+
+SdlTextCache::SdlTextCache(SDL_Renderer* renderer, std::size_t capacity)
+    : renderer_(renderer), regularFile_(findFontFile(false)), boldFile_(findFontFile(true)), cache_(capacity) {
+    if (regularFile_.empty() || boldFile_.empty())
+        throw std::runtime_error("DejaVu fonts not found (install fonts-dejavu-core or set PELLARIX_FONT_DIR)");
+    if (TTF_Init() != 0) throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+}
+
+SdlTextCache::~SdlTextCache() {
+    cache_.clear();
+    fonts_.clear();
+    TTF_Quit();
+}
+
+TTF_Font* SdlTextCache::font(int pixelSize, bool bold, int outline) {
+    std::uint64_t key = std::uint64_t(pixelSize) << 20 | std::uint64_t(outline) << 1 | (bold ? 1 : 0);
+    if (FontHandle* f = fonts_.find(key)) return f->get();
+    TTF_Font* opened = TTF_OpenFont((bold ? boldFile_ : regularFile_).c_str(), pixelSize);
+    if (!opened) return nullptr;
+    TTF_SetFontHinting(opened, TTF_HINTING_LIGHT);
+    if (outline > 0) TTF_SetFontOutline(opened, outline);
+    return fonts_.insert(key, FontHandle(opened, TTF_CloseFont)).get();
+}
+
+SDL_Surface* SdlTextCache::renderSurface(const TextCommand& t, int pixelSize, int outline) {
+    TTF_Font* fillFont = font(pixelSize, t.bold, 0);
+    if (!fillFont) return nullptr;
+    TTF_SetFontWrappedAlign(fillFont, wrappedAlign(t.align));
+    SDL_Surface* fill = TTF_RenderUTF8_Blended_Wrapped(fillFont, t.text.c_str(), sdlColor(t.color, true), 0);
+    if (!fill || outline <= 0) return fill;
+    TTF_Font* lineFont = font(pixelSize, t.bold, outline);
+    if (!lineFont) return fill;
+    TTF_SetFontWrappedAlign(lineFont, wrappedAlign(t.align));
+    SDL_Surface* line = TTF_RenderUTF8_Blended_Wrapped(lineFont, t.text.c_str(), sdlColor(t.outline, false), 0);
+    if (!line) return fill;
+    // The fill goes over the outline, shifted by the outline width the outline glyphs grew by.
+    SDL_SetSurfaceBlendMode(fill, SDL_BLENDMODE_BLEND);
+    SDL_Rect at{outline, outline, fill->w, fill->h};
+    SDL_BlitSurface(fill, nullptr, line, &at);
+    SDL_FreeSurface(fill);
+    return line;
+}
+
+const SdlTextCache::Entry* SdlTextCache::get(const TextCommand& t, int pixelSize, int outline) {
+    if (t.text.empty() || pixelSize <= 0) return nullptr;
+    std::string key = keyOf(t, pixelSize, outline);
+    if (Entry* e = cache_.find(key)) {
+        ++hits_;
+        return e;
+    }
+    ++misses_;
+    SDL_Surface* surface = renderSurface(t, pixelSize, outline);
+    if (!surface) return nullptr;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    Entry e{std::shared_ptr<SDL_Texture>(texture, SDL_DestroyTexture), surface->w, surface->h, outline};
+    SDL_FreeSurface(surface);
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return &cache_.insert(key, std::move(e));
+}
+
+Vec2 SdlTextCache::measure(std::string_view text, int pixelSize, bool bold) {
+    TTF_Font* f = pixelSize > 0 ? font(pixelSize, bold, 0) : nullptr;
+    if (!f) return {};
+    int widest = 0, lines = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string line(text.substr(start, end - start));
+        int w = 0, h = 0;
+        if (!line.empty() && TTF_SizeUTF8(f, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
+        ++lines;
+        start = end + 1;
+    }
+    float height = static_cast<float>(TTF_FontHeight(f) + (lines - 1) * TTF_FontLineSkip(f));
+    return {static_cast<float>(widest), height};
+}
+
+}  // namespace px

@@ -1,0 +1,65 @@
+#pragma once
+// SdlTextCache: text drawn with SDL_ttf into textures, kept in a bounded LRU cache keyed by
+// (text, pixel size, bold, alignment, colour, outline) so that texts which change every frame
+// do not pile up textures. Fonts are DejaVu Sans and DejaVu Sans Bold, opened once per pixel
+// size and outline width. Alpha is not part of the key: fades use the texture's alpha mod.
+// A '\n' in a text starts a new line; lines are aligned like the command says.
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/LruCache.h"
+
+namespace px {
+
+class SdlTextCache {
+public:
+    // A rendered text: its texture and its size in pixels at the font's integer pixel size.
+    struct Entry {
+        std::shared_ptr<SDL_Texture> texture;
+        int width = 0, height = 0;  // pixels, outline included
+        int outline = 0;            // outline width in pixels
+    };
+
+    // Texts for renderer, at most capacity cached; throws std::runtime_error without fonts.
+    SdlTextCache(SDL_Renderer* renderer, std::size_t capacity);
+    ~SdlTextCache();
+    SdlTextCache(const SdlTextCache&) = delete;
+    SdlTextCache& operator=(const SdlTextCache&) = delete;
+
+    // The texture of text at pixelSize with outlinePixels of outline (0: none); nullptr for an
+    // empty text or a rendering failure.
+    const Entry* get(const TextCommand& text, int pixelSize, int outlinePixels);
+    // Size in pixels of the line boxes of text at pixelSize.
+    Vec2 measure(std::string_view text, int pixelSize, bool bold);
+    // Drops every cached texture (fonts stay open).
+    void clear() { cache_.clear(); }
+
+    std::size_t size() const { return cache_.size(); }
+    std::size_t capacity() const { return cache_.capacity(); }
+    // Look-ups answered from the cache, and those that had to render.
+    std::uint64_t hits() const { return hits_; }
+    std::uint64_t misses() const { return misses_; }
+
+    // Path of the DejaVu Sans (or Sans Bold) file, or empty when none is installed.
+    static std::string findFontFile(bool bold);
+
+private:
+    using FontHandle = std::shared_ptr<TTF_Font>;
+    TTF_Font* font(int pixelSize, bool bold, int outline);
+    SDL_Surface* renderSurface(const TextCommand& text, int pixelSize, int outline);
+
+    SDL_Renderer* renderer_;
+    std::string regularFile_, boldFile_;
+    LruCache<std::uint64_t, FontHandle> fonts_{64};
+    LruCache<std::string, Entry> cache_;
+    std::uint64_t hits_ = 0, misses_ = 0;
+};
+
+}  // namespace px

@@ -1,0 +1,260 @@
+// The render system's drawing order, registration and camera shake, sprite geometry, the
+// texture library, edge colours of textures and the LRU cache; no SDL needed.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/render/LruCache.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/TextureLibrary.h"
+#include "engine/render/TransparentEdges.h"
+#include "tests/render/RenderTestSupport.h"
+
+namespace px {
+namespace {
+
+using test::placeCamera;
+using test::placeSprite;
+
+constexpr float kEps = 1e-3f;
+
+// The red channel of each sprite's colour, in drawing order.
+std::vector<int> drawnTags(const RenderSystem& rs) {
+    std::vector<int> tags;
+    for (const DrawCommand& c : rs.drawList().commands()) tags.push_back(static_cast<int>(c.quad.color.r * 100 + 0.5f));
+    return tags;
+}
+
+Color tag(int t) { return {t / 100.f, 0, 0, 1}; }
+
+TEST(RenderSystem, DrawsWorldThenFieldThenScreenBySortingOrderThenCreation) {
+    Engine e;
+    RenderSystem rs(e);
+    placeSprite(e, Space::Screen, {}, {1, 1}, tag(1), 0);
+    placeSprite(e, Space::World, {}, {1, 1}, tag(2), 5);
+    SpriteRenderer& fieldFirst = placeSprite(e, Space::Field, {}, {1, 1}, tag(3), -1);
+    SpriteRenderer& worldLow = placeSprite(e, Space::World, {}, {1, 1}, tag(4), 0);
+    placeSprite(e, Space::Field, {}, {1, 1}, tag(5), -1);
+    placeSprite(e, Space::Screen, {}, {1, 1}, tag(6), -3);
+    placeSprite(e, Space::World, {}, {1, 1}, tag(7), 0);
+    e.frame(1.f / 60);
+    EXPECT_EQ(drawnTags(rs), (std::vector<int>{4, 7, 2, 3, 5, 6, 1}));
+
+    // Hidden and shown again: the drawable keeps its creation place among equal orders.
+    fieldFirst.object().setActive(false);
+    e.frame(1.f / 60);
+    EXPECT_EQ(drawnTags(rs), (std::vector<int>{4, 7, 2, 5, 6, 1}));
+    fieldFirst.object().setActive(true);
+    e.world().destroy(worldLow.object());
+    e.frame(1.f / 60);  // destroyed at the end of this frame: still drawn in it
+    EXPECT_EQ(drawnTags(rs), (std::vector<int>{4, 7, 2, 3, 5, 6, 1}));
+    e.frame(1.f / 60);
+    EXPECT_EQ(drawnTags(rs), (std::vector<int>{7, 2, 3, 5, 6, 1}));
+    EXPECT_EQ(rs.drawableCount(), 6u);
+}
+
+TEST(RenderSystem, ClonesDrawAfterOlderDrawablesAndDisabledOnesNotAtAll) {
+    Engine e;
+    SceneObject& prototype = e.world().createTemplate("prototype", Space::Field);
+    prototype.addComponent<SpriteRenderer>(Sprite{}, Vec2{1, 1}, tag(9));
+    // Created before the system exists: adopted when it starts.
+    SpriteRenderer& early = placeSprite(e, Space::Field, {}, {1, 1}, tag(1));
+    RenderSystem rs(e);
+    e.world().clone(prototype, {});
+    placeSprite(e, Space::Field, {}, {1, 1}, tag(2));
+    e.world().clone(prototype, {});
+    e.frame(1.f / 60);
+    EXPECT_EQ(drawnTags(rs), (std::vector<int>{1, 9, 2, 9}));
+    early.setEnabled(false);
+    e.frame(1.f / 60);
+    EXPECT_EQ(drawnTags(rs), (std::vector<int>{9, 2, 9}));
+}
+
+TEST(RenderSystem, OutlivedByItsDrawablesWithoutHarm) {
+    Engine e;
+    SpriteRenderer& s = placeSprite(e, Space::World, {}, {1, 1});
+    {
+        RenderSystem rs(e);
+        EXPECT_EQ(rs.drawableCount(), 1u);
+        EXPECT_EQ(e.find<RenderSystem>(), &rs);
+    }
+    EXPECT_EQ(e.find<RenderSystem>(), nullptr);
+    EXPECT_EQ(e.find<TextureLibrary>(), nullptr);
+    s.object().setActive(false);  // must not reach the system that is gone
+    e.world().destroy(s.object());
+    e.frame(1.f / 60);
+}
+
+TEST(SpriteRenderer, PlacesItsQuadByPositionPivotRotationAndScale) {
+    Engine e;
+    RenderSystem rs(e);
+    placeCamera(e, Space::World, {0, 0, -10}, 5, true);
+    placeCamera(e, Space::Field, {539.5f, 959.5f, -10}, 960, false);
+    SpriteRenderer& centred = placeSprite(e, Space::Field, {539.5f, 959.5f}, {100, 50});
+    SpriteRenderer& corner = placeSprite(e, Space::Field, {539.5f, 959.5f}, {100, 50});
+    corner.pivot = {0, 0};
+    SpriteRenderer& turned = placeSprite(e, Space::Field, {539.5f, 959.5f}, {100, 50});
+    turned.pivot = {0, 0};
+    turned.object().transform().setRotation(90);
+    SpriteRenderer& mirrored = placeSprite(e, Space::Field, {539.5f, 959.5f}, {100, 50});
+    mirrored.pivot = {0, 0};
+    mirrored.object().transform().setLocalScale({-2, 1});
+    SpriteRenderer& world = placeSprite(e, Space::World, {1, 2}, {1, 1});
+    world.flipY = true;
+    e.frame(1.f / 60);
+
+    struct Expected {
+        Vec2 center, size;
+        float rotation;
+        bool flipX, flipY;
+    };
+    const Expected expected[] = {
+        {{732, 576}, {192, 192}, 0, false, true},    // world units: 192 px per unit, y down
+        {{540, 960}, {100, 50}, 0, false, false},
+        {{590, 935}, {100, 50}, 0, false, false},     // pivot bottom-left: centre up and right
+        {{515, 910}, {100, 50}, 90, false, false},    // the pivot offset turns with the object
+        {{440, 935}, {200, 50}, 0, true, false},      // mirrored about the pivot, twice as wide
+    };
+    const auto& commands = rs.drawList().commands();
+    ASSERT_EQ(commands.size(), std::size(expected));
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QuadCommand& q = commands[i].quad;
+        EXPECT_NEAR(q.center.x, expected[i].center.x, kEps);
+        EXPECT_NEAR(q.center.y, expected[i].center.y, kEps);
+        EXPECT_NEAR(q.size.x, expected[i].size.x, kEps);
+        EXPECT_NEAR(q.size.y, expected[i].size.y, kEps);
+        EXPECT_NEAR(q.rotation, expected[i].rotation, kEps);
+        EXPECT_EQ(q.flipX, expected[i].flipX);
+        EXPECT_EQ(q.flipY, expected[i].flipY);
+    }
+    (void)centred;
+}
+
+TEST(RenderSystem, FieldShakesWithTheMainCameraButTheInterfaceStaysStill) {
+    for (bool follows : {true, false}) {
+        SCOPED_TRACE(follows);
+        Engine e;
+        RenderSystem rs(e);
+        rs.fieldFollowsMainCamera = follows;
+        Camera& main = placeCamera(e, Space::World, {0, 0, -10}, 5, true);
+        placeCamera(e, Space::Field, {539.5f, 959.5f, -10}, 960, false);
+        placeSprite(e, Space::World, {0, 0}, {1, 1});
+        placeSprite(e, Space::Field, {539.5f, 959.5f}, {10, 10});
+        placeSprite(e, Space::Screen, {540, 960}, {10, 10});
+        e.frame(1.f / 60);
+        std::vector<Vec2> rest;
+        for (const DrawCommand& c : rs.drawList().commands()) rest.push_back(c.quad.center);
+
+        main.object().transform().setPosition({0.1f, -0.05f, -10});  // 192 px per world unit
+        e.frame(1.f / 60);
+        const auto& moved = rs.drawList().commands();
+        ASSERT_EQ(moved.size(), 3u);
+        Vec2 worldShift = moved[0].quad.center - rest[0];
+        EXPECT_NEAR(worldShift.x, -19.2f, kEps);
+        EXPECT_NEAR(worldShift.y, -9.6f, kEps);
+        Vec2 fieldShift = moved[1].quad.center - rest[1];
+        EXPECT_NEAR(fieldShift.x, follows ? worldShift.x : 0.f, kEps);
+        EXPECT_NEAR(fieldShift.y, follows ? worldShift.y : 0.f, kEps);
+        EXPECT_EQ(moved[2].quad.center, rest[2]);
+    }
+}
+
+TEST(RenderSystem, HandsTheFrameToItsRendererAndMeasuresTextWithout) {
+    Engine e;
+    NullRenderer null;
+    RenderSystem rs(e, &null);
+    rs.clearColor = Color::hex(0x102030);
+    placeSprite(e, Space::World, {}, {1, 1});
+    placeSprite(e, Space::Field, {}, {1, 1});
+    SceneObject& label = e.world().create("label", Space::Screen);
+    label.addComponent<test::TextDrawable>().text.text = "42";
+    e.frame(1.f / 60);
+    e.frame(1.f / 60);
+    EXPECT_EQ(null.frames(), 2u);
+    EXPECT_EQ(null.quads(), 2u) << "counts restart with each frame";
+    EXPECT_EQ(null.texts(), 1u);
+    EXPECT_EQ(null.clearColor(), rs.clearColor);
+    EXPECT_FALSE(rs.screenshot("/tmp/never-written.png"));
+
+    rs.setRenderer(nullptr);
+    struct Case {
+        const char* text;
+        Vec2 size;
+    };
+    for (const Case& c : {Case{"42", {110, 120}}, Case{"", {0, 120}}, Case{"a\nbcd", {165, 240}},
+                          Case{"\xC3\xA9t\xC3\xA9", {165, 120}}}) {
+        SCOPED_TRACE(c.text);
+        Vec2 size = rs.measureText(c.text, 100, true);
+        EXPECT_NEAR(size.x, c.size.x, kEps);
+        EXPECT_NEAR(size.y, c.size.y, kEps);
+    }
+}
+
+TEST(TextureLibrary, NamesIdsAndVersions) {
+    TextureLibrary library;
+    EXPECT_EQ(library.id("missing"), TextureLibrary::white);
+    EXPECT_EQ(library.image(TextureLibrary::white), nullptr);
+    TextureId circle = library.add("circle", PixelImage(4, 4, {1, 0, 0, 1}));
+    TextureId square = library.add("square", PixelImage(2, 2));
+    EXPECT_EQ(circle, 1u);
+    EXPECT_EQ(square, 2u);
+    EXPECT_EQ(library.id("square"), square);
+    EXPECT_EQ(library.name(circle), "circle");
+    ASSERT_NE(library.image(circle), nullptr);
+    EXPECT_EQ(library.image(circle)->width(), 4);
+
+    std::uint64_t before = library.version(circle);
+    EXPECT_EQ(library.add("circle", PixelImage(8, 8)), circle) << "a replaced image keeps its id";
+    EXPECT_NE(library.version(circle), before);
+    EXPECT_EQ(library.image(circle)->width(), 8);
+    EXPECT_EQ(library.size(), 2u);
+    std::uint64_t squareVersion = library.version(square);
+    library.replace(square, PixelImage(3, 3));
+    EXPECT_NE(library.version(square), squareVersion);
+    library.replace(99, PixelImage(1, 1));  // unknown: ignored
+    EXPECT_EQ(library.size(), 2u);
+}
+
+TEST(TransparentEdges, TransparentNeighboursOfVisiblePixelsTakeTheirColour) {
+    PixelImage image(4, 3);  // transparent black
+    image.set(0, 1, Rgba8{200, 0, 0, 255});
+    image.set(0, 0, Rgba8{0, 0, 100, 85});  // a faint blue above it
+    std::vector<std::uint8_t> bytes = pixelsWithBledEdges(image);
+    auto pixel = [&](int x, int y) {
+        const std::uint8_t* p = bytes.data() + (y * 4 + x) * 4;
+        return Rgba8{p[0], p[1], p[2], p[3]};
+    };
+    // Next to the red one and the faint blue one: their alpha-weighted mean, still invisible.
+    EXPECT_EQ(pixel(1, 1), (Rgba8{150, 0, 25, 0}));
+    EXPECT_EQ(pixel(1, 2), (Rgba8{200, 0, 0, 0}));
+    EXPECT_EQ(pixel(3, 1), (Rgba8{0, 0, 0, 0})) << "pixels with no visible neighbour stay as they were";
+    EXPECT_EQ(pixel(0, 1), (Rgba8{200, 0, 0, 255})) << "visible pixels never change";
+    EXPECT_EQ(pixel(0, 0), (Rgba8{0, 0, 100, 85}));
+}
+
+TEST(LruCache, StaysBoundedAndDropsTheLeastRecentlyUsed) {
+    LruCache<std::string, int> cache(3);
+    cache.insert("a", 1);
+    cache.insert("b", 2);
+    cache.insert("c", 3);
+    ASSERT_NE(cache.find("a"), nullptr);  // a is now the most recent; b the least
+    cache.insert("d", 4);
+    EXPECT_FALSE(cache.contains("b"));
+    EXPECT_TRUE(cache.contains("a"));
+    EXPECT_TRUE(cache.contains("c"));
+    EXPECT_EQ(*cache.find("d"), 4);
+    cache.insert("c", 30);  // an update, not a new entry
+    EXPECT_EQ(cache.size(), 3u);
+    EXPECT_EQ(*cache.find("c"), 30);
+    for (int i = 0; i < 1000; ++i) cache.insert(std::to_string(i), i);
+    EXPECT_EQ(cache.size(), 3u);
+    EXPECT_TRUE(cache.contains("999"));
+    EXPECT_FALSE(cache.contains("996"));
+}
+
+}  // namespace
+}  // namespace px

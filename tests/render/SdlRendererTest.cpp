@@ -1,0 +1,257 @@
+// The SDL back end on the offscreen video driver with the software renderer: a small scene is
+// drawn, saved as a PNG, loaded back and checked where each shape must be; texture re-upload,
+// text measurement and the bounded text cache.
+
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "engine/render/RenderSystem.h"
+#include "engine/render/sdl/HeadlessWindow.h"
+#include "engine/render/sdl/SdlRenderer.h"
+#include "tests/render/RenderTestSupport.h"
+
+namespace px {
+namespace {
+
+constexpr Screen kLogical{360, 640};
+
+// A size x size disc of colour c with a one-pixel soft edge on a transparent ground.
+PixelImage disc(int size, Color c) {
+    PixelImage image(size, size);
+    float r = size * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float d = std::hypot(x + 0.5f - r, y + 0.5f - r);
+            float coverage = std::clamp(r - d, 0.f, 1.f);
+            if (coverage > 0) image.set(x, y, c.withAlpha(coverage));
+        }
+    return image;
+}
+
+// Left half green, right half magenta: shows which way a quad was turned or mirrored.
+PixelImage halves() {
+    PixelImage image(8, 4, Color::hex(0x00ff00));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 4; x < 8; ++x) image.set(x, y, Color::hex(0xff00ff));
+    return image;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+// A PNG loaded back as RGBA32 for reading pixels.
+class Picture {
+public:
+    explicit Picture(const std::string& path) {
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        if (loaded) surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+    }
+    ~Picture() { SDL_FreeSurface(surface_); }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    bool loaded() const { return surface_ != nullptr; }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
+    Rgb at(int x, int y) const {
+        const auto* p = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
+        return {p[0], p[1], p[2]};
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+bool isRed(Rgb c) { return c.r > 200 && c.g < 60 && c.b < 60; }
+bool isGreen(Rgb c) { return c.g > 200 && c.r < 60 && c.b < 60; }
+bool isMagenta(Rgb c) { return c.r > 200 && c.b > 200 && c.g < 60; }
+bool isBlue(Rgb c) { return c.b > 200 && c.r < 60 && c.g < 60; }
+bool isBackground(Rgb c) { return c.r < 40 && c.g < 40 && c.b < 50; }
+
+class SdlScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The window is half the logical size, as on the desktop; pictures stay logical-size.
+        window_ = std::make_unique<HeadlessWindow>(kLogical.width / 2, kLogical.height / 2);
+        SdlRendererOptions options;
+        options.software = true;
+        options.textCacheEntries = 8;
+        renderer_ = std::make_unique<SdlRenderer>(window_->window(), kLogical, options);
+        engine_.screen() = kLogical;
+        system_ = std::make_unique<RenderSystem>(engine_, renderer_.get());
+        system_->clearColor = Color::hex(0x10121a);
+        path_ = (std::filesystem::temp_directory_path() /
+                 ("pellarix-render-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png"))
+                    .string();
+    }
+    void TearDown() override {
+        system_.reset();
+        engine_.world().destroyAll();
+        renderer_.reset();
+        window_.reset();
+        // Failed pictures are kept for a look, and all of them with PELLARIX_KEEP_PICTURES set.
+        if (!::testing::Test::HasFailure() && !std::getenv("PELLARIX_KEEP_PICTURES")) std::filesystem::remove(path_);
+    }
+
+    // The scene: a red disc (World units), a blue quad and a turned two-colour bar (Field
+    // pixels), and the text "42" (Screen, canvas pixels).
+    void buildScene() {
+        test::placeCamera(engine_, Space::World, {0, 0, -10}, 5, true);  // 64 px per unit
+        test::placeCamera(engine_, Space::Field, {179.5f, 319.5f, -10}, 320, false);
+        TextureLibrary& library = system_->textures();
+        TextureId circle = library.add("circle", disc(64, Color::hex(0xff0000)));
+        TextureId bar = library.add("halves", halves());
+        test::placeSprite(engine_, Space::World, {-1.5f, 2.5f}, {2, 2}, {}, 0, circle);
+        test::placeSprite(engine_, Space::Field, {260, 150}, {120, 80}, Color::hex(0x0000ff));
+        SpriteRenderer& turned = test::placeSprite(engine_, Space::Field, {90, 300}, {80, 40}, {}, 0, bar);
+        turned.object().transform().setRotation(90);
+        SpriteRenderer& mirrored = test::placeSprite(engine_, Space::Field, {90, 150}, {80, 40}, {}, 0, bar);
+        mirrored.flipX = true;
+        SceneObject& label = engine_.world().create("label", Space::Screen);
+        label.transform().setPosition({700, 1500});  // screen (233.3, 140) at a third of the canvas
+        auto& text = label.addComponent<test::TextDrawable>();
+        text.text.text = "42";
+        text.text.color = Color::hex(0xffffff);
+        text.size = 240;  // 80 screen px
+    }
+
+    Engine engine_;
+    std::unique_ptr<HeadlessWindow> window_;
+    std::unique_ptr<SdlRenderer> renderer_;
+    std::unique_ptr<RenderSystem> system_;
+    std::string path_;
+};
+
+TEST_F(SdlScene, ScreenshotShowsEveryShapeWhereItBelongs) {
+    EXPECT_FALSE(renderer_->screenshot(path_)) << "no frame drawn yet";
+    EXPECT_EQ(renderer_->driverName(), "software");
+    buildScene();
+    engine_.frame(1.f / 60);
+    ASSERT_TRUE(system_->screenshot(path_));
+    Picture picture(path_);
+    ASSERT_TRUE(picture.loaded()) << IMG_GetError();
+    EXPECT_EQ(picture.width(), kLogical.width);
+    EXPECT_EQ(picture.height(), kLogical.height);
+
+    // Disc: centre (84, 160), radius 64; its bounding square's corners stay background.
+    EXPECT_TRUE(isRed(picture.at(84, 160)));
+    EXPECT_TRUE(isRed(picture.at(84 + 55, 160)));
+    EXPECT_TRUE(isBackground(picture.at(84 - 58, 160 - 58)));
+    EXPECT_TRUE(isBackground(picture.at(84 + 58, 160 + 58)));
+    // Blue quad: centre (260.5, 490), 120 x 80.
+    EXPECT_TRUE(isBlue(picture.at(260, 490)));
+    EXPECT_TRUE(isBlue(picture.at(205, 455)));
+    EXPECT_TRUE(isBackground(picture.at(260, 540)));
+    EXPECT_TRUE(isBackground(picture.at(330, 490)));
+    // Turned a quarter counter-clockwise: the left (green) half ends at the bottom.
+    EXPECT_TRUE(isGreen(picture.at(90, 360))) << "rotation runs the wrong way";
+    EXPECT_TRUE(isMagenta(picture.at(90, 320)));
+    EXPECT_TRUE(isBackground(picture.at(60, 340))) << "a turned 80 x 40 bar is 40 wide";
+    // Mirrored left-right: green on the right.
+    EXPECT_TRUE(isMagenta(picture.at(70, 490)));
+    EXPECT_TRUE(isGreen(picture.at(110, 490)));
+
+    // Text "42" about (233, 140): both light glyph pixels and dark gaps inside its box.
+    int light = 0, dark = 0;
+    for (int y = 110; y < 170; ++y)
+        for (int x = 185; x < 282; ++x) {
+            Rgb c = picture.at(x, y);
+            if (c.r > 220 && c.g > 220 && c.b > 220) ++light;
+            if (isBackground(c)) ++dark;
+        }
+    EXPECT_GT(light, 600);
+    EXPECT_GT(dark, 600);
+    int strayLight = 0;
+    for (int y = 200; y < 260; ++y)
+        for (int x = 185; x < 282; ++x) strayLight += picture.at(x, y).r > 220 ? 1 : 0;
+    EXPECT_EQ(strayLight, 0) << "nothing light below the text";
+}
+
+TEST_F(SdlScene, ChangedTextureIsUploadedAgain) {
+    buildScene();
+    engine_.frame(1.f / 60);
+    EXPECT_EQ(renderer_->uploadedTextures(), 2u);
+    system_->textures().add("circle", disc(64, Color::hex(0x00ff00)));
+    engine_.frame(1.f / 60);
+    ASSERT_TRUE(system_->screenshot(path_));
+    Picture picture(path_);
+    ASSERT_TRUE(picture.loaded());
+    EXPECT_TRUE(isGreen(picture.at(84, 160)));
+    EXPECT_EQ(renderer_->uploadedTextures(), 2u);
+    EXPECT_FALSE(renderer_->screenshot("/nonexistent-dir/shot.png"));
+}
+
+TEST_F(SdlScene, ScaledSpriteEdgesHaveNoDarkFringe) {
+    // A white disc on white: any pixel darker than white is black mixed in by the filtering.
+    system_->clearColor = Color::hex(0xffffff);
+    test::placeCamera(engine_, Space::World, {0, 0, -10}, 5, true);
+    TextureId circle = system_->textures().add("circle", disc(32, Color::hex(0xffffff)));
+    test::placeSprite(engine_, Space::World, {0, 0}, {2.5f, 2.5f}, {}, 0, circle);  // 5x magnified
+    engine_.frame(1.f / 60);
+    ASSERT_TRUE(system_->screenshot(path_));
+    Picture picture(path_);
+    ASSERT_TRUE(picture.loaded());
+    int darkest = 255;
+    for (int y = 230; y < 410; ++y)
+        for (int x = 90; x < 270; ++x) darkest = std::min({darkest, picture.at(x, y).r, picture.at(x, y).b});
+    EXPECT_GE(darkest, 250);
+}
+
+TEST_F(SdlScene, MeasuresTextWithTheFont) {
+    Vec2 two = renderer_->measureText("42", 80, true);
+    EXPECT_GT(two.x, 0.9f * 80);
+    EXPECT_LT(two.x, 1.6f * 80);
+    EXPECT_GT(two.y, 1.0f * 80);
+    EXPECT_LT(two.y, 1.4f * 80);
+    Vec2 four = renderer_->measureText("4242", 80, true);
+    EXPECT_NEAR(four.x, 2 * two.x, 2.f);
+    EXPECT_LT(renderer_->measureText("4242", 80, false).x, four.x) << "bold is wider";
+    Vec2 lines = renderer_->measureText("42\n4242", 80, true);
+    EXPECT_NEAR(lines.x, four.x, 0.5f);
+    EXPECT_GT(lines.y, 1.8f * two.y);
+}
+
+TEST_F(SdlScene, TextCacheStaysBoundedWhileNumbersChangeEveryFrame) {
+    TextureLibrary library;
+    TextCommand t;
+    t.fontSize = 40;
+    t.anchor = {180, 320};
+    t.outline = Color::hex(0x000000);
+    t.outlineWidth = 3;
+    for (int frame = 0; frame < 100; ++frame) {
+        DrawList list;
+        t.text = std::to_string(frame);
+        list.text(t);
+        renderer_->beginFrame({0, 0, 0, 1});
+        renderer_->submit(list, library);
+        renderer_->endFrame();
+        ASSERT_LE(renderer_->textCache().size(), 8u);
+    }
+    EXPECT_EQ(renderer_->textCache().misses(), 100u);
+    // A fading text reuses its texture: alpha is applied when drawing, not baked in.
+    DrawList fade;
+    t.text = "99";
+    fade.text(t);
+    t.color.a = 0.5f;
+    fade.text(t);
+    renderer_->beginFrame({0, 0, 0, 1});
+    renderer_->submit(fade, library);
+    renderer_->endFrame();
+    EXPECT_EQ(renderer_->textCache().hits(), 2u);
+    EXPECT_EQ(renderer_->textCache().misses(), 100u);
+}
+
+}  // namespace
+}  // namespace px
