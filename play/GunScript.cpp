@@ -28,6 +28,8 @@ void GunScript::awake() {
     registerAction("GameOver", [this] { startSequence(GameOver()); });
 }
 
+void GunScript::remapReferences(const px::CloneMap& map) { map.remap(player_colider); }
+
 void GunScript::start() {
     const px::Screen& screen = engine().screen();
     bulletH = static_cast<float>(screen.height) * 40.f / 1920.f;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/CloneMap.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 
@@ -63,6 +64,7 @@ public:
     void start() override;
     void update() override;
     void onCollision(const px::Contact& contact) override;
+    void remapReferences(const px::CloneMap& map) override;
 
     // Follows the finger, resumes from pause, starts play from the home screen.
     void getTouchInput();

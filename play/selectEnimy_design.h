@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/CloneMap.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/DrawList.h"
@@ -19,4 +20,5 @@ public:
     std::vector<px::Color> BColor;             // authored colours
 
     void start() override;
+    void remapReferences(const px::CloneMap& map) override { map.remap(enimy); }
 };

@@ -8,6 +8,7 @@ namespace px {
 
 class SceneObject;
 class Engine;
+class CloneMap;
 
 class Component {
 public:
@@ -25,6 +26,9 @@ public:
     void setEnabled(bool on);
     // Enabled, on an object that is active in the hierarchy and placed in the world.
     bool isLive() const;
+
+    // After cloning a tree: points references to parts of the original tree at their copies.
+    virtual void remapReferences(const CloneMap&) {}
 
 protected:
     Component() = default;

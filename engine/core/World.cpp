@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/CloneMap.h"
 #include "engine/core/Engine.h"
 
 namespace px {
@@ -71,8 +72,9 @@ SceneObject& World::createTemplate(std::string name, Space space) {
     return obj;
 }
 
-std::unique_ptr<SceneObject> World::copyTree(const SceneObject& original) {
+std::unique_ptr<SceneObject> World::copyTree(const SceneObject& original, CloneMap& map) {
     auto copy = std::make_unique<SceneObject>(*this, original.name_);
+    map.add(&original, copy.get());
     copy->tag_ = original.tag_;
     copy->activeSelf_ = original.activeSelf_;
     copy->space_ = original.space();
@@ -81,12 +83,13 @@ std::unique_ptr<SceneObject> World::copyTree(const SceneObject& original) {
     copy->transform_.localScale_ = original.transform_.localScale_;
     for (auto& c : original.components_) {
         auto cc = c->clone();
+        map.add(c.get(), cc.get());
         cc->owner_ = copy.get();
         cc->live_ = false;
         copy->components_.push_back(std::move(cc));
     }
     for (std::size_t i = 0; i < original.childCount(); ++i) {
-        auto child = copyTree(original.child(i));
+        auto child = copyTree(original.child(i), map);
         child->transform_.parent_ = copy.get();
         copy->transform_.children_.push_back(std::move(child));
     }
@@ -94,8 +97,19 @@ std::unique_ptr<SceneObject> World::copyTree(const SceneObject& original) {
     return copy;
 }
 
+std::unique_ptr<SceneObject> World::copyWithReferences(const SceneObject& original) {
+    CloneMap map;
+    auto copy = copyTree(original, map);
+    std::function<void(SceneObject&)> remap = [&](SceneObject& o) {
+        for (auto& c : o.components_) c->remapReferences(map);
+        for (std::size_t i = 0; i < o.childCount(); ++i) remap(o.child(i));
+    };
+    remap(*copy);
+    return copy;
+}
+
 SceneObject& World::clone(const SceneObject& original, Vec3 pos, float rotation, SceneObject* parent) {
-    auto copy = copyTree(original);
+    auto copy = copyWithReferences(original);
     SceneObject& ref = *copy;
     ref.activeSelf_ = true;
     if (parent) {

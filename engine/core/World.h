@@ -17,6 +17,7 @@
 namespace px {
 
 class Behaviour;
+class CloneMap;
 class Engine;
 
 class World {
@@ -108,7 +109,8 @@ private:
         ++mutationVersion_;
     }
     void queueAwake(Behaviour& b);
-    std::unique_ptr<SceneObject> copyTree(const SceneObject& original);
+    std::unique_ptr<SceneObject> copyTree(const SceneObject& original, CloneMap& map);
+    std::unique_ptr<SceneObject> copyWithReferences(const SceneObject& original);
     void destroyNow(SceneObject& obj);
     void notifyDestroyed(SceneObject& obj);
     void guardedOnDestroyed(Behaviour& b);
