@@ -5,6 +5,7 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/Engine.h"
 #include "engine/device/Device.h"
+#include "engine/physics/Collider.h"
 #include "engine/store/SavedStore.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
