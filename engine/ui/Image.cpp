@@ -1,0 +1,65 @@
+#include "engine/ui/Image.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Canvas.h"
+
+namespace px {
+
+Image::Image(const Image& o)
+    : ComponentOf<Image, Drawable>(o),
+      texture(o.texture),
+      color(o.color),
+      tint(o.tint),
+      size(o.size),
+      fillAmount(o.fillAmount),
+      fillMethod(o.fillMethod),
+      flipX(o.flipX),
+      raycastTarget(o.raycastTarget) {}
+
+void Image::onEnable() {
+    Drawable::onEnable();
+    if (liveOrder_ == 0) liveOrder_ = Canvas::nextOrder();
+}
+
+Vec2 Image::scaledSize() const {
+    Vec2 s = object().transform().lossyScale();
+    return {std::fabs(size.x * s.x), std::fabs(size.y * s.y)};
+}
+
+void Image::draw(const SpaceView& view, DrawList& out) const {
+    float fill = std::clamp(fillAmount, 0.f, 1.f);
+    Color c = color * tint;
+    if (fill <= 0 || c.a <= 0 || size.x == 0 || size.y == 0) return;
+
+    // Crop in the object's local frame: the kept part stays flush with the fill origin.
+    QuadCommand q;
+    q.texture = texture;
+    Vec2 local{}, kept = size;
+    if (fillMethod == FillMethod::Horizontal) {
+        kept.x = size.x * fill;
+        local.x = -size.x * (1 - fill) * 0.5f;
+        q.srcW = fill;
+        q.srcX = flipX ? 1 - fill : 0;  // a mirrored picture shows its right part first
+    } else {
+        kept.y = size.y * fill;
+        local.y = -size.y * (1 - fill) * 0.5f;
+        q.srcH = fill;
+        q.srcY = 1 - fill;  // texture rows count from the top
+    }
+
+    const Transform& t = object().transform();
+    Vec2 scale = t.lossyScale();
+    float ppu = view.pixelsPerUnit();
+    q.center = view.toScreen(t.localToWorld(Vec3(local)).xy());
+    q.size = {std::fabs(kept.x * scale.x) * ppu, std::fabs(kept.y * scale.y) * ppu};
+    q.rotation = t.rotation();
+    q.color = c;
+    q.flipX = flipX != (scale.x < 0);
+    q.flipY = scale.y < 0;
+    out.quad(q);
+}
+
+}  // namespace px
