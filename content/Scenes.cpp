@@ -1,15 +1,16 @@
 #include "content/Scenes.h"
 
+#include "content/SceneBuilders.h"
 #include "engine/core/Engine.h"
 
 namespace content {
 
 void registerScenes(px::Engine& engine) {
     auto& scenes = engine.scenes();
-    scenes.add(0, "HomeScene", [](px::Engine&) {});
-    scenes.add(1, "PlayScene", [](px::Engine&) {});
-    scenes.add(2, "CannonMenu", [](px::Engine&) {});
-    scenes.add(3, "BackgroundMenu", [](px::Engine&) {});
+    scenes.add(0, "HomeScene", buildHomeScene);
+    scenes.add(1, "PlayScene", buildPlayScene);
+    scenes.add(2, "CannonMenu", [](px::Engine& e) { buildMenuScene(e, "Cannons"); });
+    scenes.add(3, "BackgroundMenu", [](px::Engine& e) { buildMenuScene(e, "Backgrounds"); });
 }
 
 }  // namespace content

@@ -1,0 +1,117 @@
+// The shared field of the home and play scenes.
+#include "content/Field.h"
+
+#include <algorithm>
+
+#include "content/Build.h"
+#include "engine/audio/ArcadeSounds.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/store/SavedStore.h"
+#include "interface/SavedKeys.h"
+#include "play/GroundScript.h"
+#include "play/cameraScript.h"
+#include "services/AudioManagerScript.h"
+
+namespace content {
+
+namespace {
+
+px::SceneObject& staticBox(px::Engine& engine, const char* name, const char* tag, px::Vec2 at, px::Vec2 size) {
+    px::SceneObject& o = engine.world().create(name, px::Space::Field);
+    o.setTag(tag);
+    o.transform().setPosition({at.x, at.y, 0});
+    px::ColliderSettings s;
+    s.friction = tag == std::string("Ground") ? 0.6f : 0.f;
+    o.addComponent<px::BoxCollider>(size, s);
+    return o;
+}
+
+px::SceneObject& marker(px::Engine& engine, const char* name, px::SceneObject& parent, px::Vec2 local) {
+    px::SceneObject& o = engine.world().create(name, parent);
+    o.transform().setLocalPosition({local.x, local.y, 0});
+    return o;
+}
+
+}  // namespace
+
+px::SceneObject& buildBackdrop(px::Engine& engine) {
+    const px::Screen s = engine.screen();
+    px::SceneObject& cam = engine.world().create("Main Camera", px::Space::World);
+    cam.transform().setPosition({0, 0, -10});
+    auto& camera = cam.addComponent<px::Camera>();
+    camera.orthographicSize = 5;
+    camera.isMain = true;
+
+    int theme = 0;
+    if (auto* store = engine.find<px::SavedStore>()) theme = std::clamp(keys::get(*store, keys::Selected_Theam), 0, 9);
+    px::SceneObject& bg = engine.world().create("Background", px::Space::World);
+    bg.setTag("Background");
+    auto& sprite = bg.addComponent<px::SpriteRenderer>();
+    sprite.sprite.texture = texture(engine, "theme_" + std::to_string(theme));
+    float height = 10.4f;  // a little larger than the view, so a shake never shows an edge
+    sprite.size = {height * static_cast<float>(s.width) / static_cast<float>(s.height), height};
+    sprite.sortingOrder = -100;
+    return cam;
+}
+
+FieldObjects buildField(px::Engine& engine, float cannonLine, const px::SceneObject* dust) {
+    const px::Screen s = engine.screen();
+    const float W = static_cast<float>(s.width), H = static_cast<float>(s.height);
+    px::World& w = engine.world();
+    FieldObjects f;
+
+    px::SceneObject& fieldCamera = w.create("FieldCamera", px::Space::Field);
+    auto& camera = fieldCamera.addComponent<px::Camera>();
+    camera.viewSpace = px::Space::Field;
+    auto& fit = fieldCamera.addComponent<cameraScript>();
+    fit.aspectRatio = 0.5625f;
+    fit.cameraOffset = -10;
+
+    f.canvas = &w.create("Canvas", px::Space::Field);
+    f.canvas->transform().setPosition({W / 2, H / 2, 0});
+    marker(engine, "perant", *f.canvas, {0, 0});
+    marker(engine, "Game", *f.canvas, {-W / 2, -H / 2}).setTag("Game");
+    f.cannonParent = &marker(engine, "perent", *f.canvas, {-W / 2, -H / 2});
+    f.spawn = &marker(engine, "PlayerSpawnPos", *f.cannonParent, {W / 2, 240 * H / 1920});
+    marker(engine, "bulletgen", *f.canvas, {-W / 2, -H / 2});
+    marker(engine, "target", *f.canvas, {0, cannonLine - H / 2});
+    marker(engine, "angleLeft", *f.canvas, {-W / 2 - 260, H / 2 + 200});
+    marker(engine, "angleRight", *f.canvas, {W / 2 + 260, H / 2 + 200});
+
+    const float groundTop = 160 * H / 1920;
+    f.ground = &staticBox(engine, "Ground", "Ground", {W / 2, groundTop - 200}, {W + 800, 400});
+    // The picture's top edge is the surface; it reaches a little below the screen.
+    const float turfCentre = (groundTop - 40) / 2;
+    image(*f.ground, "turf", "ground", {W, groundTop + 40}, colors::white, {0, turfCentre - (groundTop - 200)}, 30);
+    f.ground->addComponent<GroundScript>().DustEffect = dust;
+
+    const float wallTop = H - 140;
+    staticBox(engine, "LeftWall", "LeftWall", {-50, wallTop / 2}, {100, wallTop + 400});
+    staticBox(engine, "RightWall", "RightWall", {W + 50, wallTop / 2}, {100, wallTop + 400});
+    const float topY = std::max(H + 260, H / 2 + 1300);
+    staticBox(engine, "TopBound", "Destroy_Tag", {W / 2, topY}, {W + 1200, 200});
+    staticBox(engine, "LeftBound", "Destroy_Tag", {-500, H / 2}, {200, H * 3});
+    staticBox(engine, "RightBound", "Destroy_Tag", {W + 500, H / 2}, {200, H * 3});
+    return f;
+}
+
+void buildAudioManager(px::Engine& engine) {
+    px::SceneObject& o = engine.world().create("AudioManager", px::Space::World);
+    auto& manager = o.addComponent<AudioManagerScript>();
+    static const auto music = px::makeBackgroundMusic();
+    static const auto shot = px::makeBulletFire();
+    static const auto boom = px::makeBallExplosion();
+    manager.sound.push_back({"BackgroundMusic", music, 0.55f, 1, true});
+    manager.sound.push_back({"BulletFire", shot, 0.35f, 1, false});
+    manager.sound.push_back({"BallExplosion", boom, 0.8f, 1, false});
+}
+
+px::SceneObject& uiRoot(px::Engine& engine) {
+    px::SceneObject& ui = engine.world().create("UICanvas", px::Space::Screen);
+    ui.transform().setPosition({540, 960, 0});
+    return ui;
+}
+
+}  // namespace content

@@ -1,0 +1,154 @@
+// "HomeScene": the cannon on its stand, the logo, the upgrade panel and the menus.
+#include "content/Build.h"
+#include "content/Field.h"
+#include "content/Hud.h"
+#include "content/SceneBuilders.h"
+#include "content/Templates.h"
+#include "engine/ui/Animator.h"
+#include "interface/UIManagerSript.h"
+
+namespace content {
+
+namespace {
+
+constexpr int order = 100;
+
+std::function<void()> clicks(UIManagerSript& m, std::string name) {
+    return [ref = px::ComponentRef<UIManagerSript>(&m), name] {
+        if (ref) ref->buttonClicks(name);
+    };
+}
+
+px::Button& roundButton(px::SceneObject& parent, const char* name, const char* glyph, px::Vec2 at, px::Color tint,
+                        std::function<void()> action, float size = 130) {
+    px::Button& b = button(parent, name, "button_round", {size, size}, at, tint, "", std::move(action), order + 2);
+    icon(b.object(), glyph, size * 0.52f, order + 3);
+    return b;
+}
+
+void buildUpgradePanel(px::SceneObject& ui, UIManagerSript& m) {
+    px::SceneObject& panel = image(ui, "upgradePanel", "panel", {1000, 360}, px::Color{1, 1, 1, 0.95f}, {0, 430}, order).object();
+    px::Image& strip = image(panel, "Tital_panel", "title_strip", {940, 96}, colors::orange, {0, 120}, order + 1);
+    m.Tital_panel = strip.object().handle();
+    m.titalLineColor = {colors::orange, colors::red, colors::gold, colors::purple};
+    text(strip.object(), "btntital_text", "Fire Speed", 54, {0, 2}, colors::white, order + 2, 4);
+    struct Selector {
+        const char* object;
+        const char* name;
+        const char* glyph;
+        px::Color tint;
+    };
+    const Selector selectors[] = {{"fireSpeed", "FireSpeed", "icon_lightning", colors::orange},
+                                  {"firePower", "FirePower", "icon_power", colors::red},
+                                  {"coins", "Coins", "coin_small_icon", colors::gold},
+                                  {"offlineEarning", "OfflineEarning", "icon_clock", colors::purple}};
+    float x = -400;
+    for (const Selector& s : selectors) {
+        roundButton(panel, s.object, s.glyph, {x, -40}, s.tint, clicks(m, s.name), 112);
+        x += 130;
+    }
+    text(panel, "amtCaption", "Now", 34, {150, 20}, colors::ink, order + 1, 0);
+    text(panel, "amt_text", "3", 60, {150, -40}, colors::ink, order + 1, 0);
+    px::Button& buy = button(panel, "btnUpgrade", "button", {290, 130}, {350, -40}, colors::green, "", clicks(m, "btnUpgrade"),
+                             order + 2);
+    image(buy.object(), "coin", "coin_small_icon", {56, 56}, colors::white, {-88, 6}, order + 3);
+    text(buy.object(), "UpgradeValue_text", "10", 52, {30, 6}, colors::white, order + 3, 4);
+    m.btn_Upgrade = &buy;
+}
+
+void buildSlideMenu(px::Engine& engine, px::SceneObject& ui, UIManagerSript& m) {
+    px::SceneObject& menu = engine.world().create("contentPanel", ui);
+    menu.transform().setLocalPosition({430, 560, 0});
+    px::Button& sound = roundButton(menu, "btnSoundOff", "icon_sound_on", {0, 0}, colors::blue, clicks(m, "btnSoundOff"), 116);
+    m.soundButton = &sound;
+    m.soundBtn = {texture(engine, "icon_sound_off"), texture(engine, "icon_sound_on")};
+    roundButton(menu, "Rate_Us", "icon_star", {0, -140}, colors::gold, clicks(m, "Rate_Us"), 116);
+    roundButton(menu, "btnShare", "icon_share", {0, -280}, colors::green, clicks(m, "btnShare"), 116);
+    auto& anim = menu.addComponent<px::Animator>();
+    anim.addBool("isHidden", true);
+    anim.unscaledTime = true;
+    px::AnimationClip shown(0.25f), hidden(0.25f);
+    for (const char* child : {"btnSoundOff", "Rate_Us", "btnShare"}) {
+        shown.track(px::TrackProperty::Active, child).key(0, 1.f);
+        shown.track(px::TrackProperty::Scale, child).key(0, px::Vec2{0.2f, 0.2f}).key(0.25f, px::Vec2{1, 1}, px::Ease::OutBack);
+        hidden.track(px::TrackProperty::Scale, child).key(0, px::Vec2{1, 1}).key(0.2f, px::Vec2{0.2f, 0.2f}, px::Ease::InQuad);
+        hidden.track(px::TrackProperty::Active, child).key(0, 1.f).key(0.2f, 0.f);
+    }
+    anim.addState("Hidden", hidden);
+    anim.addState("Shown", shown);
+    anim.setDefaultState("Hidden");
+    anim.addTransition("", "Shown").whenBool("isHidden", false);
+    anim.addTransition("", "Hidden").whenBool("isHidden", true);
+    m.contentPanel = &anim;
+    px::Button& settings = roundButton(ui, "btnSetting", "icon_menu", {430, 700}, colors::purple, clicks(m, "btnSetting"), 116);
+    settings.addAction([ref = px::ComponentRef<UIManagerSript>(&m)] {
+        if (ref) ref->ToggleMenu();
+    });
+}
+
+void buildExitPanel(px::Engine& engine, px::SceneObject& ui, UIManagerSript& m) {
+    px::SceneObject& exit = engine.world().create("Exitgame_panel", ui);
+    image(exit, "shade", "shade", {1080, 1920}, px::Color{0.04f, 0.05f, 0.12f, 0.6f}, {}, 200);
+    px::SceneObject& box = image(exit, "box", "panel", {820, 560}, colors::white, {0, 0}, 201).object();
+    text(box, "question", "Leave Pellarix?", 64, {0, 150}, colors::ink, 202, 0);
+    text(box, "sub", "Your coins are saved.", 40, {0, 70}, colors::ink.withAlpha(0.7f), 202, 0);
+    button(box, "Exit", "button", {320, 130}, {-170, -120}, colors::red, "Exit", clicks(m, "Exit"), 202);
+    px::Button& stay = button(box, "btnStay", "button", {320, 130}, {170, -120}, colors::green, "Stay", clicks(m, "btnStay"), 202);
+    stay.addAction([&exit, ref = px::ComponentRef<UIManagerSript>(&m)] {
+        exit.setActive(false);
+        if (ref)
+            if (px::SceneObject* hand = ref->handeffectEnimation.get()) hand->setActive(true);
+    });
+    exit.setActive(false);
+    m.Exitgame_panel = exit.handle();
+}
+
+void buildHandHint(px::Engine& engine, px::SceneObject& ui, UIManagerSript& m, float cannonScreenY) {
+    px::SceneObject& hint = engine.world().create("handeffectEnimation", ui);
+    hint.transform().setLocalPosition({0, cannonScreenY + 330 - 960, 0});
+    text(hint, "dragHint", "Drag to play", 52, {0, 150}, colors::white, order + 1, 5);
+    image(hint, "hand", "hand", {170, 208}, colors::white, {0, 0}, order + 1);
+    auto& anim = hint.addComponent<px::Animator>();
+    px::AnimationClip sway(1.8f, true);
+    sway.track(px::TrackProperty::Position, "hand").key(0, px::Vec2{-180, 0}).key(0.9f, px::Vec2{180, 0}, px::Ease::InOutSine).key(1.8f, px::Vec2{-180, 0}, px::Ease::InOutSine);
+    sway.track(px::TrackProperty::Scale, "dragHint").key(0, px::Vec2{1, 1}).key(0.9f, px::Vec2{1.08f, 1.08f}, px::Ease::InOutSine).key(1.8f, px::Vec2{1, 1}, px::Ease::InOutSine);
+    anim.addState("Sway", sway);
+    anim.setDefaultState("Sway");
+    m.handeffectEnimation = hint.handle();
+}
+
+}  // namespace
+
+void buildHomeScene(px::Engine& engine) {
+    ensureArt(engine);
+    FieldTemplates t;
+    makeStoneTemplates(engine, t);
+    buildBackdrop(engine);
+    const float H = static_cast<float>(engine.screen().height);
+    const float line = 240.f * H / 1920.f + 250.f;
+    FieldObjects field = buildField(engine, line, t.dust);
+    image(*field.canvas, "stand", "panel_dark", {330, 220}, px::Color{1, 1, 1, 0.85f},
+          {0, line - 150 - H / 2}, 12);
+    buildAudioManager(engine);
+
+    UIManagerSript& manager = makeInterfaceManager(engine);
+    auto bullets = makeBullets(engine);
+    manager.Cannon = makeCannons(engine, bullets, makePauseOverlay(engine));
+    manager.PlayerSpawnPos = field.spawn->handle();
+    manager.perent = field.cannonParent->handle();
+
+    px::SceneObject& ui = uiRoot(engine);
+    buildCoinCounter(engine, ui, manager);
+    px::SceneObject& best = image(ui, "bestBox", "panel_dark", {330, 96}, px::Color{1, 1, 1, 0.8f}, {-355, 760}, order).object();
+    image(best, "trophy", "icon_star", {64, 64}, colors::gold, {-118, 0}, order + 1);
+    manager.highscore_text = &text(best, "highscore_text", "0", 46, {20, 0}, colors::white, order + 1, 4);
+    text(ui, "logo", "PELLARIX", 150, {0, 640}, colors::gold, order + 1, 10);
+    buildUpgradePanel(ui, manager);
+    buildSlideMenu(engine, ui, manager);
+    roundButton(ui, "Cannon", "icon_cannon", {-420, -820}, colors::orange, clicks(manager, "Cannon"), 140);
+    roundButton(ui, "Skin", "icon_skin", {420, -820}, colors::blue, clicks(manager, "Skin"), 140);
+    buildHandHint(engine, ui, manager, line);
+    buildExitPanel(engine, ui, manager);
+}
+
+}  // namespace content

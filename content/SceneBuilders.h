@@ -1,0 +1,20 @@
+#pragma once
+// The builders of the four scenes.
+
+#include <string>
+
+namespace px {
+class Engine;
+}
+class UIManagerSript;
+
+namespace content {
+
+void buildHomeScene(px::Engine& engine);
+void buildPlayScene(px::Engine& engine);
+void buildMenuScene(px::Engine& engine, const std::string& title);
+
+// The interface manager object shared by every scene, with the cannon templates wired in.
+UIManagerSript& makeInterfaceManager(px::Engine& engine);
+
+}  // namespace content
