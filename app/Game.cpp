@@ -6,6 +6,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "app/Bot.h"
 #include "app/ScriptRunner.h"
 #include "content/Scenes.h"
 #include "engine/audio/NullAudioDevice.h"
@@ -82,6 +83,12 @@ int Game::run() {
         return writeScreenshot() ? code : 1;
     }
     long limit = frameLimit();
+    if (options_.bot) {
+        BotReport report = runBot(*this, limit < 0 ? 600L * 60 : limit);
+        engine_.quit();
+        printReport(report, std::cout);
+        return writeScreenshot() ? 0 : 1;
+    }
     if (parts_->window) {
         parts_->window->run(limit);
     } else {

@@ -67,6 +67,10 @@ ParseResult parseOptions(int argc, char** argv) {
     o.screenshot = shot;
     o.script = script;
     if (!o.script.empty()) o.headless = true;
+    if (o.bot && !o.headless) {
+        std::fprintf(stderr, "pellarix: --bot plays headless only; add --headless\n");
+        return {std::nullopt, 2};
+    }
     return {o, 0};
 }
 

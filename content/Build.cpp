@@ -56,7 +56,14 @@ px::Image& icon(px::SceneObject& parent, std::string_view tex, float size, int o
 void ensureArt(px::Engine& engine) {
     auto* library = engine.find<px::TextureLibrary>();
     if (!library || library->id("stone_base") != 0) return;
-    paintArt(*library);
+    // Painted once per process and copied into each engine (tests build many engines).
+    static const px::TextureLibrary painted = [] {
+        px::TextureLibrary l;
+        paintArt(l);
+        return l;
+    }();
+    for (const std::string& name : artNames())
+        if (const px::PixelImage* img = painted.image(painted.id(name))) library->add(name, *img);
 }
 
 }  // namespace content

@@ -1,0 +1,165 @@
+#include "app/Bot.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ostream>
+#include <unordered_set>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Game.h"
+#include "engine/input/Input.h"
+#include "engine/platform/EngineServices.h"
+#include "engine/ui/Button.h"
+#include "interface/NumberText.h"
+#include "interface/SavedKeys.h"
+#include "play/GunScript.h"
+
+namespace app {
+
+namespace {
+
+class Pilot {
+public:
+    explicit Pilot(Game& game) : engine_(game.engine()) {}
+
+    void step(BotReport& r) {
+        const std::string& scene = engine_.scenes().activeName();
+        if (scene == "HomeScene") startRun();
+        else if (scene == "PlayScene") play(r);
+        else leaveMenu();
+        auto begin = std::chrono::steady_clock::now();
+        engine_.frame(1.f / 60.f);
+        double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
+        r.meanFrameMicros += us;
+        r.worstFrameMicros = std::max(r.worstFrameMicros, us);
+        ++r.frames;
+        count(r);
+    }
+
+private:
+    px::Input& input() { return *px::Input::of(engine_); }
+    px::SavedStore& store() { return *engine_.find<px::SavedStore>(); }
+
+    void press(const char* name) {
+        if (px::SceneObject* o = engine_.world().findByName(name))
+            if (auto* b = o->getComponent<px::Button>(); b && b->interactable()) b->click();
+    }
+
+    void moveFinger(float x, float y) {
+        if (!down_) {
+            input().pointerDown(0, {x, y});
+            down_ = true;
+        } else {
+            // A finger that rests reads as stationary, and the cannon only follows a moving one.
+            if (std::fabs(x - finger_.x) < 0.5f) x += (jiggle_ = -jiggle_);
+            input().pointerMove(0, {x, y});
+        }
+        finger_ = {x, y};
+    }
+
+    void lift() {
+        if (down_) input().pointerUp(0, finger_);
+        down_ = false;
+    }
+
+    void startRun() {
+        px::SceneObject* cannon = engine_.world().findWithTag("Player");
+        if (!cannon) return;
+        px::Vec3 p = cannon->transform().position();
+        moveFinger(p.x + 20, p.y + 320);
+    }
+
+    void leaveMenu() {
+        lift();
+        if (++menuFrames_ % 30 == 0) input().backKey();
+    }
+
+    void play(BotReport& r) {
+        px::SceneObject* cannon = engine_.world().findWithTag("Player");
+        auto* gun = cannon ? cannon->getComponent<GunScript>() : nullptr;
+        if (gun && gun->gameover) {
+            lift();
+            if (!wasOver_) ++r.gameOvers;
+            wasOver_ = true;
+            if (++overFrames_ % 45 == 0) input().backKey();
+            return;
+        }
+        wasOver_ = false;
+        overFrames_ = 0;
+        if (engine_.world().findByName("leveComplateDialog")) press("Continue");
+        if (!cannon) return;
+        moveFinger(aim(cannon->transform().position()), 300);
+    }
+
+    // Under the lowest stone, unless a stone close above the cannon calls for a dodge.
+    float aim(px::Vec3 at) {
+        const float W = static_cast<float>(engine_.screen().width);
+        px::SceneObject* lowest = nullptr;
+        float danger = 0;
+        for (const char* tag : {"Enimy2", "Enimy1", "Enimy0"}) {
+            engine_.world().findAllWithTag(tag, stones_);
+            for (px::SceneObject* s : stones_) {
+                px::Vec3 p = s->transform().position();
+                if (!lowest || p.y < lowest->transform().position().y) lowest = s;
+                if (p.y < 700 && std::fabs(p.x - at.x) < 260) danger += (p.x < at.x ? 1.f : -1.f);
+            }
+        }
+        if (danger != 0) return std::clamp(at.x + (danger > 0 ? 320.f : -320.f), 80.f, W - 80.f);
+        return lowest ? std::clamp(lowest->transform().position().x, 80.f, W - 80.f) : W / 2;
+    }
+
+    void count(BotReport& r) {
+        if (engine_.scenes().activeName() != "PlayScene") {
+            live_.clear();
+            return;
+        }
+        std::unordered_set<std::uint64_t> now;
+        for (const char* tag : {"Enimy2", "Enimy1", "Enimy0"}) {
+            engine_.world().findAllWithTag(tag, stones_);
+            for (px::SceneObject* s : stones_) now.insert(reinterpret_cast<std::uintptr_t>(s));
+        }
+        for (std::uint64_t s : live_)
+            if (!now.count(s)) ++r.stonesDestroyed;
+        live_ = std::move(now);
+        auto total = keys::tryWhole64(store(), keys::Total_Score).value_or(0);
+        if (lastTotal_ >= 0 && total > lastTotal_) r.coinsCollected += total - lastTotal_;
+        lastTotal_ = total;
+        auto level = keys::tryWhole32(store(), keys::Current_Level).value_or(1);
+        if (lastLevel_ > 0 && level > lastLevel_) r.levelsCompleted += level - lastLevel_;
+        lastLevel_ = level;
+    }
+
+    px::Engine& engine_;
+    bool down_ = false;
+    px::Vec2 finger_{};
+    float jiggle_ = 1;
+    bool wasOver_ = false;
+    int overFrames_ = 0, menuFrames_ = 0;
+    std::vector<px::SceneObject*> stones_;
+    std::unordered_set<std::uint64_t> live_;
+    std::int64_t lastTotal_ = -1;
+    int lastLevel_ = 0;
+};
+
+}  // namespace
+
+BotReport runBot(Game& game, long frames) {
+    BotReport r;
+    Pilot pilot(game);
+    for (long n = 0; n < frames && !game.engine().quitRequested(); ++n) pilot.step(r);
+    if (r.frames > 0) r.meanFrameMicros /= static_cast<double>(r.frames);
+    return r;
+}
+
+void printReport(const BotReport& r, std::ostream& out) {
+    nlohmann::json j{{"levelsCompleted", r.levelsCompleted}, {"stonesDestroyed", r.stonesDestroyed},
+                     {"coinsCollected", r.coinsCollected},   {"gameOvers", r.gameOvers},
+                     {"frames", r.frames},                   {"meanFrameMicros", std::round(r.meanFrameMicros * 10) / 10},
+                     {"worstFrameMicros", std::round(r.worstFrameMicros * 10) / 10}};
+    out << j.dump() << '\n';
+}
+
+}  // namespace app

@@ -1,0 +1,28 @@
+#pragma once
+// Bot: the game playing itself, for soak runs and measurement. It keeps the finger down, steers
+// the cannon under the most dangerous stone while dodging stones that come low, continues after
+// each level, and after a game over goes home and starts a new run.
+
+#include <cstdint>
+#include <iosfwd>
+
+namespace app {
+
+class Game;
+
+struct BotReport {
+    long levelsCompleted = 0;
+    long stonesDestroyed = 0;
+    std::int64_t coinsCollected = 0;
+    long gameOvers = 0;
+    long frames = 0;
+    double meanFrameMicros = 0;   // update + physics + the game's behaviours (no drawing)
+    double worstFrameMicros = 0;
+};
+
+// Plays `frames` frames of 1/60 s on a headless game and returns what happened.
+BotReport runBot(Game& game, long frames);
+// The report as one JSON line.
+void printReport(const BotReport& r, std::ostream& out);
+
+}  // namespace app
