@@ -1,0 +1,218 @@
+#include "engine/physics/Body.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsUnits.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace px {
+
+namespace {
+b2BodyType box2dType(BodyType type) {
+    switch (type) {
+        case BodyType::Static: return b2_staticBody;
+        case BodyType::Kinematic: return b2_kinematicBody;
+        case BodyType::Dynamic: break;
+    }
+    return b2_dynamicBody;
+}
+}  // namespace
+
+Body::Body(const Body& other)
+    : ComponentOf<Body>(other),
+      settings_(other.settings_),
+      velocity_(other.velocity()),
+      angularVelocity_(other.angularVelocity()) {}
+
+Body::~Body() {
+    onDisable();
+    for (Collider* c : colliders_) c->body_ = nullptr;
+}
+
+void Body::setType(BodyType type) {
+    settings_.type = type;
+    if (!body_) return;
+    body_->SetType(box2dType(type));
+    applyMass();
+}
+
+void Body::setMass(float kg) {
+    settings_.mass = kg;
+    applyMass();
+}
+
+void Body::setGravityScale(float scale) {
+    settings_.gravityScale = scale;
+    if (!body_) return;
+    body_->SetGravityScale(scale);
+    if (settings_.type != BodyType::Static) body_->SetAwake(true);
+}
+
+void Body::setDrag(float drag) {
+    settings_.drag = drag;
+    if (body_) body_->SetLinearDamping(drag);
+}
+
+void Body::setAngularDrag(float drag) {
+    settings_.angularDrag = drag;
+    if (body_) body_->SetAngularDamping(drag);
+}
+
+void Body::setFixedRotation(bool fixed) {
+    settings_.fixedRotation = fixed;
+    if (!body_) return;
+    body_->SetFixedRotation(fixed);  // resets Box2D's mass data
+    applyMass();
+}
+
+void Body::setBullet(bool bullet) {
+    settings_.bullet = bullet;
+    if (body_) body_->SetBullet(bullet);
+}
+
+Vec2 Body::velocity() const { return body_ ? toPixels(body_->GetLinearVelocity()) : velocity_; }
+
+void Body::setVelocity(Vec2 pixelsPerSecond) {
+    if (body_)
+        body_->SetLinearVelocity(toMetres(pixelsPerSecond));
+    else
+        velocity_ = pixelsPerSecond;
+}
+
+float Body::angularVelocity() const { return body_ ? toDegrees(body_->GetAngularVelocity()) : angularVelocity_; }
+
+void Body::setAngularVelocity(float degreesPerSecond) {
+    if (body_)
+        body_->SetAngularVelocity(toRadians(degreesPerSecond));
+    else
+        angularVelocity_ = degreesPerSecond;
+}
+
+void Body::addForce(Vec2 f, ForceMode mode) {
+    if (settings_.type != BodyType::Dynamic) return;
+    if (mode == ForceMode::Impulse) {
+        if (body_)
+            body_->ApplyLinearImpulseToCenter(toMetres(f), true);
+        else
+            velocity_ = velocity_ + f / (settings_.mass > 0 ? settings_.mass : 1.f);
+    } else {
+        if (body_)
+            body_->ApplyForceToCenter(toMetres(f), true);
+        else
+            pendingForce_ = pendingForce_ + f;
+    }
+}
+
+Vec2 Body::position() const {
+    return body_ ? toPixels(body_->GetPosition()) : object().transform().position().xy();
+}
+
+void Body::onEnable() {
+    world_ = PhysicsWorld::of(engine());
+    if (!world_) return;
+    create();
+    adoptColliders();
+    for (Collider* c : colliders_) c->buildOnBody();
+    applyMass();
+    if (pendingForce_ != Vec2{}) {
+        body_->ApplyForceToCenter(toMetres(pendingForce_), true);
+        pendingForce_ = {};
+    }
+}
+
+void Body::onDisable() {
+    if (body_) {
+        velocity_ = velocity();
+        angularVelocity_ = angularVelocity();
+        for (Collider* c : colliders_) c->fixtureCount_ = 0;  // Box2D destroys them with the body
+        world_->removeBody(*this);
+        world_->box2d().DestroyBody(body_);
+        body_ = nullptr;
+    }
+    world_ = nullptr;
+}
+
+void Body::create() {
+    const Transform& t = object().transform();
+    Vec2 position = t.position().xy();
+    float rotation = t.rotation();
+    b2BodyDef def;
+    def.type = box2dType(settings_.type);
+    def.position = toMetres(position);
+    def.angle = toRadians(rotation);
+    def.linearVelocity = toMetres(velocity_);
+    def.angularVelocity = toRadians(angularVelocity_);
+    def.linearDamping = settings_.drag;
+    def.angularDamping = settings_.angularDrag;
+    def.fixedRotation = settings_.fixedRotation;
+    def.bullet = settings_.bullet;
+    def.gravityScale = settings_.gravityScale;
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
+    body_ = world_->box2d().CreateBody(&def);
+    lastPosition_ = position;
+    lastRotation_ = rotation;
+    world_->addBody(*this);
+}
+
+void Body::adoptColliders() {
+    // Colliders that went live before this body (on its object or below) move onto it.
+    std::vector<Collider*> below;
+    object().getComponentsInChildren<Collider>(below);
+    for (Collider* c : below) {
+        if (c->world_ != world_ || c->body_ == this || c->nearestBody() != this) continue;
+        c->leaveBody();
+        c->body_ = this;
+        colliders_.push_back(c);
+    }
+}
+
+void Body::applyMass() {
+    if (!body_ || settings_.type != BodyType::Dynamic) return;
+    // Box2D derives mass from shape areas; keep its centre and inertia shape, with our mass.
+    body_->ResetMassData();
+    b2MassData data;
+    body_->GetMassData(&data);
+    float mass = settings_.mass > 0 ? settings_.mass : 1.f;
+    if (data.mass > 0) {
+        data.I *= mass / data.mass;
+    } else {
+        data.I = 0;
+        data.center.SetZero();
+    }
+    data.mass = mass;
+    body_->SetMassData(&data);
+}
+
+void Body::syncFromTransform() {
+    const Transform& t = object().transform();
+    Vec2 position = t.position().xy();
+    float rotation = t.rotation();
+    if (position == lastPosition_ && rotation == lastRotation_) return;
+    body_->SetTransform(toMetres(position), toRadians(rotation));
+    if (settings_.type != BodyType::Static) body_->SetAwake(true);
+    lastPosition_ = position;
+    lastRotation_ = rotation;
+}
+
+void Body::writeToTransform() {
+    if (settings_.type == BodyType::Static || !body_->IsAwake()) return;
+    Transform& t = object().transform();
+    Vec2 p = toPixels(body_->GetPosition());
+    if (!object().parent()) {
+        t.setLocalPosition({p.x, p.y, t.localPosition().z});
+        lastPosition_ = p;
+    } else {
+        t.setPosition({p.x, p.y, t.position().z});
+        lastPosition_ = t.position().xy();  // as read back, so rounding never looks like a move
+    }
+    if (settings_.fixedRotation) return;
+    t.setRotation(toDegrees(body_->GetAngle()));
+    lastRotation_ = t.rotation();
+}
+
+}  // namespace px

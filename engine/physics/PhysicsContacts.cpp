@@ -1,0 +1,142 @@
+// PhysicsWorld: ignored pairs and the dispatch of contacts and triggers after each step.
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Body.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/ContactRecorder.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace px {
+
+namespace {
+// Calls hook on every awake, live behaviour of obj; an exception never escapes into the step.
+template <class Hook>
+void notifyBehaviours(Log& log, ObjectHandle target, Hook&& hook) {
+    for (std::size_t i = 0;; ++i) {
+        SceneObject* obj = target.get();
+        if (!obj || i >= obj->components().size()) return;
+        auto* b = dynamic_cast<Behaviour*>(obj->components()[i].get());
+        if (!b || !b->awoken() || !b->isLive()) continue;
+        try {
+            hook(*b);
+        } catch (const std::exception& e) {
+            log.error(std::string("exception in a contact callback: ") + e.what());
+        } catch (...) {
+            log.error("unknown exception in a contact callback");
+        }
+    }
+}
+
+// The collider's object, then the object of its body when that is an ancestor (compound body).
+template <class Hook>
+void notifySide(Log& log, Collider& side, Hook&& hook) {
+    ObjectHandle own = side.object().handle();
+    ObjectHandle compound;
+    if (Body* body = side.attachedBody(); body && &body->object() != &side.object())
+        compound = body->object().handle();
+    notifyBehaviours(log, own, hook);
+    if (compound) notifyBehaviours(log, compound, hook);
+}
+}  // namespace
+
+void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
+    std::uint64_t key = PairSet::key(a.id(), b.id());
+    if (ignore) {
+        if (ignored_.contains(key)) return;  // the game repeats its exclusions every frame
+        if (&a == &b || a.world_ != this || b.world_ != this) return;
+        ignored_.insert(key);
+        a.ignoring_.push_back(&b);
+        b.ignoring_.push_back(&a);
+        stopContacts(a, b);
+        return;
+    }
+    if (!ignored_.erase(key)) return;
+    std::erase(a.ignoring_, &b);
+    std::erase(b.ignoring_, &a);
+    // Let the broad phase find the pair again if the shapes overlap now.
+    for (int i = 0; i < a.fixtureCount_; ++i) a.fixtures_[i]->Refilter();
+    if (a.fixtureCount_ > 0 && a.fixtures_[0]->GetBody()->GetType() != b2_staticBody)
+        a.fixtures_[0]->GetBody()->SetAwake(true);
+    if (b.fixtureCount_ > 0 && b.fixtures_[0]->GetBody()->GetType() != b2_staticBody)
+        b.fixtures_[0]->GetBody()->SetAwake(true);
+}
+
+bool PhysicsWorld::isIgnoring(const Collider& a, const Collider& b) const {
+    return ignored_.contains(PairSet::key(a.id(), b.id()));
+}
+
+void PhysicsWorld::stopContacts(Collider& a, Collider& b) {
+    // Box2D consults the filter only for new pairs: an existing contact between the two,
+    // touching or not yet, is flagged so the next step's filtering removes it before solving.
+    if (a.fixtureCount_ == 0 || b.fixtureCount_ == 0) return;
+    b2Body* bodyA = a.fixtures_[0]->GetBody();
+    b2Body* bodyB = b.fixtures_[0]->GetBody();
+    if (bodyA == bodyB) return;
+    bool flagged[ShapeList::capacity] = {};
+    for (b2ContactEdge* edge = bodyA->GetContactList(); edge; edge = edge->next) {
+        if (edge->other != bodyB) continue;
+        b2Fixture* fa = edge->contact->GetFixtureA();
+        b2Fixture* fb = edge->contact->GetFixtureB();
+        Collider* ca = ContactRecorder::colliderOf(fa);
+        Collider* cb = ContactRecorder::colliderOf(fb);
+        b2Fixture* mine = (ca == &a && cb == &b) ? fa : (ca == &b && cb == &a) ? fb : nullptr;
+        for (int i = 0; mine && i < a.fixtureCount_; ++i)
+            if (a.fixtures_[i] == mine) flagged[i] = true;
+    }
+    bool any = false;
+    for (int i = 0; i < a.fixtureCount_; ++i) {
+        if (!flagged[i]) continue;
+        a.fixtures_[i]->Refilter();
+        any = true;
+    }
+    if (!any) return;
+    // A body resting on the other would otherwise sleep on, held by a contact that is gone.
+    if (bodyA->GetType() != b2_staticBody) bodyA->SetAwake(true);
+    if (bodyB->GetType() != b2_staticBody) bodyB->SetAwake(true);
+}
+
+void PhysicsWorld::forgetIgnored(Collider& collider) {
+    for (Collider* partner : collider.ignoring_) {
+        ignored_.erase(PairSet::key(collider.id(), partner->id()));
+        auto& list = partner->ignoring_;
+        auto it = std::find(list.begin(), list.end(), &collider);
+        if (it != list.end()) {
+            *it = list.back();
+            list.pop_back();
+        }
+    }
+    collider.ignoring_.clear();
+}
+
+void PhysicsWorld::dispatchContacts() {
+    if (events_.empty()) return;
+    dispatching_.swap(events_);  // handlers run outside the step; new events start a fresh list
+    for (const ContactEvent& event : dispatching_) dispatchOne(event);
+    dispatching_.clear();
+}
+
+void PhysicsWorld::dispatchOne(const ContactEvent& e) {
+    SceneObject* objectA = e.objectA.get();
+    SceneObject* objectB = e.objectB.get();
+    if (!objectA || !objectB || objectA->isDestroying() || objectB->isDestroying()) return;
+    if (!e.a->inContact() || !e.b->inContact()) return;  // disabled since the step
+    Log& log = engine_.log();
+    Collider& a = *e.a;
+    Collider& b = *e.b;
+    if (e.trigger) {
+        notifySide(log, a, [&](Behaviour& h) { h.onTrigger(b); });
+        notifySide(log, b, [&](Behaviour& h) { h.onTrigger(a); });
+        return;
+    }
+    Contact forA{objectB, &b, &a, e.point, e.normal, e.velocityB - e.velocityA};
+    Contact forB{objectA, &a, &b, e.point, e.normal * -1.f, e.velocityA - e.velocityB};
+    notifySide(log, a, [&](Behaviour& h) { h.onCollision(forA); });
+    notifySide(log, b, [&](Behaviour& h) { h.onCollision(forB); });
+}
+
+}  // namespace px

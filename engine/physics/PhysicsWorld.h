@@ -1,0 +1,98 @@
+#pragma once
+// PhysicsWorld: the Box2D world behind every Body and Collider of one engine, as a system (one
+// Box2D step per fixed step) and as a service (PhysicsWorld::of(engine)). Before each step it
+// teleports bodies whose objects game code moved; after it, moving bodies write their objects'
+// transforms, then the contacts and triggers that began during the step are dispatched to the
+// behaviours of both sides, so handlers may destroy, clone or disable freely.
+// Everything public speaks field pixels, seconds, kilograms and degrees.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+#include "engine/physics/ContactEvent.h"
+#include "engine/physics/PairSet.h"
+
+class b2World;
+
+namespace px {
+
+class Body;
+class Collider;
+class ContactRecorder;
+
+// Options of a physics world.
+struct PhysicsSettings {
+    float gravity = 9.81f;       // downward acceleration in field px/s², times each body's scale
+    int velocityIterations = 8;  // Box2D solver iterations per step
+    int positionIterations = 3;
+};
+
+class PhysicsWorld : public System {
+public:
+    // Creates the world and registers it with the engine as a system and a service; it must be
+    // destroyed before the engine.
+    explicit PhysicsWorld(Engine& engine, PhysicsSettings settings = {});
+    // Unregisters; live bodies and colliders become inert (the engine may outlive the world).
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The engine's physics world, or nullptr when it has none.
+    static PhysicsWorld* of(Engine& engine);
+
+    // One Box2D step of dt seconds, then the contact and trigger callbacks.
+    void fixedStep(float dt) override;
+
+    // Makes the two live colliders pass through each other (or collide again with ignore false),
+    // in either order, at once even when they already touch. Repeating a pair costs one lookup.
+    // The pair is forgotten when either collider stops being live.
+    void ignoreCollision(Collider& a, Collider& b, bool ignore = true);
+    // True when collisions between a and b are ignored.
+    bool isIgnoring(const Collider& a, const Collider& b) const;
+    // Number of ignored pairs.
+    std::size_t ignoredPairCount() const { return ignored_.size(); }
+
+    // The first collider whose shapes contain the point (field pixels), or nullptr.
+    Collider* overlapPoint(Vec2 point) const;
+
+    // Downward gravity in field px/s² before body scales.
+    float gravity() const { return settings_.gravity; }
+    // Number of live Box2D bodies (Body components and colliders' own static bodies).
+    std::size_t bodyCount() const;
+    Engine& engine() const { return engine_; }
+    // The Box2D world (metres), for engine code that needs a Box2D feature not offered here.
+    b2World& box2d() { return *world_; }
+
+private:
+    friend class Body;
+    friend class Collider;
+
+    void addBody(Body& body);
+    void removeBody(Body& body);
+    void addCollider(Collider& collider);
+    void removeCollider(Collider& collider);
+    void addOwnBody(Collider& collider);
+    void removeOwnBody(Collider& collider);
+    void forgetIgnored(Collider& collider);
+    void stopContacts(Collider& a, Collider& b);
+    void syncBeforeStep();
+    void syncAfterStep();
+    void dispatchContacts();
+    void dispatchOne(const ContactEvent& event);
+
+    Engine& engine_;
+    PhysicsSettings settings_;
+    std::unique_ptr<b2World> world_;
+    std::unique_ptr<ContactRecorder> recorder_;
+    PairSet ignored_;
+    std::vector<ContactEvent> events_;       // gathered during the step
+    std::vector<ContactEvent> dispatching_;  // being dispatched
+    std::vector<Body*> bodies_;              // simulated Body components
+    std::vector<Collider*> colliders_;       // live colliders
+    std::vector<Collider*> ownBodies_;       // colliders standing on their own static body
+};
+
+}  // namespace px

@@ -1,0 +1,148 @@
+// Ignored collider pairs: both orders, pairs already in contact, and cleanup.
+#include "tests/physics/PhysicsFixture.h"
+
+namespace physics_test {
+namespace {
+
+struct OrderCase {
+    const char* name;
+    friend void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+    bool ballFirst;
+};
+
+class IgnoreOrderTest : public PhysicsTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(IgnoreOrderTest, PairPassesThroughAndOtherPairsStillCollide) {
+    auto& upper = floor("upper", 100);
+    auto& lower = floor("lower", -200);
+    auto& ballObj = ball("ball", {500, 160});
+    Recorder& onBall = record(ballObj);
+    px::Collider& a = collider(ballObj);
+    px::Collider& b = collider(upper);
+    for (int frame = 0; frame < 3; ++frame) {  // repeated every frame, as the game does
+        if (GetParam().ballFirst)
+            physics.ignoreCollision(a, b);
+        else
+            physics.ignoreCollision(b, a);
+    }
+
+    EXPECT_TRUE(physics.isIgnoring(a, b));
+    EXPECT_TRUE(physics.isIgnoring(b, a));
+    EXPECT_FALSE(physics.isIgnoring(a, collider(lower)));
+    EXPECT_EQ(physics.ignoredPairCount(), 1u);
+    steps(80);
+
+    ASSERT_EQ(onBall.contacts.size(), 1u);
+    EXPECT_EQ(onBall.contacts[0].other, &lower);
+    EXPECT_NEAR(y(ballObj), -180, 1.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, IgnoreOrderTest,
+                         ::testing::Values(OrderCase{"BallFirst", true}, OrderCase{"FloorFirst", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Box2D filters only new pairs; a pair that already has a contact (touching or merely close
+// enough for the broad phase) must stop colliding from the very next step.
+struct TouchingCase {
+    const char* name;
+    friend void PrintTo(const TouchingCase& c, std::ostream* os) { *os << c.name; }
+    float startHeight;     // ball centre above the floor top
+    float settleGravity;   // gravity scale while settling
+    int settleSteps;
+    std::size_t landings;  // contacts the floor heard before the exclusion
+};
+
+class IgnoreTouchingTest : public PhysicsTest, public ::testing::WithParamInterface<TouchingCase> {};
+
+TEST_P(IgnoreTouchingTest, NextStepFallsFreely) {
+    const TouchingCase& c = GetParam();
+    auto& floorObj = floor("floor", 100);
+    auto& ballObj = ball("ball", {500, 100 + c.startHeight}, 20, {.gravityScale = c.settleGravity});
+    Recorder& onFloor = record(floorObj);
+    px::Body& ballBody = body(ballObj);
+    steps(c.settleSteps);  // resting long enough to fall asleep, or hovering within Box2D's margin
+    if (c.settleGravity != fallScale) ballBody.setGravityScale(fallScale);
+
+    physics.ignoreCollision(collider(floorObj), collider(ballObj));
+    steps(1);
+
+    EXPECT_NEAR(ballBody.velocity().y, -physics.gravity() * fallScale * step, 0.01f);
+    steps(30);
+    EXPECT_LT(y(ballObj), 60);
+    EXPECT_EQ(onFloor.contacts.size(), c.landings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contacts, IgnoreTouchingTest,
+                         ::testing::Values(TouchingCase{"Resting", 20.5f, fallScale, 60, 1},
+                                           TouchingCase{"Hovering", 24, 0, 1, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, CollidingAgainPushesAnOverlappingPairApart) {
+    auto& floorObj = floor("floor", 100);
+    auto& ballObj = ball("ball", {500, 121});
+    steps(30);
+    physics.ignoreCollision(collider(ballObj), collider(floorObj));
+    steps(8);  // sinks into the floor
+    ASSERT_LT(y(ballObj), 110);
+
+    physics.ignoreCollision(collider(floorObj), collider(ballObj), false);
+    EXPECT_FALSE(physics.isIgnoring(collider(ballObj), collider(floorObj)));
+    EXPECT_EQ(physics.ignoredPairCount(), 0u);
+    steps(60);
+    EXPECT_NEAR(y(ballObj), 120, 1.5);
+}
+
+// However a collider stops being live, its pairs go with it.
+struct CleanupCase {
+    const char* name;
+    friend void PrintTo(const CleanupCase& c, std::ostream* os) { *os << c.name; }
+    void (*remove)(px::World&, px::SceneObject&);
+};
+
+class IgnoreCleanupTest : public PhysicsTest, public ::testing::WithParamInterface<CleanupCase> {};
+
+TEST_P(IgnoreCleanupTest, PairsAreForgottenAndANewColliderIsNotIgnored) {
+    auto& floorObj = floor("floor", 100);
+    auto& other = floor("other", -500);
+    auto& gone = ball("gone", {500, 400});
+    physics.ignoreCollision(collider(gone), collider(floorObj));
+    physics.ignoreCollision(collider(other), collider(gone));
+    physics.ignoreCollision(collider(other), collider(floorObj));
+    ASSERT_EQ(physics.ignoredPairCount(), 3u);
+
+    GetParam().remove(world(), gone);
+    frames(1);
+    EXPECT_EQ(physics.ignoredPairCount(), 1u);
+    EXPECT_TRUE(physics.isIgnoring(collider(floorObj), collider(other)));
+
+    auto& fresh = ball("fresh", {500, 160});  // may well reuse the freed memory
+    Recorder& onFresh = record(fresh);
+    EXPECT_FALSE(physics.isIgnoring(collider(fresh), collider(floorObj)));
+    steps(40);
+    EXPECT_EQ(onFresh.contacts.size(), 1u);
+    EXPECT_NEAR(y(fresh), 120, 1.5);
+
+    world().destroy(floorObj);  // its partner list must hold nothing stale
+    frames(1);
+    EXPECT_EQ(physics.ignoredPairCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, IgnoreCleanupTest,
+    ::testing::Values(
+        CleanupCase{"Destroyed", [](px::World& w, px::SceneObject& o) { w.destroy(o); }},
+        CleanupCase{"Disabled", [](px::World&, px::SceneObject& o) { o.getComponent<px::Collider>()->setEnabled(false); }},
+        CleanupCase{"Deactivated", [](px::World&, px::SceneObject& o) { o.setActive(false); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, CollidersOutsideTheWorldCannotBePaired) {
+    auto& floorObj = floor("floor", 100);
+    auto& proto = world().createTemplate("proto", px::Space::Field);
+    auto& shape = proto.addComponent<px::CircleCollider>(10.f);
+    physics.ignoreCollision(shape, collider(floorObj));
+    physics.ignoreCollision(collider(floorObj), collider(floorObj));
+    EXPECT_EQ(physics.ignoredPairCount(), 0u);
+}
+
+}  // namespace
+}  // namespace physics_test
