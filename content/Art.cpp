@@ -1,0 +1,55 @@
+#include "content/Art.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "content/ArtKit.h"
+#include "engine/render/TextureLibrary.h"
+
+namespace content {
+
+namespace {
+
+// Every piece of art in its stable order.
+std::vector<art::ArtPiece> allPieces() {
+    std::vector<art::ArtPiece> pieces;
+    art::addStoneArt(pieces);
+    art::addCoinArt(pieces);
+    art::addCannonArt(pieces);
+    art::addEffectArt(pieces);
+    art::addInterfaceArt(pieces);
+    art::addIconArt(pieces);
+    art::addThemeArt(pieces);
+    return pieces;
+}
+
+}  // namespace
+
+void paintArt(px::TextureLibrary& library) {
+    const std::vector<art::ArtPiece> pieces = allPieces();
+    std::vector<px::PixelImage> images(pieces.size());
+    // Pieces are independent, so they are painted side by side; each image depends only on its own
+    // painting, which keeps the result identical whatever the thread count.
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < pieces.size(); i = next++) {
+            images[i] = px::PixelImage(pieces[i].width, pieces[i].height);
+            pieces[i].paint(images[i]);
+        }
+    };
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    for (std::size_t i = 0; i < pieces.size(); ++i) library.add(pieces[i].name, std::move(images[i]));
+}
+
+std::vector<std::string> artNames() {
+    std::vector<std::string> names;
+    for (const art::ArtPiece& piece : allPieces()) names.push_back(piece.name);
+    return names;
+}
+
+}  // namespace content

@@ -1,0 +1,198 @@
+// The interface icons: bold white symbols on transparent (tinted in code), each with a faint drop
+// shadow so it stays readable on buttons of any colour.
+#include <cmath>
+#include <numbers>
+
+#include "content/ArtKit.h"
+
+namespace content::art {
+
+namespace {
+
+constexpr float pi = std::numbers::pi_v<float>;
+
+Vec2 around(Vec2 c, float radius, float degrees) {
+    const float a = degrees * pi / 180.f;
+    return {c.x + std::cos(a) * radius, c.y + std::sin(a) * radius};
+}
+
+// Builds an icon's coverage from shapes added and holes cut.
+class Glyph {
+public:
+    explicit Glyph(Painter& p) : painter_(p), mask_(p.bounds()) {}
+    Glyph& add(const Shape& s) { return mask_.unite(painter_.mask(s)), *this; }
+    Glyph& cut(const Shape& s) { return mask_.subtract(painter_.mask(s)), *this; }
+    const Mask& mask() const { return mask_; }
+
+private:
+    Painter& painter_;
+    Mask mask_;
+};
+
+// Paints the glyph that `build` describes: a soft shadow below, the symbol in white.
+template <typename Build>
+void paintIcon(PixelImage& image, Build build) {
+    Painter p(image);
+    Glyph g(p);
+    build(g);
+    p.shadow(g.mask(), {0.f, 4.f}, 5.f, grey(0.f, 0.28f));
+    p.fill(g.mask(), grey(1.f));
+}
+
+void speaker(Glyph& g) {
+    g.add(Shape::roundedRect({14, 46}, {28, 36}, 5.f));
+    g.add(Shape::polygon({{34, 48}, {62, 24}, {62, 104}, {34, 80}}).grown(3.f));
+}
+
+void soundOn(PixelImage& image) {
+    paintIcon(image, [](Glyph& g) {
+        speaker(g);
+        g.add(Shape::arc({62, 64}, 20.f, -45.f, 90.f, 10.f));
+        g.add(Shape::arc({62, 64}, 40.f, -48.f, 96.f, 10.f));
+    });
+}
+
+void soundOff(PixelImage& image) {
+    paintIcon(image, [](Glyph& g) {
+        speaker(g);
+        g.add(Shape::line({80, 48}, {110, 78}, 11.f)).add(Shape::line({110, 48}, {80, 78}, 11.f));
+    });
+}
+
+void pause(PixelImage& image) {
+    paintIcon(image, [](Glyph& g) {
+        g.add(Shape::roundedRect({32, 24}, {24, 80}, 7.f)).add(Shape::roundedRect({72, 24}, {24, 80}, 7.f));
+    });
+}
+
+void play(PixelImage& image) {
+    paintIcon(image, [](Glyph& g) { g.add(Shape::polygon({{42, 28}, {42, 100}, {100, 64}}).grown(7.f)); });
+}
+
+void home(PixelImage& image) {
+    paintIcon(image, [](Glyph& g) {
+        g.add(Shape::polygon({{64, 20}, {108, 60}, {20, 60}}).grown(5.f));
+        g.add(Shape::rect({84, 24}, {14, 28}));
+        g.add(Shape::roundedRect({30, 54}, {68, 54}, 6.f));
+        g.cut(Shape::roundedRect({54, 76}, {20, 40}, 5.f));
+    });
+}
+
+void menu(PixelImage& image) {
+    paintIcon(image, [](Glyph& g) {
+        for (float y : {28.f, 57.f, 86.f}) g.add(Shape::roundedRect({22, y}, {84, 15}, 7.5f));
+    });
+}
+
+void cannon(PixelImage& image) {
+    paintIcon(image, [](Glyph& g) {
+        // A barrel raised towards the upper right, its muzzle flared, resting on a spoked wheel.
+        g.add(Shape::line({38, 86}, {92, 42}, 32.f, px::LineCap::Round));
+        g.add(Shape::line({86, 47}, {100, 36}, 42.f, px::LineCap::Butt));
+        const Vec2 wheel{46, 92};
+        g.cut(Shape::circle(wheel, 30.f));
+        g.add(Shape::circle(wheel, 24.f)).cut(Shape::circle(wheel, 13.f)).add(Shape::circle(wheel, 6.f));
+        for (int i = 0; i < 4; ++i) g.add(Shape::line(wheel, around(wheel, 18.f, float(i) * 90.f + 45.f), 5.f));
+        g.add(Shape::line({66, 102}, {110, 110}, 12.f));
+    });
+}
+
+void skin(PixelImage& image) {
+    paintIcon(image, [](Glyph& g) {
+        g.add(Shape::ellipse({60, 66}, {50, 42}));
+        g.cut(Shape::circle({78, 90}, 12.f)).cut(Shape::circle({92, 96}, 10.f));
+        for (Vec2 dot : {Vec2{36, 58}, Vec2{52, 38}, Vec2{76, 40}, Vec2{40, 84}}) g.cut(Shape::circle(dot, 8.5f));
+        // The brush across the palette.
+        g.cut(Shape::line({70, 72}, {118, 18}, 18.f));
+        g.add(Shape::line({78, 64}, {116, 20}, 9.f));
+        g.add(Shape::polygon({{64, 70}, {76, 58}, {84, 66}, {72, 78}}).grown(2.f));
+    });
+}
+
+void star(PixelImage& image) {
+    paintIcon(image, [](Glyph& g) { g.add(Shape::star({64, 68}, 5, 52.f, 22.f).grown(4.f)); });
+}
+
+void share(PixelImage& image) {
+    paintIcon(image, [](Glyph& g) {
+        const Vec2 a{92, 30}, b{36, 64}, c{92, 98};
+        g.add(Shape::line(a, b, 10.f)).add(Shape::line(b, c, 10.f));
+        for (Vec2 node : {a, b, c}) g.add(Shape::circle(node, 17.f));
+    });
+}
+
+void close(PixelImage& image) {
+    paintIcon(image, [](Glyph& g) { g.add(Shape::line({34, 34}, {94, 94}, 22.f)).add(Shape::line({94, 34}, {34, 94}, 22.f)); });
+}
+
+void retry(PixelImage& image) {
+    paintIcon(image, [](Glyph& g) {
+        const Vec2 c{64, 66};
+        const float radius = 36.f, start = -30.f, sweep = 285.f;
+        g.add(Shape::arc(c, radius, start, sweep, 16.f));
+        // The arrow head at the end of the clockwise sweep, pointing on along the circle.
+        const float end = start + sweep;
+        const Vec2 at = around(c, radius, end), ahead = around({0, 0}, 1.f, end + 90.f), out = around({0, 0}, 1.f, end);
+        g.add(Shape::polygon({at + ahead * 20.f, at + out * 24.f - ahead * 6.f, at - out * 24.f - ahead * 6.f}).grown(2.f));
+    });
+}
+
+void video(PixelImage& image) {
+    paintIcon(image, [](Glyph& g) {
+        g.add(Shape::roundedRect({12, 26}, {104, 76}, 18.f));
+        g.cut(Shape::polygon({{52, 44}, {52, 84}, {84, 64}}).grown(3.f));
+    });
+}
+
+void upgrade(PixelImage& image) {
+    paintIcon(image, [](Glyph& g) {
+        g.add(Shape::polygon({{64, 16}, {110, 62}, {18, 62}}).grown(4.f));
+        g.add(Shape::roundedRect({44, 56}, {40, 56}, 8.f));
+    });
+}
+
+void lightning(PixelImage& image) {
+    paintIcon(image, [](Glyph& g) {
+        g.add(Shape::polygon({{76, 8}, {28, 72}, {60, 72}, {48, 120}, {100, 52}, {68, 52}}).grown(3.f));
+    });
+}
+
+void power(PixelImage& image) {
+    paintIcon(image, [](Glyph& g) {
+        px::Path flame;
+        flame.moveTo({64, 10})
+            .cubicTo({74, 34}, {106, 50}, {104, 82})
+            .cubicTo({102, 108}, {84, 120}, {64, 120})
+            .cubicTo({42, 120}, {24, 106}, {24, 82})
+            .cubicTo({24, 62}, {38, 52}, {44, 36})
+            .cubicTo({52, 48}, {52, 60}, {50, 70})
+            .cubicTo({58, 58}, {66, 36}, {64, 10})
+            .close();
+        px::Path inner;
+        inner.moveTo({66, 64}).cubicTo({78, 78}, {84, 90}, {80, 100}).cubicTo({76, 110}, {54, 110}, {50, 98}).cubicTo({48, 88}, {60, 80}, {66, 64}).close();
+        g.add(Shape::fill(flame)).cut(Shape::fill(inner));
+    });
+}
+
+void clock(PixelImage& image) {
+    paintIcon(image, [](Glyph& g) {
+        const Vec2 c{64, 66};
+        g.add(Shape::ring(c, 44.f, 13.f));
+        g.add(Shape::line(c, {64, 38}, 10.f)).add(Shape::line(c, {86, 74}, 10.f));
+        g.add(Shape::circle(c, 8.f));
+    });
+}
+
+}  // namespace
+
+void addIconArt(std::vector<ArtPiece>& pieces) {
+    const std::pair<const char*, void (*)(PixelImage&)> icons[] = {
+        {"icon_sound_on", soundOn}, {"icon_sound_off", soundOff}, {"icon_pause", pause},     {"icon_play", play},
+        {"icon_home", home},        {"icon_menu", menu},          {"icon_cannon", cannon},   {"icon_skin", skin},
+        {"icon_star", star},        {"icon_share", share},        {"icon_close", close},     {"icon_retry", retry},
+        {"icon_video", video},      {"icon_upgrade", upgrade},    {"icon_lightning", lightning}, {"icon_power", power},
+        {"icon_clock", clock}};
+    for (const auto& [name, paint] : icons) pieces.push_back({name, 128, 128, paint});
+}
+
+}  // namespace content::art
