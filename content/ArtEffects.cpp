@@ -21,9 +21,12 @@ void paintDust(PixelImage& image) {
         const float d = 18.f + 6.f * px::Noise::unit(i, 1, 3u);
         puff.unite(p.mask(Shape::circle({c.x + std::cos(a * pi / 180.f) * d, c.y + std::sin(a * pi / 180.f) * d * 0.8f}, r)));
     }
-    p.fill(puff.blurred(14.f), Color::hex(0xB9A68E, 0.8f));
-    // Lit tops of the billows.
-    p.fill(puff.translated(-3, -5).intersect(puff).blurred(16.f), Color::hex(0xE6DACA, 0.45f));
+    // Denser in the middle, thinning out to nothing at the edge; lighter on top of the billows.
+    p.fill(puff.blurred(8.f), Paint::radial(c, 58.f, {{0.f, Color::hex(0xB9A68E, 0.9f)}, {0.6f, Color::hex(0xB9A68E, 0.7f)},
+                                                      {1.f, Color::hex(0xB9A68E, 0.f)}}));
+    Mask tops = puff.translated(-4, -7);
+    tops.intersect(puff);
+    p.fill(tops.blurred(10.f), Paint::radial(c - Vec2{6, 10}, 56.f, Color::hex(0xEDE3D6, 0.6f), Color::hex(0xEDE3D6, 0.f)));
 }
 
 void paintSpark(PixelImage& image) {

@@ -72,34 +72,30 @@ void paintTitleStrip(PixelImage& image) {
     glossyFace(p, Shape::roundedRect({6, 5}, {988, 88}, 44.f), 10.f, Shape::roundedRect({34, 12}, {932, 32}, 16.f));
 }
 
-// The drag hint: a white cartoon glove pointing up, fingertip at the top centre.
+// The drag hint: a white cartoon hand pointing up, fingertip at the top centre. One outlined
+// silhouette, with ink creases marking the thumb and the curled fingers.
 void paintHand(PixelImage& image) {
     Painter p(image);
-    const Color ink = Color::hex(0x2A2F45), shade = Color::hex(0xD5DCE8);
-    const Shape finger = Shape::roundedRect({62, 10}, {38, 118}, 19.f);
-    const Shape palm = Shape::roundedRect({44, 92}, {104, 96}, 34.f);
-    const Shape thumb = Shape::roundedRect({22, 116}, {62, 32}, 16.f).rotated(-32.f, {53, 132});
-    const Shape cuff = Shape::roundedRect({54, 178}, {86, 34}, 12.f);
-    Shape knuckles[3] = {Shape::roundedRect({92, 100}, {62, 30}, 15.f), Shape::roundedRect({94, 126}, {58, 28}, 14.f),
-                         Shape::roundedRect({92, 150}, {52, 27}, 13.f)};
-    Mask all = p.mask(finger);
-    for (const Shape& s : {palm, thumb, cuff, knuckles[0], knuckles[1], knuckles[2]}) all.unite(p.mask(s));
-    p.shadow(all, {4.f, 6.f}, 8.f, grey(0.f, 0.3f));
-    for (const Shape& s : {finger, palm, thumb, cuff, knuckles[0], knuckles[1], knuckles[2]}) p.fill(s.grown(5.f), ink);
-    auto glove = [&](const Shape& s) {
-        p.fill(s, Paint::vertical(s.minimum().y, s.maximum().y, grey(1.f), shade));
-    };
-    glove(cuff);
-    p.fill(Shape::rect({54, 188}, {86, 4}), shade);
-    glove(palm);
-    for (const Shape& k : knuckles) {
-        p.fill(k.grown(3.f), ink);
-        glove(k);
-    }
-    p.fill(thumb.grown(3.f), ink);
-    glove(thumb);
-    glove(finger);
-    p.fill(Shape::line({88, 30}, {88, 96}, 5.f), shade);
+    const Color ink = Color::hex(0x2A2F45), shade = Color::hex(0xCDD5E3);
+    const Shape parts[] = {Shape::roundedRect({64, 8}, {40, 120}, 20.f),                         // index finger
+                           Shape::roundedRect({48, 90}, {104, 100}, 38.f),                       // fist
+                           Shape::roundedRect({24, 112}, {58, 34}, 17.f).rotated(-38.f, {56, 130}),  // thumb
+                           Shape::roundedRect({116, 96}, {40, 84}, 20.f)};                       // curled fingers
+    Mask body = p.mask(parts[0]), outline = p.mask(parts[0].grown(6.f));
+    for (const Shape& s : parts) body.unite(p.mask(s)), outline.unite(p.mask(s.grown(6.f)));
+    const Shape cuff = Shape::roundedRect({58, 176}, {88, 36}, 12.f);
+    outline.unite(p.mask(cuff.grown(6.f)));
+    p.shadow(outline, {5.f, 7.f}, 10.f, grey(0.f, 0.3f));
+    p.fill(outline, ink);
+    p.fill(cuff, Paint::vertical(176, 212, grey(1.f), shade));
+    p.fill(Shape::rect({58, 186}, {88, 5}), shade);
+    p.fill(body, Paint::linear({60, 60}, {150, 200}, grey(1.f), shade));
+    // Creases: where the finger meets the fist, the thumb's edge and the three curled fingers.
+    p.fill(Shape::line({104, 98}, {104, 116}, 4.f), ink);
+    p.fill(Shape::arc({56, 100}, 44.f, 30.f, 42.f, 4.f), ink);
+    for (float y : {122.f, 146.f}) p.fill(Shape::arc({120, y - 40.f}, 40.f, 60.f, 40.f, 4.f), ink);
+    p.fill(Shape::line({80, 22}, {80, 80}, 7.f), grey(1.f));
+    p.fill(Shape::line({77, 24}, {77, 60}, 3.f), grey(1.f));
 }
 
 void paintShade(PixelImage& image) { Painter(image).fillAll(grey(1.f)); }

@@ -110,20 +110,16 @@ void sunDisc(Painter& painter, Vec2 c, float r, Color core, Color halo) {
 }
 
 void cloud(Painter& painter, Vec2 c, float width, Color body, Color shade, std::uint32_t seed) {
-    const float w = width * 0.5f;
-    Mask billows = painter.mask(Shape::roundedRect({c.x - w, c.y - w * 0.12f}, {width, w * 0.34f}, w * 0.17f));
-    const int bumps = 4;
-    for (int i = 0; i < bumps; ++i) {
-        const float t = (float(i) + 0.5f) / float(bumps), n = px::Noise::unit(i, 0, seed);
-        const float r = w * (0.22f + 0.2f * std::sin(t * 3.14159f) + 0.08f * n);
-        billows.unite(painter.mask(Shape::circle({c.x - w * 0.8f + t * w * 1.6f, c.y - r * 0.45f}, r)));
+    const float w = width * 0.5f, bottom = c.y + w * 0.22f;
+    Mask billows = painter.mask(Shape::roundedRect({c.x - w * 0.8f, bottom - w * 0.36f}, {w * 1.6f, w * 0.36f}, w * 0.18f));
+    // Four billows, the biggest left of centre, all resting on the flat base.
+    constexpr float offsets[] = {-0.56f, -0.14f, 0.28f, 0.64f}, sizes[] = {0.3f, 0.46f, 0.38f, 0.24f};
+    for (int i = 0; i < 4; ++i) {
+        const float r = w * sizes[i] * (0.92f + 0.16f * px::Noise::unit(i, 0, seed));
+        billows.unite(painter.mask(Shape::circle({c.x + offsets[i] * w, bottom - r - w * 0.02f}, r)));
     }
-    painter.fill(billows, shade);
-    Mask underside = billows;
-    underside.subtract(billows.translated(0, -int(w * 0.1f)));
-    Mask top = billows;
-    top.subtract(underside);
-    painter.fill(top, body);
+    const float top = c.y - w * 0.6f;
+    painter.fill(billows, Paint::linear({0.f, top}, {0.f, bottom}, {{0.f, body}, {0.62f, body}, {1.f, shade}}));
 }
 
 void starField(Painter& painter, px::PixelBounds area, int count, Color color, std::uint32_t seed) {

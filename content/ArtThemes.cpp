@@ -33,20 +33,24 @@ void paintSunny(PixelImage& image) {
     hillLayer(p, 850, {{8, 300}, {4, 110}}, 1.f, Color::hex(0x55B040), Color::hex(0x7ED05E));
 }
 
-// A palm tree silhouette: a curved trunk and drooping fronds.
+// A palm tree silhouette: a curved trunk and arching, drooping leaves.
 void palm(Painter& p, Vec2 foot, float height, float lean, Color color) {
     const Vec2 top = foot + Vec2{lean, -height};
     px::Path trunk;
     trunk.moveTo(foot).quadTo(foot + Vec2{lean * 0.1f, -height * 0.6f}, top);
-    p.fill(Shape::stroke(trunk, std::max(3.f, height * 0.06f)), color);
+    p.fill(Shape::stroke(trunk, std::max(3.f, height * 0.065f)), color);
+    constexpr float angles[] = {-172.f, -142.f, -108.f, -72.f, -38.f, -8.f};
     for (int i = 0; i < 6; ++i) {
-        const float side = i % 2 ? 1.f : -1.f, reach = height * (0.28f + 0.07f * float(i / 2));
-        px::Path frond;
-        const float droop = height * 0.08f * float(i / 2);
-        frond.moveTo(top).quadTo(top + Vec2{side * reach * 0.6f, -height * 0.15f + droop},
-                                 top + Vec2{side * reach, height * 0.04f + droop});
-        p.fill(Shape::stroke(frond, std::max(3.f, height * 0.055f)), color);
+        const float a = angles[i] * 3.14159265f / 180.f, reach = height * (0.42f + 0.08f * float(i % 2));
+        const Vec2 direction{std::cos(a), std::sin(a)}, normal{-direction.y, direction.x};
+        const Vec2 tip = top + direction * reach + Vec2{0, height * 0.22f};
+        const Vec2 middle = top + direction * (reach * 0.55f) + Vec2{0, -height * 0.06f};
+        const float width = reach * 0.16f;
+        px::Path leaf;
+        leaf.moveTo(top).quadTo(middle + normal * width, tip).quadTo(middle - normal * (width * 0.5f), top).close();
+        p.fill(Shape::fill(leaf), color);
     }
+    p.fill(Shape::circle(top, height * 0.05f), color);
 }
 
 void paintSunset(PixelImage& image) {
@@ -55,9 +59,15 @@ void paintSunset(PixelImage& image) {
             {0.75f, Color::hex(0xFFA65E)}, {0.86f, Color::hex(0xFFD48A)}});
     starField(p, {0, 0, 540, 200}, 50, Color::hex(0xFFE8F0, 0.7f), 21u);
     sunDisc(p, {270, 760}, 86.f, Color::hex(0xFFE07A), Color::hex(0xFFC46B, 0.6f));
-    for (int i = 0; i < 3; ++i)
-        p.fill(Shape::roundedRect({30.f + float(i) * 150.f, 580.f + float(i % 2) * 50.f}, {170, 12}, 6.f),
-               Color::hex(0xFFC0A0, 0.35f));
+    // Thin wisps of cloud lit from below.
+    struct Wisp {
+        float x, y, width, height, alpha;
+    };
+    constexpr Wisp wisps[] = {{40, 560, 190, 9, 0.4f}, {330, 590, 230, 11, 0.35f}, {160, 640, 160, 7, 0.3f},
+                              {420, 660, 120, 6, 0.3f}, {-20, 690, 140, 8, 0.35f}};
+    for (const Wisp& w : wisps)
+        p.fill(Shape::roundedRect({w.x, w.y}, {w.width, w.height}, w.height * 0.5f),
+               Paint::vertical(w.y, w.y + w.height, Color::hex(0xFFD0B0, w.alpha), Color::hex(0xFF9A7A, w.alpha)));
     for (int i = 0; i < 5; ++i) {
         const Vec2 b{80.f + float(i) * 34.f, 160.f + float(i % 3) * 26.f};
         p.fill(Shape::polyline({b + Vec2{-9, -4}, b, b + Vec2{9, -4}}, 3.f), Color::hex(0x3A1F4A, 0.8f));

@@ -140,10 +140,11 @@ void icedHill(Painter& p, float base, const std::vector<Vec2>& waves, float phas
     p.fill(hill, Paint::vertical(base - 30.f, H, lighter(body, 0.25f), body));
     Mask icing = p.mask(hill);
     icing.subtract(p.mask(hill.translated({0, 10})));
-    for (int i = 0; i < 12; ++i) {
-        const float x = float(i) * 46.f + 14.f * px::Noise::unit(i, 0, 61u), y = crestAt(x, base, waves, phase);
-        const float length = 12.f + 22.f * px::Noise::unit(i, 1, 61u);
-        icing.unite(p.mask(Shape::roundedRect({x - 6.f, y}, {12.f, length}, 6.f)));
+    for (int i = 0; i < 8; ++i) {
+        const float x = float(i) * 70.f + 20.f * px::Noise::unit(i, 0, 61u), y = crestAt(x, base, waves, phase);
+        const float length = 8.f + 16.f * px::Noise::unit(i, 1, 61u);
+        icing.unite(p.mask(Shape::roundedRect({x - 5.f, y}, {10.f, length}, 5.f)));
+        icing.unite(p.mask(Shape::circle({x, y + length}, 7.f)));
     }
     p.fill(icing.translated(0, 3), darker(body, 0.15f));
     p.fill(icing, grey(1.f, 0.95f));
@@ -160,9 +161,9 @@ void gumdrop(Painter& p, float x, float crest, Color color) {
 void paintCandy(PixelImage& image) {
     Painter p(image);
     verticalSky(p, {{0.f, Color::hex(0xFFC8E6)}, {0.45f, Color::hex(0xF6DDFF)}, {0.75f, Color::hex(0xDCE4FF)}});
-    cloud(p, {140, 160}, 170.f, Color::hex(0xFFF4FB), Color::hex(0xFFD2EA), 41u);
-    cloud(p, {420, 280}, 130.f, Color::hex(0xFFF4FB), Color::hex(0xF1D4FF), 42u);
-    cloud(p, {90, 480}, 90.f, Color::hex(0xFFF4FB, 0.55f), Color::hex(0xF1D4FF, 0.55f), 43u);
+    cloud(p, {140, 160}, 170.f, grey(1.f), Color::hex(0xFFC4E4), 41u);
+    cloud(p, {420, 280}, 130.f, grey(1.f), Color::hex(0xE8C8FF), 42u);
+    cloud(p, {90, 480}, 90.f, grey(1.f, 0.6f), Color::hex(0xE8C8FF, 0.6f), 43u);
     const std::vector<Vec2> far{{30, 420}, {12, 160}}, middle{{22, 330}, {8, 140}};
     icedHill(p, 730, far, 0.6f, Color::hex(0xA6EED3));
     lollipop(p, {110, crestAt(110, 730, far, 0.6f) - 70.f}, 28.f, Color::hex(0xFF6FB5));
