@@ -15,7 +15,7 @@
 //   cannon_N_body 256x160, cannon_N_barrel 128x200 (muzzle up), cannon_N_wheel 96x96, N = 0..9
 //   dust 128x128 | spark 64x64 | star_particle 64x64 | ring_flash 128x128 | coin_flash 128x128
 //   ground 1080x160 (surface at the top edge) | wall 32x512
-//   panel 512x512 | panel_dark 512x512 (corner radius 64, 12 px shadow margin) | button 512x160
+//   panel 512x512 | panel_dark 512x512 (corner radius 64, about 12 px kept for the shadow) | button 512x160
 //   button_round 160x160 | bar_back 600x48 | bar_fill 600x48 | title_strip 1000x110 | hand 180x220
 //   (fingertip near the top centre) | icon_* 128x128 | shade 8x8 | theme_0..9 540x960
 

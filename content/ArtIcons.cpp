@@ -86,14 +86,14 @@ void menu(PixelImage& image) {
 
 void cannon(PixelImage& image) {
     paintIcon(image, [](Glyph& g) {
-        // A barrel raised towards the upper right, its muzzle flared, resting on a spoked wheel.
-        g.add(Shape::line({38, 86}, {92, 42}, 32.f, px::LineCap::Round));
-        g.add(Shape::line({86, 47}, {100, 36}, 42.f, px::LineCap::Butt));
-        const Vec2 wheel{46, 92};
-        g.cut(Shape::circle(wheel, 30.f));
-        g.add(Shape::circle(wheel, 24.f)).cut(Shape::circle(wheel, 13.f)).add(Shape::circle(wheel, 6.f));
-        for (int i = 0; i < 4; ++i) g.add(Shape::line(wheel, around(wheel, 18.f, float(i) * 90.f + 45.f), 5.f));
-        g.add(Shape::line({66, 102}, {110, 110}, 12.f));
+        // A tapered barrel raised 32 degrees with a flared muzzle, in front of it a spoked wheel.
+        const Vec2 pivot{46, 80};
+        g.add(Shape::polygon({{44, 62}, {104, 68}, {104, 92}, {44, 98}}).grown(5.f).rotated(-32.f, pivot));
+        g.add(Shape::roundedRect({100, 58}, {20, 44}, 6.f).rotated(-32.f, pivot));
+        const Vec2 wheel{46, 86};
+        g.cut(Shape::circle(wheel, 34.f));
+        g.add(Shape::circle(wheel, 28.f)).cut(Shape::circle(wheel, 16.f)).add(Shape::circle(wheel, 7.f));
+        for (int i = 0; i < 4; ++i) g.add(Shape::line(wheel, around(wheel, 21.f, float(i) * 90.f + 45.f), 6.f));
     });
 }
 
@@ -127,13 +127,12 @@ void close(PixelImage& image) {
 
 void retry(PixelImage& image) {
     paintIcon(image, [](Glyph& g) {
-        const Vec2 c{64, 66};
-        const float radius = 36.f, start = -30.f, sweep = 285.f;
-        g.add(Shape::arc(c, radius, start, sweep, 16.f));
-        // The arrow head at the end of the clockwise sweep, pointing on along the circle.
-        const float end = start + sweep;
-        const Vec2 at = around(c, radius, end), ahead = around({0, 0}, 1.f, end + 90.f), out = around({0, 0}, 1.f, end);
-        g.add(Shape::polygon({at + ahead * 20.f, at + out * 24.f - ahead * 6.f, at - out * 24.f - ahead * 6.f}).grown(2.f));
+        const Vec2 c{64, 68};
+        const float radius = 38.f;
+        // A clockwise circle open at the upper right, its arrow head at the top pointing right.
+        g.add(Shape::arc(c, radius, -30.f, 300.f, 16.f));
+        const Vec2 top{c.x, c.y - radius};
+        g.add(Shape::polygon({top + Vec2{22, 0}, top + Vec2{-4, -22}, top + Vec2{-4, 22}}).grown(2.f));
     });
 }
 
