@@ -30,6 +30,8 @@ Game::Game(const Options& options) : options_(options), parts_(std::make_unique<
     engine_.headless = options_.headless;
     engine_.screen() = {options_.screenWidth, options_.screenHeight};
     engine_.log().setVerbose(options_.verbose);
+    // Headless runs keep stdout and stderr for the tools that read them.
+    engine_.log().setQuiet(options_.headless && !options_.verbose);
     if (options_.seed) engine_.random().setSeed(*options_.seed);
     parts_->store = px::SavedStore::open(resolveDataDir(options_) / "save.db", engine_.log());
     if (options_.headless) {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "content/Build.h"
+#include "content/Layers.h"
 #include "content/Templates.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
@@ -52,8 +53,11 @@ std::vector<const px::SceneObject*> makeBullets(px::Engine& engine) {
         body.fixedRotation = true;
         body.bullet = true;
         b.addComponent<px::Body>(body);
-        b.addComponent<px::CapsuleCollider>(px::Vec2{15, 35});
-        px::ColliderSettings probe;
+        px::ColliderSettings shell;
+        shell.layer = layers::bullet;
+        shell.collidesWith = layers::bulletMeets;
+        b.addComponent<px::CapsuleCollider>(px::Vec2{15, 35}, shell);
+        px::ColliderSettings probe = shell;
         probe.isTrigger = true;
         b.addComponent<px::CircleCollider>(8.f, probe);
         auto& img = b.addComponent<px::Image>();
@@ -77,7 +81,10 @@ std::vector<const px::SceneObject*> makeCannons(px::Engine& engine, const std::v
         body.type = px::BodyType::Kinematic;
         body.fixedRotation = true;
         c.addComponent<px::Body>(body);
-        auto& main = c.addComponent<px::BoxCollider>(px::Vec2{190, 110});
+        px::ColliderSettings hull;
+        hull.layer = layers::cannon;
+        hull.collidesWith = layers::cannonMeets;
+        auto& main = c.addComponent<px::BoxCollider>(px::Vec2{190, 110}, hull);
         auto& look = c.addComponent<px::Image>();
         look.texture = texture(engine, "cannon_" + n + "_body");
         look.size = {220, 138};
@@ -85,14 +92,14 @@ std::vector<const px::SceneObject*> makeCannons(px::Engine& engine, const std::v
         // Child 0: the wheels' axle shadow; child 1: the barrel with its own collider.
         image(c, "shadow", "dust", {240, 60}, px::Color{0, 0, 0, 0.35f}, {0, -78}, cannonOrder - 3);
         px::Image& barrel = image(c, "barrel", "cannon_" + n + "_barrel", {84, 131}, colors::white, {0, 62}, cannonOrder - 1);
-        px::ColliderSettings guard;
+        px::ColliderSettings guard = hull;
         guard.isTrigger = true;
         barrel.object().addComponent<px::BoxCollider>(px::Vec2{60, 110}, guard);
         for (float side : {-1.f, 1.f}) {
             px::Image& wheel = image(c, "wheel", "cannon_" + n + "_wheel", {74, 74}, colors::white, {side * 72, -48},
                                      cannonOrder + 1);
             wheel.object().setTag("Wheel");
-            wheel.object().addComponent<px::CircleCollider>(35.f);
+            wheel.object().addComponent<px::CircleCollider>(35.f, hull);
         }
         addCannonAnimator(c);
         auto& gun = c.addComponent<GunScript>();

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "content/Build.h"
+#include "content/Layers.h"
 #include "content/Templates.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/CircleCollider.h"
@@ -44,10 +45,14 @@ px::SceneObject& makeStone(px::Engine& engine, const StoneKind& kind) {
     px::ColliderSettings solid;
     solid.friction = 0;
     solid.bounciness = 1;
+    solid.layer = layers::stone;
+    solid.collidesWith = layers::stoneMeets;
     s.addComponent<px::CircleCollider>(kind.radius, solid);
     px::ColliderSettings area;
     area.isTrigger = true;
-    s.addComponent<px::CircleCollider>(kind.radius + 12, area);
+    area.layer = layers::stoneArea;
+    area.collidesWith = layers::stoneAreaMeets;
+    s.addComponent<px::CircleCollider>(kind.radius + 4, area);
     auto& look = s.addComponent<px::Image>();
     look.texture = texture(engine, "stone_base");
     look.size = {kind.radius * 2.2f, kind.radius * 2.2f};
@@ -152,6 +157,8 @@ void makeStoneTemplates(px::Engine& engine, FieldTemplates& t) {
     px::ColliderSettings rim;
     rim.bounciness = 0.35f;
     rim.friction = 0.6f;
+    rim.layer = layers::coin;
+    rim.collidesWith = layers::coinMeets;
     coin.addComponent<px::CircleCollider>(28.f, rim);
     auto& look = coin.addComponent<px::Image>();
     look.texture = texture(engine, "coin");

@@ -139,6 +139,8 @@ void Collider::buildFixtures(b2Body& target, const SceneObject& frame) {
     def.friction = settings_.friction;
     def.restitution = settings_.bounciness;
     def.isSensor = settings_.isTrigger;
+    def.filter.categoryBits = settings_.layer;
+    def.filter.maskBits = settings_.collidesWith;
     def.density = settings_.isTrigger ? 0.f : 1.f;  // the body's mass comes from solid shapes
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
     for (int i = 0; i < shapes.count(); ++i) {

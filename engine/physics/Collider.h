@@ -28,6 +28,8 @@ struct ColliderSettings {
     bool isTrigger = false; // reports overlaps instead of colliding
     float friction = 0.4f;  // Coulomb friction; pairs mix as sqrt(a × b)
     float bounciness = 0;   // restitution 0..1; pairs take the larger
+    std::uint16_t layer = 0x0001;        // the collision layers this collider is on (bits)
+    std::uint16_t collidesWith = 0xFFFF; // layers it meets; a pair meets when each accepts the other
 };
 
 // The solid pieces of a collider, in the object's frame (scaled pixels, unrotated).

@@ -7,6 +7,9 @@
 namespace px {
 
 bool ContactRecorder::ShouldCollide(b2Fixture* a, b2Fixture* b) {
+    const b2Filter& fa = a->GetFilterData();
+    const b2Filter& fb = b->GetFilterData();
+    if ((fa.maskBits & fb.categoryBits) == 0 || (fb.maskBits & fa.categoryBits) == 0) return false;
     if (ignored_.empty()) return true;
     return !ignored_.contains(PairSet::key(colliderOf(a)->id(), colliderOf(b)->id()));
 }

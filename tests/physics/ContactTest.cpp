@@ -178,3 +178,46 @@ TEST_F(PhysicsTest, OverlapPointFindsTheShapeUnderIt) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// Collision layers: a pair meets only when each side accepts the other's layer.
+TEST_F(PhysicsTest, LayersDecideWhichPairsMeet) {
+    struct Case {
+        std::uint16_t ballMask, floorMask;
+        bool lands;
+    };
+    const Case cases[] = {{0xFFFF, 0xFFFF, true},
+                          {0xFFFE, 0xFFFF, false},   // the ball refuses the floor's layer 0x0001
+                          {0xFFFF, 0xFFFB, false},   // the floor refuses the ball's layer 0x0004
+                          {0x0001, 0x0004, true}};
+    std::vector<px::SceneObject*> balls;
+    float x = 0;
+    for (const Case& c : cases) {
+        px::SceneObject& f = world().create("floor", px::Space::Field);
+        f.transform().setPosition({x, 50, 0});
+        px::ColliderSettings fs;
+        fs.collidesWith = c.floorMask;
+        f.addComponent<px::BoxCollider>(Vec2{150, 100}, fs);
+        px::SceneObject& b = world().create("ball", px::Space::Field);
+        b.transform().setPosition({x, 160, 0});
+        b.addComponent<px::Body>(px::BodySettings{.gravityScale = fallScale});
+        px::ColliderSettings bs;
+        bs.layer = 0x0004;
+        bs.collidesWith = c.ballMask;
+        b.addComponent<px::CircleCollider>(20.f, bs);
+        balls.push_back(&b);
+        x += 400;
+    }
+    steps(90);
+    for (std::size_t i = 0; i < balls.size(); ++i) {
+        if (cases[i].lands)
+            EXPECT_NEAR(y(*balls[i]), 120, 2) << "case " << i;
+        else
+            EXPECT_LT(y(*balls[i]), 0) << "case " << i << " falls through";
+    }
+}
+
+}  // namespace
+}  // namespace physics_test

@@ -7,7 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/NullRenderer.h"
 
-GameFixture::GameFixture(px::Screen screen) {
+GameHarness::GameHarness(px::Screen screen) {
     engine.screen() = screen;
     engine.log().setQuiet(true);
     engine.random().setSeed(12345);
@@ -19,37 +19,37 @@ GameFixture::GameFixture(px::Screen screen) {
     content::registerScenes(engine);
 }
 
-GameFixture::~GameFixture() { services_.reset(); }
+GameHarness::~GameHarness() { services_.reset(); }
 
-void GameFixture::load(const std::string& scene) {
+void GameHarness::load(const std::string& scene) {
     ASSERT_TRUE(engine.scenes().load(scene)) << scene;
     step();
 }
 
-void GameFixture::step(int frames) {
+void GameHarness::step(int frames) {
     for (int i = 0; i < frames; ++i) engine.frame(1.f / 60.f);
 }
 
-void GameFixture::run(double seconds) { step(static_cast<int>(std::ceil(seconds * 60 - 1e-9))); }
+void GameHarness::run(double seconds) { step(static_cast<int>(std::ceil(seconds * 60 - 1e-9))); }
 
-void GameFixture::touchDown(float x, float y) {
+void GameHarness::touchDown(float x, float y) {
     finger_ = {x, y};
     px::Input::of(engine)->pointerDown(0, finger_);
     step();
 }
 
-void GameFixture::touchMove(float x, float y) {
+void GameHarness::touchMove(float x, float y) {
     finger_ = {x, y};
     px::Input::of(engine)->pointerMove(0, finger_);
     step();
 }
 
-void GameFixture::touchUp() {
+void GameHarness::touchUp() {
     px::Input::of(engine)->pointerUp(0, finger_);
     step();
 }
 
-px::SceneObject& GameFixture::object(const std::string& name) {
+px::SceneObject& GameHarness::object(const std::string& name) {
     px::SceneObject* o = engine.world().findByName(name);
     if (!o) {
         ADD_FAILURE() << "no active object named " << name;

@@ -12,10 +12,12 @@
 #include "engine/platform/EngineServices.h"
 #include "engine/store/SavedStore.h"
 
-class GameFixture : public ::testing::Test {
-protected:
-    explicit GameFixture(px::Screen screen = {1080, 1920});
-    ~GameFixture() override;
+class GameHarness {
+public:
+    explicit GameHarness(px::Screen screen = {1080, 1920});
+    ~GameHarness();
+    GameHarness(const GameHarness&) = delete;
+    GameHarness& operator=(const GameHarness&) = delete;
 
     // Asks for a scene and runs the frame that builds it.
     void load(const std::string& scene);
@@ -41,3 +43,6 @@ private:
     std::unique_ptr<px::EngineServices> services_;
     px::Vec2 finger_{};
 };
+
+// The harness on the reference screen as a test fixture.
+class GameFixture : public ::testing::Test, public GameHarness {};

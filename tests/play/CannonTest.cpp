@@ -1,0 +1,178 @@
+// The cannon in the real scenes: following the finger, firing, pausing and starting play.
+#include <gtest/gtest.h>
+
+#include "engine/core/DateTime.h"
+#include "engine/physics/Body.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/ui/Image.h"
+#include "interface/SavedKeys.h"
+#include "interface/UIManagerSript.h"
+#include "play/EnimyGenScript.h"
+#include "play/GunScript.h"
+#include "services/AudioManagerScript.h"
+#include "engine/audio/AudioSource.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+class CannonTest : public GameFixture {
+protected:
+    GunScript& gun() {
+        px::SceneObject* cannon = world().findWithTag("Player");
+        if (!cannon) throw std::runtime_error("no cannon");
+        return *cannon->getComponent<GunScript>();
+    }
+    px::Vec3 cannonAt() { return gun().object().transform().position(); }
+    // The play scene with the finger down and moving, as when play starts from the home screen
+    // (a scene that starts without a finger on the screen starts paused).
+    void play() {
+        load("PlayScene");
+        touchDown(540, 600);
+        touchMove(560, 600);
+    }
+    std::size_t bullets() { return world().countWithTag("bulletTag"); }
+};
+
+TEST_F(CannonTest, HomeDragWithinTheBandStartsPlayAndStampsTheDeparture) {
+    load("HomeScene");
+    px::Vec3 c = cannonAt();
+    keys::remove(store(), keys::exitTime_prefeb);
+    touchDown(c.x, c.y + 400);
+    EXPECT_EQ(keys::get(store(), keys::exitTime_prefeb), "") << "a press alone starts nothing";
+    touchMove(c.x + 30, c.y + 400);
+    EXPECT_TRUE(px::parseLocalDateTime(keys::get(store(), keys::exitTime_prefeb)).has_value());
+    EXPECT_EQ(engine.scenes().activeName(), "HomeScene") << "the load waits for the next frame";
+    step();
+    EXPECT_EQ(engine.scenes().activeName(), "PlayScene");
+}
+
+TEST_F(CannonTest, HomeDragOutsideTheBandOrOverTheExitPanelOnlyMovesTheCannon) {
+    load("HomeScene");
+    px::Vec3 c = cannonAt();
+    for (float dy : {-40.f, 801.f}) {
+        touchDown(c.x, c.y + dy);
+        touchMove(c.x + 200, c.y + dy);
+        touchUp();
+        step();
+        EXPECT_EQ(engine.scenes().activeName(), "HomeScene") << dy;
+    }
+    EXPECT_GT(cannonAt().x, c.x + 50) << "the cannon eased toward the finger";
+    auto* ui = world().findObjectOfType<UIManagerSript>();
+    ui->Exitgame_panel->setActive(true);
+    touchDown(c.x, c.y + 400);
+    touchMove(c.x + 20, c.y + 400);
+    step();
+    EXPECT_EQ(engine.scenes().activeName(), "HomeScene");
+}
+
+TEST_F(CannonTest, EasesThirtyPercentTowardTheFingerOnTheHeightLine) {
+    play();
+    px::Vec3 start = cannonAt();
+    touchMove(start.x + 100, 900);
+    px::Vec3 now = cannonAt();
+    EXPECT_NEAR(now.x, start.x + 30, 0.01);
+    EXPECT_NEAR(now.y, start.y, 0.01) << "y stays on the target line";
+}
+
+TEST_F(CannonTest, FiresAtTheSavedSpeedAndNeverAtFiveHundred) {
+    keys::set(store(), keys::Fire_Speed, 6.f);
+    play();
+    auto shots = [&] {
+        int n = 0;
+        for (const auto& s : AudioManagerScript::instance->sound)
+            if (s.name == "BulletFire") n = audio().state(s.audioSource->voice())->counts.starts;
+        return n;
+    };
+    step(60);
+    // One second of play at 6 shots a second (the first frames after the resume included).
+    EXPECT_GE(shots(), 5);
+    EXPECT_LE(shots(), 6);
+    px::SceneObject* b = world().findWithTag("bulletTag");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->getComponent<px::Image>()->size, (px::Vec2{40, 40}));
+    EXPECT_EQ(b->parent(), world().findByName("bulletgen"));
+
+    keys::set(store(), keys::Fire_Speed, 500.f);
+    play();
+    step(120);
+    EXPECT_EQ(bullets(), 0u);
+}
+
+TEST_F(CannonTest, APlaySceneStartedWithoutAFingerStartsPaused) {
+    load("PlayScene");
+    EXPECT_EQ(engine.time().timeScale, 0);
+}
+
+TEST_F(CannonTest, LiftingPausesAndOnlyAMoveResumes) {
+    play();
+    EXPECT_EQ(engine.time().timeScale, 1);
+    touchUp();
+    step();
+    EXPECT_EQ(engine.time().timeScale, 0);
+    EXPECT_TRUE(gun().pouse_flag);
+    EXPECT_NE(world().findByName("pauseOverlay"), nullptr);
+    // A touch that begins and ends without moving resumes nothing.
+    touchDown(540, 600);
+    touchUp();
+    step();
+    EXPECT_EQ(engine.time().timeScale, 0);
+    touchDown(540, 600);
+    touchMove(600, 600);
+    EXPECT_EQ(engine.time().timeScale, 1);
+    EXPECT_FALSE(gun().pouse_flag);
+    step();
+    EXPECT_EQ(world().findByName("pauseOverlay"), nullptr);
+}
+
+TEST_F(CannonTest, NoPauseAfterGameOverOrWhileTheLevelDialogShows) {
+    play();
+    gun().gameover = true;
+    touchUp();
+    step(3);
+    EXPECT_EQ(engine.time().timeScale, 1);
+    gun().gameover = false;
+    gun().enimyGenScript->leveComplateDialogActive = 1;
+    step(3);
+    EXPECT_EQ(engine.time().timeScale, 1);
+    gun().enimyGenScript->leveComplateDialogActive = 0;
+    step();
+    EXPECT_EQ(engine.time().timeScale, 0);
+}
+
+struct ScreenCase {
+    px::Screen screen;
+    float force, capsuleW, capsuleH;
+};
+
+class BulletScreenTest : public ::testing::TestWithParam<ScreenCase> {};
+
+// Launch force, capsule and life on two screens; the force acts for one 0.02 s step.
+TEST_P(BulletScreenTest, LaunchForceCapsuleAndLife) {
+    const ScreenCase c = GetParam();
+    GameHarness f(c.screen);
+    f.load("PlayScene");
+    f.touchDown(c.screen.width / 2.f, 600);
+    f.touchMove(c.screen.width / 2.f + 20, 600);
+    px::SceneObject* bullet = nullptr;
+    for (int i = 0; i < 40 && !bullet; ++i) {
+        f.step();
+        bullet = f.world().findWithTag("bulletTag");
+    }
+    ASSERT_NE(bullet, nullptr);
+    px::ObjectHandle h = bullet->handle();
+    auto* body = bullet->getComponent<px::Body>();
+    f.step(3);
+    ASSERT_TRUE(h);
+    EXPECT_NEAR(body->velocity().y, c.force * 0.02f / body->mass(), 1.0);
+    auto* capsule = bullet->getComponent<px::CapsuleCollider>();
+    EXPECT_NEAR(capsule->size().x, c.capsuleW, 1e-3);
+    EXPECT_NEAR(capsule->size().y, c.capsuleH, 1e-3);
+    f.run(2.1);
+    EXPECT_FALSE(h) << "a bullet lives at most 2 s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, BulletScreenTest,
+                         ::testing::Values(ScreenCase{{1080, 1920}, 60000, 15, 35},
+                                           ScreenCase{{720, 1280}, 40000, 10, 23.3333f}));
+
+}  // namespace
