@@ -20,14 +20,14 @@ std::function<void()> clicks(UIManagerSript& m, std::string name) {
 }
 
 px::Button& roundButton(px::SceneObject& parent, const char* name, const char* glyph, px::Vec2 at, px::Color tint,
-                        std::function<void()> action, float size = 130) {
-    px::Button& b = button(parent, name, "button_round", {size, size}, at, tint, "", std::move(action), order + 2);
-    icon(b.object(), glyph, size * 0.52f, order + 3);
+                        std::function<void()> action, float size = 130, int layer = order + 2) {
+    px::Button& b = button(parent, name, "button_round", {size, size}, at, tint, "", std::move(action), layer);
+    icon(b.object(), glyph, size * 0.52f, layer + 1);
     return b;
 }
 
 void buildUpgradePanel(px::SceneObject& ui, UIManagerSript& m) {
-    px::SceneObject& panel = image(ui, "upgradePanel", "panel", {1000, 360}, px::Color{1, 1, 1, 0.95f}, {0, 430}, order).object();
+    px::SceneObject& panel = image(ui, "upgradePanel", "panel", {1000, 360}, px::Color{1, 1, 1, 0.95f}, {0, 440}, order).object();
     px::Image& strip = image(panel, "Tital_panel", "title_strip", {940, 96}, colors::orange, {0, 120}, order + 1);
     m.Tital_panel = strip.object().handle();
     m.titalLineColor = {colors::orange, colors::red, colors::gold, colors::purple};
@@ -58,12 +58,14 @@ void buildUpgradePanel(px::SceneObject& ui, UIManagerSript& m) {
 
 void buildSlideMenu(px::Engine& engine, px::SceneObject& ui, UIManagerSript& m) {
     px::SceneObject& menu = engine.world().create("contentPanel", ui);
-    menu.transform().setLocalPosition({430, 560, 0});
-    px::Button& sound = roundButton(menu, "btnSoundOff", "icon_sound_on", {0, 0}, colors::blue, clicks(m, "btnSoundOff"), 116);
+    menu.transform().setLocalPosition({440, 750, 0});
+    constexpr int above = 160;  // a drop-down over the upgrade panel
+    px::Button& sound = roundButton(menu, "btnSoundOff", "icon_sound_on", {0, 0}, colors::blue, clicks(m, "btnSoundOff"),
+                                    110, above);
     m.soundButton = &sound;
     m.soundBtn = {texture(engine, "icon_sound_off"), texture(engine, "icon_sound_on")};
-    roundButton(menu, "Rate_Us", "icon_star", {0, -140}, colors::gold, clicks(m, "Rate_Us"), 116);
-    roundButton(menu, "btnShare", "icon_share", {0, -280}, colors::green, clicks(m, "btnShare"), 116);
+    roundButton(menu, "Rate_Us", "icon_star", {0, -125}, colors::gold, clicks(m, "Rate_Us"), 110, above);
+    roundButton(menu, "btnShare", "icon_share", {0, -250}, colors::green, clicks(m, "btnShare"), 110, above);
     auto& anim = menu.addComponent<px::Animator>();
     anim.addBool("isHidden", true);
     anim.unscaledTime = true;
@@ -80,7 +82,7 @@ void buildSlideMenu(px::Engine& engine, px::SceneObject& ui, UIManagerSript& m) 
     anim.addTransition("", "Shown").whenBool("isHidden", false);
     anim.addTransition("", "Hidden").whenBool("isHidden", true);
     m.contentPanel = &anim;
-    px::Button& settings = roundButton(ui, "btnSetting", "icon_menu", {430, 700}, colors::purple, clicks(m, "btnSetting"), 116);
+    px::Button& settings = roundButton(ui, "btnSetting", "icon_menu", {440, 875}, colors::purple, clicks(m, "btnSetting"), 110);
     settings.addAction([ref = px::ComponentRef<UIManagerSript>(&m)] {
         if (ref) ref->ToggleMenu();
     });
@@ -127,8 +129,11 @@ void buildHomeScene(px::Engine& engine) {
     const float H = static_cast<float>(engine.screen().height);
     const float line = 240.f * H / 1920.f + 250.f;
     FieldObjects field = buildField(engine, line, t.dust);
-    image(*field.canvas, "stand", "panel_dark", {330, 220}, px::Color{1, 1, 1, 0.85f},
-          {0, line - 150 - H / 2}, 12);
+    // The stand the cannon waits on, from the ground up to its wheels.
+    const float groundTop = 160 * H / 1920, standTop = line - 80;
+    image(*field.canvas, "stand", "button", {300, standTop - groundTop + 30}, px::Color::hex(0x9c6b3f),
+          {0, (standTop + groundTop) / 2 - 15 - H / 2}, 12);
+    image(*field.canvas, "standTop", "title_strip", {340, 46}, px::Color::hex(0xc98f55), {0, standTop - H / 2}, 13);
     buildAudioManager(engine);
 
     UIManagerSript& manager = makeInterfaceManager(engine);
@@ -139,10 +144,10 @@ void buildHomeScene(px::Engine& engine) {
 
     px::SceneObject& ui = uiRoot(engine);
     buildCoinCounter(engine, ui, manager);
-    px::SceneObject& best = image(ui, "bestBox", "panel_dark", {330, 96}, px::Color{1, 1, 1, 0.8f}, {-355, 760}, order).object();
-    image(best, "trophy", "icon_star", {64, 64}, colors::gold, {-118, 0}, order + 1);
-    manager.highscore_text = &text(best, "highscore_text", "0", 46, {20, 0}, colors::white, order + 1, 4);
-    text(ui, "logo", "PELLARIX", 150, {0, 640}, colors::gold, order + 1, 10);
+    px::SceneObject& best = image(ui, "bestBox", "panel_dark", {300, 96}, px::Color{1, 1, 1, 0.8f}, {85, 870}, order).object();
+    image(best, "trophy", "icon_star", {60, 60}, colors::gold, {-104, 0}, order + 1);
+    manager.highscore_text = &text(best, "highscore_text", "0", 44, {20, 0}, colors::white, order + 1, 4);
+    text(ui, "logo", "PELLARIX", 136, {0, 718}, colors::gold, order + 1, 10);
     buildUpgradePanel(ui, manager);
     buildSlideMenu(engine, ui, manager);
     roundButton(ui, "Cannon", "icon_cannon", {-420, -820}, colors::orange, clicks(manager, "Cannon"), 140);

@@ -60,7 +60,7 @@ px::SceneObject& makeStone(px::Engine& engine, const StoneKind& kind) {
     px::Image& skin = image(s, "enimy", "stone_skin_0", look.size, colors::white, {}, stoneOrder + 1);
     // The life text keeps the exact life; it stays active but invisible. The label is what players read.
     text(s, "lifeText", "0", kind.label, {}, px::Color{1, 1, 1, 0}, stoneOrder + 2, 0);
-    text(s, "lifeLabel", "0", kind.label, {0, -kind.label * 0.05f}, colors::white, stoneOrder + 3, kind.label * 0.09f);
+    text(s, "lifeLabel", "0", kind.label, {}, colors::white, stoneOrder + 3, kind.label * 0.09f).upright = true;
     auto& design = s.addComponent<selectEnimy_design>();
     for (int i = 0; i < 6; ++i) design.enimySkin.push_back(texture(engine, "stone_skin_" + std::to_string(i)));
     design.enimy = &skin;

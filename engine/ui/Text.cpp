@@ -15,7 +15,7 @@ void Text::draw(const SpaceView& view, DrawList& out) const {
     cmd.color = color;
     cmd.anchor = view.toScreen(t.position().xy());
     cmd.align = alignment;
-    cmd.rotation = t.rotation();
+    cmd.rotation = upright ? 0.f : t.rotation();
     cmd.bold = bold;
     cmd.outline = outlineColor;
     cmd.outlineWidth = outlineWidth * std::fabs(scale.y) * view.pixelsPerUnit();

@@ -29,6 +29,8 @@ public:
     // Outline colour (alpha 0: no outline) and width in units of the object's space.
     Color outlineColor{0, 0, 0, 0};
     float outlineWidth = 0;
+    // Draws level whatever the object's rotation (numbers on spinning things stay readable).
+    bool upright = false;
 
     // Emits one TextCommand at the object's world position.
     void draw(const SpaceView& view, DrawList& out) const override;
