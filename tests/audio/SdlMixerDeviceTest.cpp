@@ -84,6 +84,8 @@ TEST_F(SdlMixerDeviceTest, AShortClipEndsByItselfAndALoopDoesNot) {
     EXPECT_TRUE(device.isPlaying(looped));
 }
 
+// Run as the first test of a process (as CTest does), these pause within SDL's first
+// millisecond, when SDL_mixer's own pause mark would read as "not paused".
 TEST_F(SdlMixerDeviceTest, PausedSoundsDoNotRunOut) {
     Voice v = device.createVoice();
     device.pauseAll();
@@ -92,6 +94,18 @@ TEST_F(SdlMixerDeviceTest, PausedSoundsDoNotRunOut) {
     SDL_Delay(200);
     EXPECT_TRUE(device.isPlaying(v));
     device.resumeAll();
+    EXPECT_TRUE(waitForSilence(device, v, 3000));
+}
+
+TEST_F(SdlMixerDeviceTest, ASoundingVoiceHoldsWhilePausedAndFinishesAfterResume) {
+    Voice v = device.createVoice();
+    device.play(v, toneOf(0.05), 1.0f, 1.0f, false);
+    device.pauseAll();
+    EXPECT_EQ(Mix_Paused(v.slot), 1);
+    SDL_Delay(200);
+    EXPECT_TRUE(device.isPlaying(v));
+    device.resumeAll();
+    EXPECT_EQ(Mix_Paused(v.slot), 0);
     EXPECT_TRUE(waitForSilence(device, v, 3000));
 }
 

@@ -16,6 +16,14 @@ namespace {
 bool outputTaken = false;
 // Pitches are bucketed in steps of 1/pitchSteps so near-equal pitches share a chunk.
 constexpr double pitchSteps = 100.0;
+
+// Pauses one channel, or every channel for -1. SDL_mixer marks a channel paused with the tick
+// count of the pause, so a pause made while SDL_GetTicks() reads 0 (the first millisecond of
+// SDL's clock, or the moment it wraps) would not hold: wait for the clock to move first.
+void pauseChannel(int channel) {
+    for (int tries = 0; tries < 5 && SDL_GetTicks() == 0; ++tries) SDL_Delay(1);
+    Mix_Pause(channel);
+}
 }  // namespace
 
 SdlMixerDevice::~SdlMixerDevice() {
@@ -129,7 +137,8 @@ void SdlMixerDevice::startSlot(int slot, const std::shared_ptr<const AudioClip>&
     // Playing on the voice's own channel cuts what it played before.
     if (Mix_PlayChannel(slot, chunk, loop ? -1 : 0) < 0) return;
     slotChunk_[static_cast<std::size_t>(slot)] = chunk;
-    if (paused()) Mix_Pause(slot);
+    // Starting a channel unpauses it; a sound started in the background waits for resumeAll.
+    if (paused()) pauseChannel(slot);
 }
 
 void SdlMixerDevice::stopSlot(int slot) {
@@ -145,7 +154,7 @@ void SdlMixerDevice::applyVolume(int slot, float volume) {
 }
 
 void SdlMixerDevice::pauseOutput() {
-    Mix_Pause(-1);
+    pauseChannel(-1);
 }
 
 void SdlMixerDevice::resumeOutput() {
