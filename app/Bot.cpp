@@ -1,7 +1,6 @@
 #include "app/Bot.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <ostream>
 #include <unordered_set>
@@ -30,9 +29,9 @@ public:
         if (scene == "HomeScene") startRun();
         else if (scene == "PlayScene") play(r);
         else leaveMenu();
-        auto begin = std::chrono::steady_clock::now();
         engine_.frame(1.f / 60.f);
-        double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
+        const px::FrameProfile& f = engine_.lastFrame();
+        const double us = f.physics + f.update;
         r.meanFrameMicros += us;
         r.worstFrameMicros = std::max(r.worstFrameMicros, us);
         ++r.frames;
@@ -94,21 +93,33 @@ private:
         moveFinger(aim(cannon->transform().position()), 300);
     }
 
-    // Under the lowest stone, unless a stone close above the cannon calls for a dodge.
+    // Under the lowest stone, keeping clear of every stone that comes low: the best of a row of
+    // candidate places, each scored by its distance to the low stones and to the target.
     float aim(px::Vec3 at) {
         const float W = static_cast<float>(engine_.screen().width);
         px::SceneObject* lowest = nullptr;
-        float danger = 0;
+        low_.clear();
         for (const char* tag : {"Enimy2", "Enimy1", "Enimy0"}) {
             engine_.world().findAllWithTag(tag, stones_);
             for (px::SceneObject* s : stones_) {
                 px::Vec3 p = s->transform().position();
                 if (!lowest || p.y < lowest->transform().position().y) lowest = s;
-                if (p.y < 700 && std::fabs(p.x - at.x) < 260) danger += (p.x < at.x ? 1.f : -1.f);
+                if (p.y < 820) low_.push_back(p.x);
             }
         }
-        if (danger != 0) return std::clamp(at.x + (danger > 0 ? 320.f : -320.f), 80.f, W - 80.f);
-        return lowest ? std::clamp(lowest->transform().position().x, 80.f, W - 80.f) : W / 2;
+        const float target = lowest ? lowest->transform().position().x : W / 2;
+        float best = at.x, bestScore = -1e9f;
+        for (float x = 90; x <= W - 90; x += 30) {
+            float clearance = 400;
+            for (float sx : low_) clearance = std::min(clearance, std::fabs(x - sx));
+            float score = std::min(clearance, 330.f) * 3 - std::fabs(x - target) - 0.3f * std::fabs(x - at.x);
+            if (clearance < 280) score -= 2000;
+            if (score > bestScore) {
+                bestScore = score;
+                best = x;
+            }
+        }
+        return best;
     }
 
     void count(BotReport& r) {
@@ -139,6 +150,7 @@ private:
     bool wasOver_ = false;
     int overFrames_ = 0, menuFrames_ = 0;
     std::vector<px::SceneObject*> stones_;
+    std::vector<float> low_;
     std::unordered_set<std::uint64_t> live_;
     std::int64_t lastTotal_ = -1;
     int lastLevel_ = 0;

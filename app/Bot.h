@@ -16,7 +16,7 @@ struct BotReport {
     std::int64_t coinsCollected = 0;
     long gameOvers = 0;
     long frames = 0;
-    double meanFrameMicros = 0;   // update + physics + the game's behaviours (no drawing)
+    double meanFrameMicros = 0;   // physics steps + updates of the game's behaviours (no drawing)
     double worstFrameMicros = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace px {
 
@@ -34,18 +35,30 @@ void Engine::frame(float realDelta) {
     time_.time += time_.deltaTime;
     ++time_.frameCount;
 
+    using Clock = std::chrono::steady_clock;
+    auto since = [](Clock::time_point t) { return std::chrono::duration<double, std::micro>(Clock::now() - t).count(); };
+    const Clock::time_point begin = Clock::now();
     for (System* s : systems_) s->beginFrame();
     scenes_.applyPending(*this);
+    Clock::time_point t = Clock::now();
     runFixedSteps();
+    profile_.physics = since(t);
+    t = Clock::now();
     world_->runStarts();
     world_->runUpdates();
     scheduler_->runDue();
     world_->runDestroyTimers();
+    profile_.update = since(t);
+    t = Clock::now();
     for (System* s : systems_) s->lateUpdate();
+    profile_.late = since(t);
+    t = Clock::now();
     for (System* s : systems_) s->render();
+    profile_.render = since(t);
     scheduler_->runEndOfFrame();
     world_->flushDestroyed();
     for (System* s : systems_) s->endFrame();
+    profile_.total = since(begin);
 }
 
 void Engine::suspend() {

@@ -39,6 +39,15 @@ public:
     virtual void suspend() {}
 };
 
+// Where the last frame's time went, in microseconds of real time.
+struct FrameProfile {
+    double physics = 0;  // fixed steps with their callbacks
+    double update = 0;   // starts, updates, due sequences and delayed calls, timed destruction
+    double late = 0;     // animators, particles, UI
+    double render = 0;   // building and submitting the draw list
+    double total = 0;    // the whole frame
+};
+
 // The logical screen in pixels.
 struct Screen {
     int width = 1080;
@@ -85,6 +94,8 @@ public:
     // Asks the platform loop to stop after this frame.
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+    // Timings of the last frame.
+    const FrameProfile& lastFrame() const { return profile_; }
     // Whether this run has a display (false headless); services may read it.
     bool headless = true;
     // Called to keep the screen from dimming; platforms install their own.
@@ -103,6 +114,7 @@ private:
     std::unordered_map<std::type_index, void*> services_;
     std::vector<System*> systems_;
     double fixedAccumulator_ = 0;
+    FrameProfile profile_;
     bool quitRequested_ = false;
     bool quitDone_ = false;
 };
