@@ -72,12 +72,12 @@ void buildGameOver(px::Engine& engine, px::SceneObject& ui, UIManagerSript& mana
     image(extra.object(), "video", "icon_video", {70, 70}, colors::white, {-220, 4}, o + 1);
     button(content, "btnClose_gameoverPanel_noAD", "button", {600, 150}, {0, -40}, colors::orange, "Retry",
            clicks(manager, "btnClose_gameoverPanel"), o);                                                  // 2
-    image(content, "gameover_face", "stone_base", {230, 230}, colors::red, {0, 170}, o);                  // 3
+    text(content, "gameover_face", "GAME OVER", 96, {0, 170}, colors::red, o, 6);                         // 3
     text(content, "gameover_level", "Level 1", 56, {0, 320}, colors::gold, o, 4);                         // 4
-    px::Button& close = button(content, "btnClose_gameoverPanel", "button_round", {110, 110}, {360, 500},
+    px::Button& close = button(content, "btnClose_gameoverPanel", "button_round", {110, 110}, {370, 530},
                                colors::red, "", clicks(manager, "btnClose_gameoverPanel"), o + 1);         // 5
     icon(close.object(), "icon_close", 56, o + 2);
-    image(content, "gameover_box", "panel", {880, 1060}, colors::white, {0, 160}, o - 1);                 // 6
+    image(content, "gameover_box", "panel", {880, 860}, colors::white, {0, 170}, o - 1);                  // 6
     image(content, "gameover_ribbon", "title_strip", {780, 130}, colors::red, {0, 420}, o);
     popIn(content, "");
     content.setActive(false);
