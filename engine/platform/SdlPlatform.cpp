@@ -79,6 +79,10 @@ Vec2 SdlPlatform::toLogical(float windowX, float windowY) const {
     return {x, static_cast<float>(s.height) - y};
 }
 
+Vec2 SdlPlatform::fromMouse(int x, int y) const {
+    return {static_cast<float>(x), static_cast<float>(engine_.screen().height) - static_cast<float>(y)};
+}
+
 void SdlPlatform::handle(const void* raw) {
     const auto& e = *static_cast<const SDL_Event*>(raw);
     Input& input = services_->input();
@@ -102,14 +106,15 @@ void SdlPlatform::handle(const void* raw) {
                 services_->audio().resume();
             }
             break;
+        // The renderer's logical size makes SDL report mouse positions in logical pixels already.
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT) input.pointerDown(0, toLogical(float(e.button.x), float(e.button.y)));
+            if (e.button.button == SDL_BUTTON_LEFT) input.pointerDown(0, fromMouse(e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.state & SDL_BUTTON_LMASK) input.pointerMove(0, toLogical(float(e.motion.x), float(e.motion.y)));
+            if (e.motion.state & SDL_BUTTON_LMASK) input.pointerMove(0, fromMouse(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT) input.pointerUp(0, toLogical(float(e.button.x), float(e.button.y)));
+            if (e.button.button == SDL_BUTTON_LEFT) input.pointerUp(0, fromMouse(e.button.x, e.button.y));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:

@@ -30,7 +30,8 @@ public:
     void handle(const void* sdlEvent);
 
 private:
-    Vec2 toLogical(float windowX, float windowY) const;
+    Vec2 toLogical(float windowX, float windowY) const;  // window pixels (fingers)
+    Vec2 fromMouse(int x, int y) const;                    // logical pixels, y down (mouse)
     Engine& engine_;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<EngineServices> services_;
