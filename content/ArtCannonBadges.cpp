@@ -8,12 +8,6 @@ namespace content::art {
 
 namespace {
 
-constexpr float pi = std::numbers::pi_v<float>;
-
-Vec2 around(Vec2 c, float radius, float degrees) {
-    const float a = degrees * pi / 180.f;
-    return {c.x + std::cos(a) * radius, c.y + std::sin(a) * radius};
-}
 
 // Fills `shape` in `color` over a darker copy moved down, so the symbol looks embossed.
 void embossed(Painter& p, const Shape& shape, const Paint& paint, Color edge) {

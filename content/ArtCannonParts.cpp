@@ -9,12 +9,6 @@ namespace content::art {
 
 namespace {
 
-constexpr float pi = std::numbers::pi_v<float>;
-
-Vec2 around(Vec2 c, float radius, float degrees) {
-    const float a = degrees * pi / 180.f;
-    return {c.x + std::cos(a) * radius, c.y + std::sin(a) * radius};
-}
 
 // A reinforcing ring across the tube at height y.
 void barrelBand(Painter& p, const CannonTheme& t, float left, float width, float y, float height) {

@@ -9,12 +9,6 @@ namespace content::art {
 
 namespace {
 
-constexpr float pi = std::numbers::pi_v<float>;
-
-Vec2 around(Vec2 c, float radius, float degrees) {
-    const float a = degrees * pi / 180.f;
-    return {c.x + std::cos(a) * radius, c.y + std::sin(a) * radius};
-}
 
 // Builds an icon's coverage from shapes added and holes cut.
 class Glyph {

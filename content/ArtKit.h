@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 // Shared tools of the art families: the table every family adds its textures to, colour helpers and
 // the few drawing moves (outlined fills, gloss, sparkles, soft glows) that give the art its look.
 
@@ -63,6 +64,14 @@ void bottomRim(Painter& painter, const Shape& shape, float depth, Color color);
 void twinkle(Painter& painter, Vec2 c, float size, Color color);
 // A radial glow of `radius` px: `color` at the centre falling smoothly to transparent.
 void glow(Painter& painter, Vec2 c, float radius, Color color);
+inline constexpr float pi = 3.14159265358979323846f;
+
+// The point `radius` from c at `degrees` (0 along +x, turning clockwise on the image).
+inline Vec2 around(Vec2 c, float radius, float degrees) {
+    const float a = degrees * pi / 180.f;
+    return {c.x + std::cos(a) * radius, c.y + std::sin(a) * radius};
+}
+
 // Points of a closed smooth blob around c: radius r varied by up to `wobble` (fraction of r).
 std::vector<Vec2> blob(Vec2 c, float r, float wobble, int points, std::uint32_t seed);
 // Height (y, px) of a wavy crest at x: base plus the sines of `waves` ({amplitude, wavelength} px).

@@ -1,4 +1,5 @@
 // "HomeScene": the cannon on its stand, the logo, the upgrade panel and the menus.
+#include "content/Bindings.h"
 #include "content/Build.h"
 #include "content/Field.h"
 #include "content/Hud.h"
@@ -12,12 +13,6 @@ namespace content {
 namespace {
 
 constexpr int order = 100;
-
-std::function<void()> clicks(UIManagerSript& m, std::string name) {
-    return [ref = px::ComponentRef<UIManagerSript>(&m), name] {
-        if (ref) ref->buttonClicks(name);
-    };
-}
 
 px::Button& roundButton(px::SceneObject& parent, const char* name, const char* glyph, px::Vec2 at, px::Color tint,
                         std::function<void()> action, float size = 130, int layer = order + 2) {

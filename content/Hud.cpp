@@ -1,6 +1,7 @@
 // The play scene's interface.
 #include "content/Hud.h"
 
+#include "content/Bindings.h"
 #include "content/Build.h"
 #include "content/Templates.h"
 #include "engine/ui/Animator.h"
@@ -14,12 +15,6 @@ namespace {
 
 constexpr int hudOrder = 100;
 constexpr int dialogOrder = 200;
-
-std::function<void()> clicks(UIManagerSript& manager, std::string name) {
-    return [ref = px::ComponentRef<UIManagerSript>(&manager), name] {
-        if (ref) ref->buttonClicks(name);
-    };
-}
 
 px::SceneObject& shade(px::SceneObject& parent, int order, float alpha) {
     return image(parent, "shade", "shade", {1080, 1920}, px::Color{0.04f, 0.05f, 0.12f, alpha}, {}, order).object();
