@@ -28,16 +28,21 @@ void addCannonAnimator(px::SceneObject& cannon) {
     recoil.track(px::TrackProperty::Position, "barrel").key(0, px::Vec2{0, 0}).key(0.04f, px::Vec2{0, -14}, px::Ease::OutQuad).key(0.12f, px::Vec2{0, 0}, px::Ease::OutBack);
     recoil.track(px::TrackProperty::Scale, "barrel").key(0, px::Vec2{1, 1}).key(0.04f, px::Vec2{1.08f, 0.92f}).key(0.12f, px::Vec2{1, 1});
     anim.addState("Recoil", recoil);
-    // The revival: the cannon blinks; the guard that restores its collider starts with it.
-    px::AnimationClip revive(0.3f, true);
+    // The revival: the cannon blinks; the guard that gives its collider back starts with it,
+    // once, from the first blink (the looping blink that follows has no event).
+    px::AnimationClip revive(0.3f);
     revive.track(px::TrackProperty::Alpha).key(0, 1.f).key(0.15f, 0.35f).key(0.3f, 1.f);
     revive.event(0, "activePlayer_colider");
     anim.addState("Revive", revive);
+    px::AnimationClip blink(0.3f, true);
+    blink.track(px::TrackProperty::Alpha).key(0, 1.f).key(0.15f, 0.35f).key(0.3f, 1.f);
+    anim.addState("Reviving", blink);
     anim.setDefaultState("Idle");
     anim.addTransition("", "Recoil").whenTrigger("BulletHit").canTransitionToSelf = true;
     anim.addTransition("Recoil", "Idle").afterExitTime(1);
-    anim.addTransition("", "Revive").whenBool("IsPlayerAlive", true);
-    anim.addTransition("Revive", "Idle").whenBool("IsPlayerAlive", false);
+    for (const char* from : {"Idle", "Recoil"}) anim.addTransition(from, "Revive").whenBool("IsPlayerAlive", true);
+    anim.addTransition("Revive", "Reviving").afterExitTime(1);
+    for (const char* from : {"Revive", "Reviving"}) anim.addTransition(from, "Idle").whenBool("IsPlayerAlive", false);
 }
 
 }  // namespace

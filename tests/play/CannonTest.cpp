@@ -4,6 +4,8 @@
 #include "engine/core/DateTime.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
 #include "interface/SavedKeys.h"
 #include "interface/UIManagerSript.h"
@@ -174,5 +176,43 @@ TEST_P(BulletScreenTest, LaunchForceCapsuleAndLife) {
 INSTANTIATE_TEST_SUITE_P(Screens, BulletScreenTest,
                          ::testing::Values(ScreenCase{{1080, 1920}, 60000, 15, 35},
                                            ScreenCase{{720, 1280}, 40000, 10, 23.3333f}));
+
+}  // namespace
+
+namespace {
+
+// The revival animation starts the guard that gives the cannon its collider back 5 s later.
+TEST_F(CannonTest, RevivalAnimationGivesTheColliderBackAfterFiveSeconds) {
+    play();
+    GunScript& g = gun();
+    px::SceneObject* stone = nullptr;
+    for (int i = 0; i < 120 && !stone; ++i) {
+        step();
+        stone = world().findWithTag("Enimy2") ? world().findWithTag("Enimy2") : world().findWithTag("Enimy1");
+    }
+    ASSERT_NE(stone, nullptr);
+    px::Contact hit;
+    hit.other = stone;
+    g.onCollision(hit);
+    ASSERT_TRUE(g.gameover);
+    ASSERT_FALSE(g.player_colider->enabled());
+    // What the extra-life button does to the cannon.
+    g.CannonAnimetions->setEnabled(true);
+    g.IsAliveAnimationRun = true;
+    g.CannonAnimetions->setBool("IsPlayerAlive", true);
+    g.gameRunning_status = true;
+    g.gameover = false;
+    keys::set(store(), keys::extraLifePalayer, 1);
+    run(4.9);
+    EXPECT_FALSE(g.player_colider->enabled()) << "still inside the guard";
+    run(0.3);
+    EXPECT_TRUE(g.player_colider->enabled());
+    EXPECT_FALSE(g.object().child(1).getComponent<px::Collider>()->enabled());
+    EXPECT_EQ(keys::get(store(), keys::extraLifePalayer), 0);
+    // The interface manager ends the animation at the same time; the picture is opaque again.
+    g.CannonAnimetions->setBool("IsPlayerAlive", false);
+    step();
+    EXPECT_EQ(g.object().getComponent<px::Image>()->color.a, 1.f);
+}
 
 }  // namespace
