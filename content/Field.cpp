@@ -69,16 +69,25 @@ FieldObjects buildField(px::Engine& engine, float cannonLine, const px::SceneObj
     fit.aspectRatio = 0.5625f;
     fit.cameraOffset = -10;
 
+    // "Canvas" holds the stones. Its scale puts the release points (±570, 950) inside the walls
+    // near the top corners, whatever the screen's width.
     f.canvas = &w.create("Canvas", px::Space::Field);
     f.canvas->transform().setPosition({W / 2, H / 2, 0});
+    const float stoneScale = canvasScale * W / 1080;
+    f.canvas->transform().setLocalScale({stoneScale, stoneScale});
     marker(engine, "perant", *f.canvas, {0, 0});
-    marker(engine, "Game", *f.canvas, {-W / 2, -H / 2}).setTag("Game");
-    f.cannonParent = &marker(engine, "perent", *f.canvas, {-W / 2, -H / 2});
+    auto root = [&](const char* name, px::Vec2 at) -> px::SceneObject& {
+        px::SceneObject& o = w.create(name, px::Space::Field);
+        o.transform().setPosition({at.x, at.y, 0});
+        return o;
+    };
+    root("Game", {0, 0}).setTag("Game");
+    f.cannonParent = &root("perent", {0, 0});
     f.spawn = &marker(engine, "PlayerSpawnPos", *f.cannonParent, {W / 2, 240 * H / 1920});
-    marker(engine, "bulletgen", *f.canvas, {-W / 2, -H / 2});
-    marker(engine, "target", *f.canvas, {0, cannonLine - H / 2});
-    marker(engine, "angleLeft", *f.canvas, {-W / 2 - 260, H / 2 + 200});
-    marker(engine, "angleRight", *f.canvas, {W / 2 + 260, H / 2 + 200});
+    root("bulletgen", {0, 0});
+    root("target", {W / 2, cannonLine});
+    root("angleLeft", {-260, H + 200});
+    root("angleRight", {W + 260, H + 200});
 
     const float groundTop = 160 * H / 1920;
     f.ground = &staticBox(engine, "Ground", "Ground", {W / 2, groundTop - 200}, {W + 800, 400});
@@ -88,8 +97,8 @@ FieldObjects buildField(px::Engine& engine, float cannonLine, const px::SceneObj
     f.ground->addComponent<GroundScript>().DustEffect = dust;
 
     const float wallTop = H - 140;
-    staticBox(engine, "LeftWall", "LeftWall", {-50, wallTop / 2}, {100, wallTop + 400});
-    staticBox(engine, "RightWall", "RightWall", {W + 50, wallTop / 2}, {100, wallTop + 400});
+    staticBox(engine, "LeftWall", "LeftWall", {-50, (wallTop - 400) / 2}, {100, wallTop + 400});
+    staticBox(engine, "RightWall", "RightWall", {W + 50, (wallTop - 400) / 2}, {100, wallTop + 400});
     const float topY = std::max(H + 260, H / 2 + 1300);
     staticBox(engine, "TopBound", "Destroy_Tag", {W / 2, topY}, {W + 1200, 200});
     staticBox(engine, "LeftBound", "Destroy_Tag", {-500, H / 2}, {200, H * 3});

@@ -6,6 +6,9 @@
 
 namespace content {
 
+// Scale of the stones' parent on the reference screen (stone templates are authored at 1:1).
+inline constexpr float canvasScale = 0.78f;
+
 struct FieldObjects {
     px::SceneObject* canvas = nullptr;       // "Canvas": field root at the screen centre
     px::SceneObject* cannonParent = nullptr; // "perent": the placed cannon's parent, at the field origin

@@ -169,9 +169,10 @@ void makeStoneTemplates(px::Engine& engine, FieldTemplates& t) {
     t.hitEffect = makeHitEffect(engine);
     t.dust = makeDust(engine);
 
-    px::SceneObject& small = makeStone(engine, {"smallStone", "Enimy1", 72, 56, 3});
-    px::SceneObject& big = makeStone(engine, {"bigStone", "Enimy2", 102, 76, 5});
-    px::SceneObject& odd = makeStone(engine, {"heavyStone", "Enimy0", 88, 64, 4});
+    // Sizes before the stones' parent scales them (about 0.78 on the reference screen).
+    px::SceneObject& small = makeStone(engine, {"smallStone", "Enimy1", 92, 74, 3});
+    px::SceneObject& big = makeStone(engine, {"bigStone", "Enimy2", 128, 96, 5});
+    px::SceneObject& odd = makeStone(engine, {"heavyStone", "Enimy0", 112, 84, 4});
     auto configure = [&](px::SceneObject& s) {
         auto& ball = s.addComponent<BallScript>();
         ball.cStone = &small;

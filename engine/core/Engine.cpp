@@ -41,6 +41,8 @@ void Engine::frame(float realDelta) {
     for (System* s : systems_) s->beginFrame();
     scenes_.applyPending(*this);
     Clock::time_point t = Clock::now();
+    // Objects made during the last frame start before they first meet anything in physics.
+    world_->runStarts();
     runFixedSteps();
     profile_.physics = since(t);
     t = Clock::now();

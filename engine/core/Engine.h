@@ -2,9 +2,10 @@
 // Engine: the context every object lives in. It owns the world, the clock, the random
 // generator, the log, the scheduler and the scene manager, holds the platform services by
 // type, and runs one frame in the engine's fixed order:
-// input → pending scene load → fixed physics steps (each followed by its callbacks) → start of
-// new objects → update → due sequences and delayed calls → animators, particles, UI → render →
-// end-of-frame waits → destruction queue → store flush.
+// input → pending scene load → start of objects made last frame → fixed physics steps (each
+// followed by its callbacks) → start of objects made by them → update → due sequences and
+// delayed calls → animators, particles, UI → render → end-of-frame waits → destruction queue →
+// store flush.
 
 #include <functional>
 #include <memory>

@@ -39,12 +39,12 @@ TEST_F(UIManagerTest, CannonPlacedAtTheSpawnMarkerRaisedOnTheHomeScreen) {
     ASSERT_NE(cannon, nullptr);
     EXPECT_EQ(cannon->name(), "Cannon_3");
     EXPECT_EQ(cannon->parent(), spawn.parent());
-    EXPECT_EQ(cannon->transform().localPosition().x, spawn.transform().localPosition().x);
-    EXPECT_EQ(cannon->transform().localPosition().y, spawn.transform().localPosition().y + 250);
+    EXPECT_NEAR(cannon->transform().localPosition().x, spawn.transform().localPosition().x, 1e-3);
+    EXPECT_NEAR(cannon->transform().localPosition().y, spawn.transform().localPosition().y + 250, 1e-3);
     load("PlayScene");
     px::SceneObject* played = world().findWithTag("Player");
     ASSERT_NE(played, nullptr);
-    EXPECT_EQ(played->transform().localPosition().y, object("PlayerSpawnPos").transform().localPosition().y);
+    EXPECT_NEAR(played->transform().localPosition().y, object("PlayerSpawnPos").transform().localPosition().y, 1e-3);
 }
 
 TEST_F(UIManagerTest, CoinTextTableAndTheNumberItStandsFor) {
