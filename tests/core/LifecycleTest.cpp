@@ -221,3 +221,37 @@ TEST(TransformTest, WorldAndLocalConversionsRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+// A clone made during an update has started before the next frame's physics steps see it.
+TEST(FrameOrderTest, ObjectsMadeLastFrameStartBeforeThePhysicsSteps) {
+    struct Probe : px::System {
+        const Recorder* watched = nullptr;
+        bool startedAtFirstStep = false;
+        bool stepped = false;
+        void fixedStep(float) override {
+            if (watched && !stepped) {
+                stepped = true;
+                startedAtFirstStep = watched->started();
+            }
+        }
+    } probe;
+    px::Engine engine;
+    engine.addSystem(&probe);
+    px::SceneObject& tmpl = engine.world().createTemplate("late");
+    tmpl.addComponent<Recorder>();
+    auto& spawner = engine.world().create("spawner").addComponent<Recorder>();
+    spawner.spawnTemplate = &tmpl;
+    spawner.spawnOnUpdate = true;
+    engine.frame(1 / 60.f);  // the clone is made during this frame's update
+    auto* late = engine.world().findByName("late");
+    ASSERT_NE(late, nullptr);
+    probe.watched = late->getComponent<Recorder>();
+    engine.frame(1 / 30.f);  // long enough for a physics step
+    ASSERT_TRUE(probe.stepped);
+    EXPECT_TRUE(probe.startedAtFirstStep);
+    engine.removeSystem(&probe);
+}
+
+}  // namespace
