@@ -1,0 +1,50 @@
+// The bot: a seeded run replays exactly, and it really plays.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Bot.h"
+#include "app/Game.h"
+#include "app/Options.h"
+
+namespace {
+
+app::BotReport play(std::uint64_t seed, long frames) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pellarix-bot-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    app::Options o;
+    o.headless = true;
+    o.seed = seed;
+    o.dataDir = pattern;
+    app::BotReport r;
+    {
+        app::Game game(o);
+        r = app::runBot(game, frames);
+    }
+    std::filesystem::remove_all(pattern);
+    return r;
+}
+
+TEST(BotTest, ASeededRunReplaysExactlyAndPlaysTheGame) {
+    const long frames = 60 * 60;
+    app::BotReport a = play(7, frames), b = play(7, frames);
+    EXPECT_EQ(a.frames, frames);
+    EXPECT_EQ(a.stonesDestroyed, b.stonesDestroyed);
+    EXPECT_EQ(a.coinsCollected, b.coinsCollected);
+    EXPECT_EQ(a.gameOvers, b.gameOvers);
+    EXPECT_EQ(a.levelsCompleted, b.levelsCompleted);
+    EXPECT_GT(a.stonesDestroyed, 5) << "a minute of play breaks stones";
+    EXPECT_GT(a.coinsCollected, 0);
+    std::ostringstream line;
+    app::printReport(a, line);
+    nlohmann::json j = nlohmann::json::parse(line.str());
+    for (const char* key : {"levelsCompleted", "stonesDestroyed", "coinsCollected", "gameOvers", "frames",
+                            "meanFrameMicros", "worstFrameMicros"})
+        EXPECT_TRUE(j.contains(key)) << key;
+}
+
+}  // namespace
