@@ -178,11 +178,10 @@ void GunScript::boolpos(ObjectHandle bullet, float RPS) {
 void GunScript::rotateWheels() {
     SceneObject* wall = distFrom.get();
     dist = wall ? px::distance(object().transform().position(), wall->transform().position()) : 0;
-    std::vector<SceneObject*> wheels;
-    world().findAllWithTag("Wheel", wheels);
-    if (wheels.empty() || dist == moveDist) return;
+    world().findAllWithTag("Wheel", wheels_);
+    if (wheels_.empty() || dist == moveDist) return;
     float step = (dist < moveDist ? 100.f : -100.f) * time().deltaTime;
-    for (SceneObject* wheel : wheels) wheel->transform().rotate(step);
+    for (SceneObject* wheel : wheels_) wheel->transform().rotate(step);
 }
 
 void GunScript::vibratePhone() {

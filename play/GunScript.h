@@ -88,6 +88,7 @@ public:
     static bool spreadStep(float S, int flag, float& offset, int& next);
 
 private:
+    std::vector<px::SceneObject*> wheels_;  // reused every frame
     void fire();
     void rotateWheels();
     void pause();
