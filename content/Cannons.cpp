@@ -82,6 +82,9 @@ std::vector<const px::SceneObject*> makeCannons(px::Engine& engine, const std::v
         std::string n = std::to_string(i);
         px::SceneObject& c = engine.world().createTemplate("Cannon_" + n, px::Space::Field);
         c.setTag("Player");
+        // Authored for a 1080-wide field; narrower screens get a smaller cannon.
+        const float s = static_cast<float>(engine.screen().width) / 1080.f;
+        c.transform().setLocalScale({s, s});
         px::BodySettings body;
         body.type = px::BodyType::Kinematic;
         body.fixedRotation = true;

@@ -7,7 +7,7 @@
 namespace content {
 
 // Scale of the stones' parent on the reference screen (stone templates are authored at 1:1).
-inline constexpr float canvasScale = 0.78f;
+inline constexpr float canvasScale = 0.74f;
 
 struct FieldObjects {
     px::SceneObject* canvas = nullptr;       // "Canvas": field root at the screen centre

@@ -165,11 +165,13 @@ void makeStoneTemplates(px::Engine& engine, FieldTemplates& t) {
     look.size = {64, 64};
     look.sortingOrder = 15;
     coin.addComponent<GoldCoinScript>().coinEffect = t.coinEffect;
+    const float s = static_cast<float>(engine.screen().width) / 1080.f;  // authored for a 1080-wide field
+    coin.transform().setLocalScale({s, s});
     t.coin = &coin;
     t.hitEffect = makeHitEffect(engine);
     t.dust = makeDust(engine);
 
-    // Sizes before the stones' parent scales them (about 0.78 on the reference screen).
+    // Sizes before the stones' parent scales them (0.74 on the reference screen).
     px::SceneObject& small = makeStone(engine, {"smallStone", "Enimy1", 92, 74, 3});
     px::SceneObject& big = makeStone(engine, {"bigStone", "Enimy2", 128, 96, 5});
     px::SceneObject& odd = makeStone(engine, {"heavyStone", "Enimy0", 112, 84, 4});

@@ -55,7 +55,11 @@ void BallScript::dropCoin(const std::string& value, float xMin, float xMax) {
     coin.setName(value);
     float x = random().range(xMin, xMax), y = random().range(0.f, 45.f);
     if (auto* body = coin.getComponent<px::Body>()) body->addForce(px::Vec2{x, y} * 1000.f);
-    if (SceneObject* game = world().findWithTag("Game")) coin.transform().setParent(game, true);
+    if (SceneObject* game = world().findWithTag("Game")) {
+        coin.transform().setParent(game, true);
+        // Its shapes were made under the stone's scale: make them again for their new place.
+        for (px::Collider* c : coin.getComponents<px::Collider>()) c->rebuild();
+    }
     world().destroy(coin, 10.0);
 }
 
