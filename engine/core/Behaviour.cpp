@@ -10,10 +10,17 @@ void Behaviour::registerAction(std::string name, std::function<void()> action) {
     actions_[std::move(name)] = std::move(action);
 }
 
-void Behaviour::invoke(std::string name, double delay) { engine().scheduler().invoke(*this, std::move(name), delay); }
+void Behaviour::invoke(std::string_view name, double delay) {
+    engine().scheduler().invoke(*this, name, delay);
+}
 
-void Behaviour::invokeRepeating(std::string name, double delay, double interval) {
-    engine().scheduler().invoke(*this, std::move(name), delay, interval > 0 ? interval : 1e-6);
+void Behaviour::invokeRepeating(std::string_view name, double delay, double interval) {
+    engine().scheduler().invoke(*this, name, delay, interval > 0 ? interval : 1e-6);
+}
+
+const std::string* Behaviour::registeredName(std::string_view name) const {
+    auto it = actions_.find(name);
+    return it == actions_.end() ? nullptr : &it->first;
 }
 
 void Behaviour::cancelInvoke(std::string_view name) { engine().scheduler().cancelInvoke(*this, name); }
@@ -21,7 +28,7 @@ void Behaviour::cancelInvoke(std::string_view name) { engine().scheduler().cance
 bool Behaviour::isInvoking(std::string_view name) const { return engine().scheduler().isInvoking(*this, name); }
 
 bool Behaviour::runAction(std::string_view name) {
-    auto it = actions_.find(std::string(name));
+    auto it = actions_.find(name);
     if (it == actions_.end()) return false;
     auto action = it->second;  // the action may re-register itself
     action();

@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Sequence.h"
+#include "engine/core/TextHash.h"
 
 namespace px {
 
@@ -54,9 +55,9 @@ public:
     // Names an action for delayed calls.
     void registerAction(std::string name, std::function<void()> action);
     // Calls the named action after `delay` seconds of game time.
-    void invoke(std::string name, double delay);
+    void invoke(std::string_view name, double delay);
     // Calls the named action after `delay` seconds, then every `interval` seconds.
-    void invokeRepeating(std::string name, double delay, double interval);
+    void invokeRepeating(std::string_view name, double delay, double interval);
     // Cancels pending calls of the named action (every action when name is empty).
     void cancelInvoke(std::string_view name = {});
     // True while a call of the named action is pending.
@@ -80,10 +81,14 @@ protected:
 
 private:
     friend class World;
+    friend class Scheduler;
+    // The name as stored with its registered action (stable while the behaviour lives), or null.
+    const std::string* registeredName(std::string_view name) const;
+
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
-    std::unordered_map<std::string, std::function<void()>> actions_;
+    std::unordered_map<std::string, std::function<void()>, TextHash, std::equal_to<>> actions_;
 };
 
 // Implements clone() for a behaviour type with a copy constructor.

@@ -2,7 +2,11 @@
 // Component: a piece of state or behaviour owned by one scene object. Every component can be
 // copied through clone(), which is how templates are instantiated.
 
+#include <cstddef>
 #include <memory>
+#include <new>
+
+#include "engine/core/BlockPool.h"
 
 namespace px {
 
@@ -29,6 +33,17 @@ public:
 
     // After cloning a tree: points references to parts of the original tree at their copies.
     virtual void remapReferences(const CloneMap&) {}
+
+    // Components live in BlockPool memory: clones come and go every frame. Over-aligned
+    // component types use the ordinary heap.
+    static void* operator new(std::size_t size) { return BlockPool::allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { BlockPool::release(p, size); }
+    static void* operator new(std::size_t size, std::align_val_t align) {
+        return ::operator new(size, align);
+    }
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(p, size, align);
+    }
 
 protected:
     Component() = default;

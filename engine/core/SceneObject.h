@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
 
@@ -15,6 +16,9 @@ namespace px {
 
 class World;
 class Engine;
+
+// The components of one object, in order; their list lives in BlockPool memory too.
+using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
 
 // The coordinate space an object is drawn and simulated in (decided by its root).
 enum class Space {
@@ -29,6 +33,9 @@ public:
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
+    // Objects live in BlockPool memory: clones come and go every frame.
+    static void* operator new(std::size_t size) { return BlockPool::allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { BlockPool::release(p, size); }
 
     const std::string& name() const { return name_; }
     void setName(std::string name);
@@ -63,7 +70,7 @@ public:
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = componentCast<T>(c.get())) return t;
         return nullptr;
     }
     // All components of type T (or derived) on this object, in order.
@@ -71,7 +78,7 @@ public:
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = componentCast<T>(c.get())) out.push_back(t);
         return out;
     }
     // Components of type T on this object and its descendants in hierarchy order; inactive
@@ -80,7 +87,7 @@ public:
     void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeSelf_) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = componentCast<T>(c.get())) out.push_back(t);
         for (std::size_t i = 0; i < childCount(); ++i) child(i).getComponentsInChildren(out, includeInactive);
     }
     template <class T>
@@ -92,10 +99,13 @@ public:
     // The first component of type T in this object or its descendants, or nullptr.
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const {
-        auto all = getComponentsInChildren<T>(includeInactive);
-        return all.empty() ? nullptr : all.front();
+        if (!includeInactive && !activeSelf_) return nullptr;
+        if (T* t = getComponent<T>()) return t;
+        for (std::size_t i = 0; i < childCount(); ++i)
+            if (T* t = child(i).getComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
 
     // A generation-checked handle that reads as gone once the object is destroyed.
     ObjectHandle handle() const { return ObjectHandle(id_); }
@@ -131,7 +141,7 @@ private:
     Space space_ = Space::World;
     mutable std::size_t order_ = 0;  // preorder index kept by the world
     Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
 };
 
 }  // namespace px

@@ -114,18 +114,22 @@ void Scheduler::runSequences(bool endOfFrame) {
     std::erase_if(sequences_, [](const Running& r) { return !r.handle; });
 }
 
-void Scheduler::invoke(Behaviour& owner, std::string name, double delay, double interval) {
-    calls_.push_back({&owner, owner.object().handle(), std::move(name), time_.time + delay, interval});
+void Scheduler::invoke(Behaviour& owner, std::string_view name, double delay, double interval) {
+    // A registered action's name is kept by the behaviour for its whole life: point at it, so
+    // invoking every frame copies no text.
+    const std::string* registered = owner.registeredName(name);
+    calls_.push_back({&owner, owner.object().handle(), registered,
+                      registered ? std::string() : std::string(name), time_.time + delay, interval});
 }
 
 void Scheduler::cancelInvoke(const Behaviour& owner, std::string_view name) {
     for (auto& c : calls_)
-        if (c.owner == &owner && (name.empty() || c.name == name)) c.cancelled = true;
+        if (!c.cancelled && c.owner == &owner && (name.empty() || c.name() == name)) c.cancelled = true;
 }
 
 bool Scheduler::isInvoking(const Behaviour& owner, std::string_view name) const {
     return std::any_of(calls_.begin(), calls_.end(),
-                       [&](const Call& c) { return !c.cancelled && c.owner == &owner && c.name == name; });
+                       [&](const Call& c) { return !c.cancelled && c.owner == &owner && c.name() == name; });
 }
 
 void Scheduler::runCalls() {
@@ -144,8 +148,8 @@ void Scheduler::runCalls() {
             calls_[i].cancelled = true;
         }
         Behaviour* owner = calls_[i].owner;
-        std::string name = calls_[i].name;
-        if (!owner->runAction(name)) log_.error("no action named " + name + " to invoke");
+        callName_.assign(calls_[i].name());  // a copy: the action may add calls, moving calls_
+        if (!owner->runAction(callName_)) log_.error("no action named " + callName_ + " to invoke");
     }
     std::erase_if(calls_, [](const Call& c) { return c.cancelled; });
 }

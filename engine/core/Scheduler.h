@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -31,7 +32,7 @@ public:
 
     // Calls owner's action `name` after `delay` seconds of game time; repeats every `interval`
     // seconds when interval > 0.
-    void invoke(Behaviour& owner, std::string name, double delay, double interval = -1);
+    void invoke(Behaviour& owner, std::string_view name, double delay, double interval = -1);
     // Cancels owner's pending calls of `name` (all names when name is empty).
     void cancelInvoke(const Behaviour& owner, std::string_view name);
     // True when owner has a pending call of `name`.
@@ -55,10 +56,12 @@ private:
     struct Call {
         Behaviour* owner;
         ObjectHandle ownerObject;
-        std::string name;
+        const std::string* registered;  // the owner's stored name of the action, when registered
+        std::string unregistered;       // else the name as asked for (looked up when due)
         double due;
         double interval;
         bool cancelled = false;
+        const std::string& name() const { return registered ? *registered : unregistered; }
     };
     // Resumes h; returns false when it has finished (or failed) and must be dropped.
     bool resume(Sequence::Handle h);
@@ -70,6 +73,7 @@ private:
     Log& log_;
     std::vector<Running> sequences_;
     std::vector<Call> calls_;
+    std::string callName_;  // the name of the call being run (its memory kept between calls)
 };
 
 }  // namespace px

@@ -4,9 +4,13 @@
 // nextFrame(), endOfFrame() or waitUntil(predicate).
 
 #include <coroutine>
+#include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
+
+#include "engine/core/BlockPool.h"
 
 namespace px {
 
@@ -32,6 +36,11 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
+        // Frames come from the BlockPool: a sequence started every frame reuses the last one's.
+        static void* operator new(std::size_t size) { return BlockPool::allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            BlockPool::release(frame, size);
+        }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

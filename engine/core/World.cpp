@@ -81,6 +81,8 @@ std::unique_ptr<SceneObject> World::copyTree(const SceneObject& original, CloneM
     copy->transform_.localPosition_ = original.transform_.localPosition_;
     copy->transform_.localRotation_ = original.transform_.localRotation_;
     copy->transform_.localScale_ = original.transform_.localScale_;
+    copy->components_.reserve(original.components_.size());
+    copy->transform_.children_.reserve(original.childCount());
     for (auto& c : original.components_) {
         auto cc = c->clone();
         map.add(c.get(), cc.get());
@@ -98,13 +100,25 @@ std::unique_ptr<SceneObject> World::copyTree(const SceneObject& original, CloneM
 }
 
 std::unique_ptr<SceneObject> World::copyWithReferences(const SceneObject& original) {
-    CloneMap map;
+    // The world's own map serves every clone; a clone made from inside another (a hook of the
+    // copy) gets a map of its own.
+    CloneMap nested;
+    const bool outer = !cloning_;
+    CloneMap& map = outer ? cloneMap_ : nested;
+    struct Release {
+        World& world;
+        CloneMap& map;
+        bool outer;
+        ~Release() {
+            map.clear();
+            if (outer) world.cloning_ = false;
+        }
+    } release{*this, map, outer};
+    cloning_ = true;
     auto copy = copyTree(original, map);
-    std::function<void(SceneObject&)> remap = [&](SceneObject& o) {
+    walk(*copy, [&](SceneObject& o) {
         for (auto& c : o.components_) c->remapReferences(map);
-        for (std::size_t i = 0; i < o.childCount(); ++i) remap(o.child(i));
-    };
-    remap(*copy);
+    });
     return copy;
 }
 
@@ -146,7 +160,7 @@ void World::place(SceneObject& root) {
         byTag_[obj.tag_].items.push_back(&obj);
         for (auto& c : obj.components_) {
             byType_[std::type_index(typeid(*c))].push_back(c.get());
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours_.push_back(b);
+            if (auto* b = componentCast<Behaviour>(c.get())) behaviours_.push_back(b);
         }
     });
     changed();
@@ -161,7 +175,7 @@ void World::unplace(SceneObject& root) {
         eraseValue(byTag_[obj.tag_].items, &obj);
         for (auto& c : obj.components_) {
             eraseValue(byType_[std::type_index(typeid(*c))], c.get());
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (auto* b = componentCast<Behaviour>(c.get())) {
                 auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
                 if (it != behaviours_.end()) *it = nullptr;
                 behavioursDirty_ = true;
@@ -176,7 +190,7 @@ void World::unplace(SceneObject& root) {
 
 void World::componentAdded(Component& c) {
     byType_[std::type_index(typeid(c))].push_back(&c);
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = componentCast<Behaviour>(&c)) {
         behaviours_.push_back(b);
         if (c.object().activeInHierarchy() && !b->awoken_) queueAwake(*b);
     }
@@ -192,7 +206,7 @@ void World::refreshLive(Component& c) {
         else
             guarded(engine_.log(), "onDisable", [&] { c.onDisable(); });
     }
-    if (auto* b = dynamic_cast<Behaviour*>(&c); b && now && b->awoken_ && !b->started_ && !b->startQueued_) {
+    if (auto* b = componentCast<Behaviour>(&c); b && now && b->awoken_ && !b->started_ && !b->startQueued_) {
         b->startQueued_ = true;
         startQueue_.push_back(b);
     }
@@ -200,13 +214,13 @@ void World::refreshLive(Component& c) {
 
 void World::activationChanged(SceneObject& root) {
     changed();
-    std::vector<SceneObject*> objs;
-    walk(root, [&](SceneObject& o) { objs.push_back(&o); });
-    for (SceneObject* o : objs) {
+    ScratchPool<SceneObject*>::Lease objs(objectLists_);
+    walk(root, [&](SceneObject& o) { objs->push_back(&o); });
+    for (SceneObject* o : *objs) {
         bool active = o->activeInHierarchy();
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
-            auto* b = dynamic_cast<Behaviour*>(&c);
+            auto* b = componentCast<Behaviour>(&c);
             if (b && active && !b->awoken_) queueAwake(*b);
             refreshLive(c);
         }

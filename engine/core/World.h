@@ -9,15 +9,18 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "engine/core/CloneMap.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/ScratchPool.h"
+#include "engine/core/TextHash.h"
 
 namespace px {
 
 class Behaviour;
-class CloneMap;
 class Engine;
 
 class World {
@@ -70,11 +73,17 @@ public:
     template <class T>
     std::vector<T*> findObjectsOfType() const {
         std::vector<T*> out;
+        findObjectsOfType(out);
+        return out;
+    }
+    // The same, written into out (which is cleared), so a caller can keep one list.
+    template <class T>
+    void findObjectsOfType(std::vector<T*>& out) const {
+        out.clear();
         auto it = byType_.find(std::type_index(typeid(T)));
-        if (it == byType_.end()) return out;
+        if (it == byType_.end()) return;
         for (Component* c : it->second)
             if (c->object().activeInHierarchy()) out.push_back(static_cast<T*>(c));
-        return out;
     }
     // Root objects, in order.
     const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
@@ -123,19 +132,27 @@ private:
     Engine& engine_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<std::unique_ptr<SceneObject>> templates_;
-    std::unordered_map<std::string, std::vector<SceneObject*>> byName_;
+    std::unordered_map<std::string, std::vector<SceneObject*>, TextHash, std::equal_to<>> byName_;
     struct TagBucket {
         std::vector<SceneObject*> items;                 // creation order
         mutable std::vector<SceneObject*> activeSorted;  // active items in hierarchy order
         mutable std::uint64_t version = 0;
     };
     const std::vector<SceneObject*>& activeWithTag(std::string_view tag) const;
-    std::unordered_map<std::string, TagBucket> byTag_;
+    std::unordered_map<std::string, TagBucket, TextHash, std::equal_to<>> byTag_;
     std::unordered_map<std::type_index, std::vector<Component*>> byType_;
     std::vector<Behaviour*> behaviours_;          // live and not yet live, in creation order
     std::vector<Behaviour*> awakeQueue_;
     std::vector<Behaviour*> startQueue_;
     std::vector<ObjectHandle> destroyQueue_;
+    std::vector<ObjectHandle> destroyBatch_;  // the queue being flushed (its memory kept)
+    bool flushing_ = false;
+    CloneMap cloneMap_;  // reused by every clone that does not nest
+    bool cloning_ = false;
+    // Lists reused by walks of the world, which may nest through the hooks they call.
+    mutable ScratchPool<SceneObject*> objectLists_;
+    ScratchPool<ObjectHandle> handleLists_;
+    ScratchPool<std::pair<ObjectHandle, Behaviour*>> behaviourLists_;
     struct TimedDestroy {
         ObjectHandle object;
         double due;

@@ -14,6 +14,13 @@ void eraseValue(Vec& v, const T& value) {
     auto it = std::find(v.begin(), v.end(), value);
     if (it != v.end()) v.erase(it);
 }
+
+// Preorder walk of a subtree.
+template <class F>
+void walk(SceneObject& obj, F&& f) {
+    f(obj);
+    for (std::size_t i = 0; i < obj.childCount(); ++i) walk(obj.child(i), f);
+}
 }  // namespace
 
 void World::destroy(SceneObject& obj) {
@@ -41,27 +48,32 @@ void World::runDestroyTimers() {
 
 void World::flushDestroyed() {
     // onDestroyed may ask for more destruction; bounded so a faulty handler cannot spin forever.
+    // The queue and the batch trade places, so both keep their memory from frame to frame.
+    std::vector<ObjectHandle> nested;
+    std::vector<ObjectHandle>& batch = flushing_ ? nested : destroyBatch_;
+    const bool outer = !flushing_;
+    flushing_ = true;
     for (int round = 0; round < 16 && !destroyQueue_.empty(); ++round) {
-        std::vector<ObjectHandle> batch;
         batch.swap(destroyQueue_);
         for (ObjectHandle h : batch)
             if (SceneObject* o = h.get()) destroyNow(*o);
+        batch.clear();
     }
+    if (outer) flushing_ = false;
 }
 
 void World::notifyDestroyed(SceneObject& root) {
-    std::vector<ObjectHandle> objs;
-    std::vector<std::pair<ObjectHandle, Behaviour*>> behaviours;
-    std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
-        objs.push_back(o.handle());
+    ScratchPool<ObjectHandle>::Lease objs(handleLists_);
+    ScratchPool<std::pair<ObjectHandle, Behaviour*>>::Lease behaviours(behaviourLists_);
+    walk(root, [&](SceneObject& o) {
+        objs->push_back(o.handle());
         for (auto& c : o.components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_) behaviours.emplace_back(o.handle(), b);
-        for (std::size_t i = 0; i < o.childCount(); ++i) collect(o.child(i));
-    };
-    collect(root);
-    for (auto& [h, b] : behaviours)
+            if (auto* b = componentCast<Behaviour>(c.get()); b && b->awoken_)
+                behaviours->emplace_back(o.handle(), b);
+    });
+    for (auto& [h, b] : *behaviours)
         if (h.get()) guardedOnDestroyed(*b);
-    for (ObjectHandle h : objs)
+    for (ObjectHandle h : *objs)
         if (SceneObject* o = h.get())
             for (auto& c : o->components_)
                 if (c->live_) {
@@ -153,16 +165,12 @@ void World::nameChanged(SceneObject& obj, const std::string& oldName) {
 void World::refreshOrder() const {
     if (orderVersion_ == structureVersion_) return;
     std::size_t next = 0;
-    std::function<void(const SceneObject&)> number = [&](const SceneObject& o) {
-        o.order_ = next++;
-        for (std::size_t i = 0; i < o.childCount(); ++i) number(o.child(i));
-    };
-    for (auto& r : roots_) number(*r);
+    for (auto& r : roots_) walk(*r, [&](const SceneObject& o) { o.order_ = next++; });
     orderVersion_ = structureVersion_;
 }
 
 SceneObject* World::findByName(std::string_view name) const {
-    auto it = byName_.find(std::string(name));
+    auto it = byName_.find(name);
     if (it == byName_.end()) return nullptr;
     SceneObject* best = nullptr;
     for (SceneObject* o : it->second) {
@@ -179,7 +187,7 @@ SceneObject* World::findByName(std::string_view name) const {
 
 const std::vector<SceneObject*>& World::activeWithTag(std::string_view tag) const {
     static const std::vector<SceneObject*> none;
-    auto it = byTag_.find(std::string(tag));
+    auto it = byTag_.find(tag);
     if (it == byTag_.end()) return none;
     const TagBucket& b = it->second;
     if (b.version != mutationVersion_) {

@@ -154,21 +154,34 @@ void Body::create() {
     def.gravityScale = settings_.gravityScale;
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
     body_ = world_->box2d().CreateBody(&def);
+    // Room for the colliders of its own object at once, rather than growing one by one.
+    if (colliders_.capacity() == 0) {
+        std::size_t own = 0;
+        for (const auto& component : object().components())
+            own += componentCast<Collider>(component.get()) ? 1 : 0;
+        colliders_.reserve(std::max<std::size_t>(own, 1));
+    }
     lastPosition_ = position;
     lastRotation_ = rotation;
     world_->addBody(*this);
 }
 
 void Body::adoptColliders() {
-    // Colliders that went live before this body (on its object or below) move onto it.
-    std::vector<Collider*> below;
-    object().getComponentsInChildren<Collider>(below);
-    for (Collider* c : below) {
-        if (c->world_ != world_ || c->body_ == this || c->nearestBody() != this) continue;
+    // Colliders that went live before this body (on its object or on active objects below)
+    // move onto it. Moving them changes no object or component list, so the walk is direct.
+    adoptBelow(object());
+}
+
+void Body::adoptBelow(SceneObject& obj) {
+    if (!obj.activeSelf()) return;
+    for (const auto& component : obj.components()) {
+        auto* c = componentCast<Collider>(component.get());
+        if (!c || c->world_ != world_ || c->body_ == this || c->nearestBody() != this) continue;
         c->leaveBody();
         c->body_ = this;
         colliders_.push_back(c);
     }
+    for (std::size_t i = 0; i < obj.childCount(); ++i) adoptBelow(obj.child(i));
 }
 
 void Body::applyMass() {
@@ -193,10 +206,23 @@ void Body::syncFromTransform() {
     Vec2 position = t.position().xy();
     float rotation = t.rotation();
     if (position == lastPosition_ && rotation == lastRotation_) return;
+    // Turning a fixed-rotation body made of circles about its centre changes nothing Box2D can
+    // see (a spinning stone's picture): a teleport would only wake it and push its shapes
+    // through the broad phase again. Its angle is caught up with the next real move.
+    if (position == lastPosition_ && settings_.fixedRotation && roundAboutCentre()) return;
     body_->SetTransform(toMetres(position), toRadians(rotation));
     if (settings_.type != BodyType::Static) body_->SetAwake(true);
     lastPosition_ = position;
     lastRotation_ = rotation;
+}
+
+bool Body::roundAboutCentre() const {
+    for (const b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext()) {
+        if (f->GetType() != b2Shape::e_circle) return false;
+        const b2Vec2& centre = static_cast<const b2CircleShape*>(f->GetShape())->m_p;
+        if (centre.x != 0 || centre.y != 0) return false;
+    }
+    return true;
 }
 
 void Body::writeToTransform() {

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -15,6 +16,7 @@ namespace px {
 
 class Collider;
 class PhysicsWorld;
+class SceneObject;
 
 // How a body moves.
 enum class BodyType {
@@ -89,8 +91,10 @@ private:
 
     void create();
     void adoptColliders();
+    void adoptBelow(SceneObject& obj);
     void applyMass();
     void syncFromTransform();   // before a step: teleport if game code moved the object
+    bool roundAboutCentre() const;  // every shape a circle centred on the body
     void writeToTransform();    // after a step: the object follows the body
 
     BodySettings settings_;
@@ -99,7 +103,7 @@ private:
     Vec2 pendingForce_{};         // forces asked for before the body was live
     PhysicsWorld* world_ = nullptr;
     b2Body* body_ = nullptr;
-    std::vector<Collider*> colliders_;  // live colliders that belong to this body
+    std::vector<Collider*, PoolAllocator<Collider*>> colliders_;  // live colliders that belong to this body
     Vec2 lastPosition_{};         // the object's world position as physics last saw or wrote it
     float lastRotation_ = 0;
     std::size_t slot_ = 0;        // index in the world's body list

@@ -20,7 +20,7 @@ void notifyBehaviours(Log& log, ObjectHandle target, Hook&& hook) {
     for (std::size_t i = 0;; ++i) {
         SceneObject* obj = target.get();
         if (!obj || i >= obj->components().size()) return;
-        auto* b = dynamic_cast<Behaviour*>(obj->components()[i].get());
+        auto* b = componentCast<Behaviour>(obj->components()[i].get());
         if (!b || !b->awoken() || !b->isLive()) continue;
         try {
             hook(*b);
@@ -50,8 +50,8 @@ void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
         if (ignored_.contains(key)) return;  // the game repeats its exclusions every frame
         if (&a == &b || a.world_ != this || b.world_ != this) return;
         ignored_.insert(key);
-        a.ignoring_.push_back(&b);
-        b.ignoring_.push_back(&a);
+        rememberPartner(a, b);
+        rememberPartner(b, a);
         stopContacts(a, b);
         return;
     }
@@ -111,6 +111,17 @@ void PhysicsWorld::forgetIgnored(Collider& collider) {
         }
     }
     collider.ignoring_.clear();
+    // Its list goes to the next collider that starts ignoring, with the memory it grew.
+    if (collider.ignoring_.capacity() > 0 && spareLists_.size() < maxSpareLists)
+        spareLists_.push_back(std::move(collider.ignoring_));
+}
+
+void PhysicsWorld::rememberPartner(Collider& collider, Collider& partner) {
+    if (collider.ignoring_.capacity() == 0 && !spareLists_.empty()) {
+        collider.ignoring_ = std::move(spareLists_.back());
+        spareLists_.pop_back();
+    }
+    collider.ignoring_.push_back(&partner);
 }
 
 void PhysicsWorld::dispatchContacts() {

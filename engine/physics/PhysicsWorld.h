@@ -77,6 +77,7 @@ private:
     void addOwnBody(Collider& collider);
     void removeOwnBody(Collider& collider);
     void forgetIgnored(Collider& collider);
+    void rememberPartner(Collider& collider, Collider& partner);
     void stopContacts(Collider& a, Collider& b);
     void syncBeforeStep();
     void syncAfterStep();
@@ -93,6 +94,10 @@ private:
     std::vector<Body*> bodies_;              // simulated Body components
     std::vector<Collider*> colliders_;       // live colliders
     std::vector<Collider*> ownBodies_;       // colliders standing on their own static body
+    // Partner lists of colliders that went away, kept for the next colliders that ignore others
+    // (bullets come and go every frame); bounded so a burst does not pin memory for good.
+    std::vector<std::vector<Collider*>> spareLists_;
+    static constexpr std::size_t maxSpareLists = 1024;
 };
 
 }  // namespace px

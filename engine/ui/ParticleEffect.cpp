@@ -105,6 +105,9 @@ void ParticleEffect::update(float dt) {
 
 void ParticleEffect::emit(int count) {
     if (count <= 0) return;
+    // A burst grows the list once, not by doubling through its particles.
+    std::size_t want = std::min(maxParticles, particles_.size() + static_cast<std::size_t>(count));
+    if (want > particles_.capacity()) particles_.reserve(want);
     Random& random = engine().random();
     const Transform& t = object().transform();
     Vec2 origin = followEmitter ? Vec2{} : t.position().xy();

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/render/Drawable.h"
 
 namespace px {
@@ -70,8 +71,10 @@ public:
         float age = 0;
         float lifetime = 1;
     };
+    // Particle lists of short effects live in BlockPool memory (effects are cloned all the time).
+    using ParticleList = std::vector<Particle, PoolAllocator<Particle>>;
     // The live particles, oldest first.
-    const std::vector<Particle>& particles() const { return particles_; }
+    const ParticleList& particles() const { return particles_; }
 
 protected:
     void onEnable() override;
@@ -80,7 +83,7 @@ private:
     void emit(int count);
     void startCycle();
 
-    std::vector<Particle> particles_;
+    ParticleList particles_;
     bool emitting_ = false;
     bool burstDue_ = false;  // the current cycle's burst waits for the next update
     float cycleTime_ = 0;

@@ -113,11 +113,14 @@ void UiSystem::beginFrame() {
 void UiSystem::lateUpdate() {
     World& world = engine_.world();
     const Time& time = engine_.time();
-    for (Animator* a : world.findObjectsOfType<Animator>())
+    world.findObjectsOfType(animators_);
+    for (Animator* a : animators_)
         if (a->isLive()) a->update(a->unscaledTime ? time.unscaledDeltaTime : time.deltaTime);
-    for (ParticleEffect* p : world.findObjectsOfType<ParticleEffect>())
+    world.findObjectsOfType(effects_);
+    for (ParticleEffect* p : effects_)
         if (p->isLive()) p->update(p->unscaledTime ? time.unscaledDeltaTime : time.deltaTime);
-    for (Button* b : world.findObjectsOfType<Button>()) b->refreshLook();
+    world.findObjectsOfType(buttons_);
+    for (Button* b : buttons_) b->refreshLook();
 }
 
 }  // namespace px

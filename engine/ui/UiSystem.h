@@ -10,6 +10,7 @@
 // handles the touch; a target without one (a panel background) swallows it.
 
 #include <functional>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Handle.h"
@@ -17,7 +18,9 @@
 
 namespace px {
 
+class Animator;
 class Button;
+class ParticleEffect;
 
 class UiSystem : public System {
 public:
@@ -59,6 +62,10 @@ private:
     ObjectHandle held_;  // object of the button pressed by touch 0
     Button* heldButton_ = nullptr;
     int heldFinger_ = -1;
+    // This frame's live animators, effects and buttons (kept so lateUpdate does not allocate).
+    std::vector<Animator*> animators_;
+    std::vector<ParticleEffect*> effects_;
+    std::vector<Button*> buttons_;
 };
 
 }  // namespace px

@@ -1,0 +1,195 @@
+#pragma once
+// Heap tracing for benches: counts calls of the global operator new while `counting` is on
+// and, while `recording` is on too, keeps a backtrace of each; printSites() names the most
+// frequent call sites (addr2line on the program, dynamic symbols for shared libraries). The
+// bench that includes this defines the global operator new and delete through allocate().
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <link.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace heap {
+
+inline constexpr int depth = 24;  // return addresses kept per allocation
+// The call stack of one allocation.
+struct Trace {
+    void* pc[depth];
+    int n;
+};
+inline constexpr int maxTraces = 1 << 16;  // allocations traced at most (later ones are only counted)
+
+inline std::atomic<bool> counting{false};  // count allocations now
+inline bool recording = false;             // and keep their backtraces
+inline long long allocations = 0, bytes = 0;
+inline Trace traces[maxTraces];
+inline int traceCount = 0;
+inline thread_local bool inside = false;  // inside backtrace(), which may allocate itself
+
+// Counts (and maybe traces) one allocation of n bytes.
+inline void note(std::size_t n) {
+    if (!counting.load(std::memory_order_relaxed) || inside) return;
+    ++allocations;
+    bytes += static_cast<long long>(n);
+    if (!recording || traceCount >= maxTraces) return;
+    inside = true;
+    Trace& t = traces[traceCount++];
+    t.n = backtrace(t.pc, depth);
+    inside = false;
+}
+
+// operator new's body: counts, then mallocs.
+inline void* allocate(std::size_t n) {
+    note(n);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+
+// The aligned operator new's body.
+inline void* allocateAligned(std::size_t n, std::align_val_t a) {
+    note(n);
+    void* p = nullptr;
+    std::size_t align = std::max(static_cast<std::size_t>(a), sizeof(void*));
+    if (posix_memalign(&p, align, n ? n : 1) != 0) throw std::bad_alloc();
+    return p;
+}
+
+// ---- Symbolising recorded allocations
+
+// Where the program was loaded (addr2line wants offsets into a position-independent program).
+inline std::uintptr_t programBias() {
+    std::uintptr_t bias = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* out) {
+            *static_cast<std::uintptr_t*>(out) = info->dlpi_addr;
+            return 1;  // the first entry is the program itself
+        },
+        &bias);
+    return bias;
+}
+
+// Drops the return type, template arguments and parameters: "px::World::clone",
+// "std::vector::_M_realloc_insert"; a lambda's call operator reads "lambda".
+inline std::string shorten(std::string name) {
+    for (std::size_t at; (at = name.find("(anonymous namespace)")) != std::string::npos;)
+        name.replace(at, 21, "{anon}");
+    std::string out;
+    int angle = 0;
+    for (char c : name) {
+        if (c == '<')
+            ++angle;
+        else if (c == '>')
+            angle = std::max(0, angle - 1);
+        else if (c == '(' && angle == 0)
+            break;
+        else if (angle == 0)
+            out += c;
+    }
+    if (std::size_t space = out.rfind(' '); space != std::string::npos) out.erase(0, space + 1);
+    return out == "operator" ? "lambda" : out;
+}
+
+// Standard-library routines (qualified, or inlined ones named without their class).
+inline bool library(const std::string& f) {
+    return f.rfind("std::", 0) == 0 || f.rfind("__gnu_cxx", 0) == 0 || f.rfind("operator new", 0) == 0 ||
+           f.rfind("heap::", 0) == 0 || f[0] == '_' || f == "new" || f == "function" || f == "lambda" ||
+           f == "?";
+}
+
+// Function names (innermost inlined first) of each return address in the program; shared
+// libraries are named by their dynamic symbol.
+inline std::map<void*, std::vector<std::string>> symbolise(const std::vector<void*>& pcs) {
+    std::map<void*, std::vector<std::string>> names;
+    std::uintptr_t bias = programBias();
+    char exe[4096] = {};
+    if (readlink("/proc/self/exe", exe, sizeof exe - 1) < 0) return names;
+    std::vector<void*> mine;
+    for (void* pc : pcs) {
+        Dl_info dl{};
+        if (dladdr(pc, &dl) && dl.dli_fname && std::strstr(dl.dli_fname, ".so")) {
+            int status = 0;
+            char* d = dl.dli_sname ? abi::__cxa_demangle(dl.dli_sname, nullptr, nullptr, &status) : nullptr;
+            names[pc] = {shorten(d ? d : dl.dli_sname ? dl.dli_sname : "?")};
+            std::free(d);
+        } else {
+            mine.push_back(pc);
+        }
+    }
+    for (std::size_t at = 0; at < mine.size(); at += 200) {
+        std::string cmd = std::string("addr2line -f -C -i -a -e ") + exe;
+        for (std::size_t i = at; i < std::min(mine.size(), at + 200); ++i) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, " 0x%lx",
+                          static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(mine[i]) - bias - 1));
+            cmd += buf;
+        }
+        FILE* pipe = popen(cmd.c_str(), "r");
+        if (!pipe) return names;
+        char line[8192];
+        std::size_t index = at - 1;
+        bool nameLine = false;
+        while (std::fgets(line, sizeof line, pipe)) {
+            std::string s(line);
+            if (!s.empty() && s.back() == '\n') s.pop_back();
+            if (s.rfind("0x", 0) == 0) {
+                ++index;
+                nameLine = true;
+                continue;
+            }
+            if (nameLine && index < mine.size()) names[mine[index]].push_back(shorten(s));
+            nameLine = !nameLine;
+        }
+        pclose(pipe);
+    }
+    return names;
+}
+
+// The most frequent allocation sites of the recorded traces: the first two functions of ours
+// up the stack, with the library routine that allocated.
+inline void printSites(int frames, int top) {
+    std::vector<void*> pcs;
+    for (int t = 0; t < heap::traceCount; ++t)
+        for (int i = 1; i < heap::traces[t].n; ++i) pcs.push_back(heap::traces[t].pc[i]);
+    std::sort(pcs.begin(), pcs.end());
+    pcs.erase(std::unique(pcs.begin(), pcs.end()), pcs.end());
+    auto names = symbolise(pcs);
+    std::map<std::string, int> sites;
+    for (int t = 0; t < heap::traceCount; ++t) {
+        std::vector<std::string> chain;
+        for (int i = 1; i < heap::traces[t].n; ++i)
+            for (const std::string& n : names[heap::traces[t].pc[i]]) chain.push_back(n);
+        std::string how, site;
+        int ours = 0;
+        for (const std::string& n : chain) {
+            if (library(n)) {
+                if (ours == 0 && how.empty() && n.rfind("std::", 0) == 0) how = n;
+                continue;
+            }
+            if (site.size() >= n.size() && site.compare(site.size() - n.size(), n.size(), n) == 0)
+                continue;  // recursion
+            site += (ours ? "  <-  " : "") + n;
+            if (++ours == 4) break;
+        }
+        ++sites[site + (how.empty() ? "" : "   [" + how + "]")];
+    }
+    std::vector<std::pair<int, std::string>> sorted;
+    for (auto& [site, n] : sites) sorted.push_back({n, site});
+    std::sort(sorted.rbegin(), sorted.rend());
+    for (int i = 0; i < top && i < static_cast<int>(sorted.size()); ++i)
+        std::printf("  %7.2f /frame  %s\n",
+                    static_cast<double>(sorted[static_cast<std::size_t>(i)].first) / frames,
+                    sorted[static_cast<std::size_t>(i)].second.c_str());
+}
+
+}  // namespace heap
