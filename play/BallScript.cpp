@@ -72,7 +72,8 @@ void BallScript::onTrigger(px::Collider& other) {
 }
 
 void BallScript::hit(SceneObject& bullet) {
-    stoneLife = object().getComponentsInChildren<px::Text>();
+    stoneLife.clear();
+    object().getComponentsInChildren(stoneLife);
     if (stoneLife.empty()) return;
     auto life = numbers::parseWholeNumber32(stoneLife[0]->text);
     auto lifeNumber = numbers::parseWholeNumber32(object().name());

@@ -84,15 +84,15 @@ void Input::beginFrame() {
 
     // Apply the batch in order; once one event of a finger has to wait, the rest of that
     // finger's events wait with it so their order is kept.
-    std::vector<Event> later;
-    std::vector<int> waiting;
+    later_.clear();
+    waiting_.clear();
     for (const Event& e : pending_) {
-        bool held = std::find(waiting.begin(), waiting.end(), e.fingerId) != waiting.end();
+        bool held = std::find(waiting_.begin(), waiting_.end(), e.fingerId) != waiting_.end();
         if (!held && apply(e)) continue;
-        later.push_back(e);
-        if (!held) waiting.push_back(e.fingerId);
+        later_.push_back(e);
+        if (!held) waiting_.push_back(e.fingerId);
     }
-    pending_ = std::move(later);
+    pending_.swap(later_);  // both keep their memory for the next frames
 
     for (Finger& f : fingers_) {
         Touch& t = f.touch;

@@ -13,9 +13,18 @@ Projection Camera::projection() const {
     return {position(), orthographicSize, static_cast<float>(screen.width), static_cast<float>(screen.height)};
 }
 
+namespace {
+// The live cameras, into a list kept between calls (this runs every frame).
+const std::vector<Camera*>& liveCameras(Engine& engine) {
+    static thread_local std::vector<Camera*> cameras;
+    engine.world().findObjectsOfType(cameras);
+    return cameras;
+}
+}  // namespace
+
 Camera* Camera::main(Engine& engine) {
     Camera* firstWorld = nullptr;
-    for (Camera* camera : engine.world().findObjectsOfType<Camera>()) {
+    for (Camera* camera : liveCameras(engine)) {
         if (!camera->enabled()) continue;
         if (camera->isMain) return camera;
         if (!firstWorld && camera->viewSpace == Space::World) firstWorld = camera;
@@ -25,7 +34,7 @@ Camera* Camera::main(Engine& engine) {
 
 Camera* Camera::forSpace(Engine& engine, Space space) {
     if (space == Space::World) return main(engine);
-    for (Camera* camera : engine.world().findObjectsOfType<Camera>())
+    for (Camera* camera : liveCameras(engine))
         if (camera->enabled() && camera->viewSpace == space && !camera->isMain) return camera;
     return nullptr;
 }
