@@ -142,7 +142,25 @@ void SavedStore::set(std::string_view key, Value value) {
     if (pending != pending_.end())
         pending->second = std::move(value);
     else
-        pending_.emplace(std::string(key), std::move(value));
+        addPending(key, std::move(value));
+}
+
+void SavedStore::addPending(std::string_view key, std::optional<StoredValue> change) {
+    // Reuses the nodes of committed changes: keys written every frame cost no allocation.
+    if (spare_.empty()) {
+        pending_.emplace(std::string(key), std::move(change));
+        return;
+    }
+    StoreFile::Changes::node_type node = std::move(spare_.back());
+    spare_.pop_back();
+    node.key().assign(key);
+    node.mapped() = std::move(change);
+    pending_.insert(std::move(node));
+}
+
+void SavedStore::recyclePending() {
+    while (!pending_.empty() && spare_.size() < maxSpare) spare_.push_back(pending_.extract(pending_.begin()));
+    pending_.clear();
 }
 
 void SavedStore::deleteKey(std::string_view key) {
@@ -153,13 +171,13 @@ void SavedStore::deleteKey(std::string_view key) {
     if (pending != pending_.end())
         pending->second = std::nullopt;
     else
-        pending_.emplace(std::string(key), std::nullopt);
+        addPending(key, std::nullopt);
 }
 
 bool SavedStore::commit() {
     if (pending_.empty()) return true;
     if (file_ == nullptr) {
-        pending_.clear();
+        recyclePending();
         return true;
     }
     std::string error;
@@ -175,7 +193,7 @@ bool SavedStore::commit() {
     }
     if (failing_) log_.info(fmt::format("Saved store {}: saving works again", path_.string()));
     failing_ = false;
-    pending_.clear();
+    recyclePending();
     return true;
 }
 

@@ -86,6 +86,10 @@ private:
     std::unique_ptr<StoreFile> file_;
     std::map<std::string, Value, std::less<>> values_;
     StoreFile::Changes pending_;
+    std::vector<StoreFile::Changes::node_type> spare_;  // committed nodes kept for reuse
+    static constexpr std::size_t maxSpare = 64;
+    void addPending(std::string_view key, std::optional<StoredValue> change);
+    void recyclePending();
     bool failing_ = false;  // the latest commit failed and was logged
 };
 
