@@ -80,11 +80,7 @@ void GunScript::update() {
 
 void GunScript::pause() {
     SceneObject* parent = object().parent();
-    if (pouseEnimation) {
-        Vec3 at = parent ? parent->transform().position() : Vec3{};
-        pouse = world().clone(*pouseEnimation, at, 0, parent).handle();
-        if (parent) pouse->transform().setLocalPosition(pouseEnimation->transform().localPosition());
-    }
+    if (pouseEnimation && parent) pouse = world().cloneUnder(*pouseEnimation, *parent).handle();
     pouse_flag = true;
     mutableTime().timeScale = 0;
 }
