@@ -4,6 +4,7 @@
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Engine.h"
+#include "engine/device/Device.h"
 #include "engine/input/Input.h"
 #include "engine/store/SavedStore.h"
 #include "engine/ui/Animator.h"
@@ -148,9 +149,17 @@ void UIManagerSript::stampExitTime() {
     keys::set(storeOf(engine()), keys::exitTime_prefeb, px::nowLocalDateTimeText());
 }
 
-void UIManagerSript::buttonClicks(const std::string& /*btn*/) {
-    // Every interface button stamps the activity time first; the buttons' own actions join here.
+void UIManagerSript::buttonClicks(const std::string& btn) {
+    // Every interface button stamps the activity time first, whatever its name.
     stampExitTime();
+    if (btn == "Cannon") {
+        engine().scenes().load("CannonMenu");
+    } else if (btn == "Skin") {
+        engine().scenes().load("BackgroundMenu");
+    } else if (btn == "Exit") {
+        if (auto* device = px::Device::of(engine())) device->quit();
+    }
+    // The upgrade panel, sound, rating, pause-exit and game-over buttons join with their own work.
 }
 
 void UIManagerSript::ToggleMenu() {

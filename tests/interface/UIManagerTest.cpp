@@ -152,3 +152,31 @@ INSTANTIATE_TEST_SUITE_P(Screens, CameraFitTest,
                                            FitCase{{1920, 1080}, 959.5f, 539.5f, 960}));
 
 }  // namespace
+
+namespace {
+
+class ButtonsTest : public GameFixture {
+protected:
+    void press(const std::string& name) { object(name).getComponent<px::Button>()->click(); }
+};
+
+TEST_F(ButtonsTest, EveryButtonStampsTheTimeAndTheMenuAndExitButtonsAct) {
+    load("HomeScene");
+    keys::remove(store(), keys::exitTime_prefeb);
+    press("btnSetting");
+    EXPECT_FALSE(keys::get(store(), keys::exitTime_prefeb).empty());
+    EXPECT_EQ(engine.scenes().activeName(), "HomeScene");
+    press("Cannon");
+    step();
+    EXPECT_EQ(engine.scenes().activeName(), "CannonMenu");
+    load("HomeScene");
+    press("Skin");
+    step();
+    EXPECT_EQ(engine.scenes().activeName(), "BackgroundMenu");
+    load("HomeScene");
+    EXPECT_FALSE(engine.quitRequested());
+    world().findObjectOfType<UIManagerSript>()->buttonClicks("Exit");
+    EXPECT_TRUE(engine.quitRequested());
+}
+
+}  // namespace
