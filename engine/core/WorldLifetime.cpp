@@ -5,23 +5,11 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldDetail.h"
 
 namespace px {
 
-namespace {
-template <class Vec, class T>
-void eraseValue(Vec& v, const T& value) {
-    auto it = std::find(v.begin(), v.end(), value);
-    if (it != v.end()) v.erase(it);
-}
-
-// Preorder walk of a subtree.
-template <class F>
-void walk(SceneObject& obj, F&& f) {
-    f(obj);
-    for (std::size_t i = 0; i < obj.childCount(); ++i) walk(obj.child(i), f);
-}
-}  // namespace
+using namespace world_detail;
 
 void World::destroy(SceneObject& obj) {
     if (obj.destroying_) return;
@@ -78,22 +66,12 @@ void World::notifyDestroyed(SceneObject& root) {
             for (auto& c : o->components_)
                 if (c->live_) {
                     c->live_ = false;
-                    try {
-                        c->onDisable();
-                    } catch (const std::exception& e) {
-                        engine_.log().error(std::string("exception in onDisable: ") + e.what());
-                    }
+                    guarded(engine_.log(), "onDisable", [&] { c->onDisable(); });
                 }
 }
 
 void World::guardedOnDestroyed(Behaviour& b) {
-    try {
-        b.onDestroyed();
-    } catch (const std::exception& e) {
-        engine_.log().error(std::string("exception in onDestroyed: ") + e.what());
-    } catch (...) {
-        engine_.log().error("unknown exception in onDestroyed");
-    }
+    guarded(engine_.log(), "onDestroyed", [&] { b.onDestroyed(); });
 }
 
 void World::destroyNow(SceneObject& obj) {
