@@ -19,6 +19,7 @@ public:
     // The canvas on a logical screen of width x height pixels.
     CanvasView(float width = referenceWidth, float height = referenceHeight)
         : height_(height), scale_(std::min(width / referenceWidth, height / referenceHeight)) {
+        if (!(scale_ > 0)) scale_ = 1;  // a degenerate screen keeps conversions finite
         margin_ = {(width - referenceWidth * scale_) * 0.5f, (height - referenceHeight * scale_) * 0.5f};
     }
     explicit CanvasView(const Screen& screen)
