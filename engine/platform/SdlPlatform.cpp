@@ -145,6 +145,10 @@ void SdlPlatform::run(long maxFrames) {
         float dt = static_cast<float>(std::min(0.1, static_cast<double>(now - last) / frequency));
         last = now;
         engine_.frame(dt);
+        // Where vsync does not hold the loop (software rendering, some drivers), rest until the
+        // next 60 Hz tick instead of spinning a core.
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+        if (spent < 1.0 / 60 - 0.002) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
     }
     engine_.quit();
 }
