@@ -3,7 +3,9 @@
 
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "interface/SavedKeys.h"
 #include "interface/UIManagerSript.h"
@@ -177,6 +179,40 @@ TEST_F(ButtonsTest, EveryButtonStampsTheTimeAndTheMenuAndExitButtonsAct) {
     EXPECT_FALSE(engine.quitRequested());
     world().findObjectOfType<UIManagerSript>()->buttonClicks("Exit");
     EXPECT_TRUE(engine.quitRequested());
+}
+
+}  // namespace
+
+namespace {
+
+class HomeControlsTest : public GameFixture {};
+
+// The slide-out menu flips "isHidden"; the sound button shows the setting the home scene found.
+TEST_F(HomeControlsTest, MenuToggleAndSoundPicture) {
+    keys::set(store(), keys::SoundOff_pref, 0);
+    load("HomeScene");
+    auto* ui = world().findObjectOfType<UIManagerSript>();
+    ASSERT_TRUE(ui->contentPanel);
+    EXPECT_TRUE(ui->contentPanel->getBool("isHidden"));
+    ui->ToggleMenu();
+    EXPECT_FALSE(ui->contentPanel->getBool("isHidden"));
+    step(20);
+    EXPECT_NE(world().findByName("btnSoundOff"), nullptr) << "the menu's buttons show";
+    ui->ToggleMenu();
+    EXPECT_TRUE(ui->contentPanel->getBool("isHidden"));
+    EXPECT_EQ(ui->soundButton->image()->texture, ui->soundBtn[0]) << "sound off shows picture 0";
+    keys::set(store(), keys::SoundOff_pref, 1);
+    load("HomeScene");
+    ui = world().findObjectOfType<UIManagerSript>();
+    EXPECT_EQ(ui->soundButton->image()->texture, ui->soundBtn[1]);
+    EXPECT_NE(ui->soundBtn[0], ui->soundBtn[1]);
+}
+
+// A leftover extra-life flag is cleared when the home scene starts.
+TEST_F(HomeControlsTest, HomeSceneClearsAUsedExtraLife) {
+    keys::set(store(), keys::getExtralife_Used, 1);
+    load("HomeScene");
+    EXPECT_EQ(keys::get(store(), keys::getExtralife_Used), 0);
 }
 
 }  // namespace
