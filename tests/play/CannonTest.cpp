@@ -216,3 +216,22 @@ TEST_F(CannonTest, RevivalAnimationGivesTheColliderBackAfterFiveSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Before the finger has ever rested the wheels turn at -100 degrees a second while it is down.
+TEST_F(CannonTest, WheelsTurnWhileTheFingerIsDown) {
+    play();
+    px::SceneObject* wheel = world().findWithTag("Wheel");
+    ASSERT_NE(wheel, nullptr);
+    const float before = wheel->transform().localRotation();
+    touchMove(600, 600);
+    EXPECT_NEAR(wheel->transform().localRotation() - before, -100.f / 60, 1e-3);
+    touchUp();
+    step();
+    const float lifted = wheel->transform().localRotation();
+    step(5);
+    EXPECT_EQ(wheel->transform().localRotation(), lifted) << "no turning while the finger is up";
+}
+
+}  // namespace
