@@ -8,6 +8,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Text.h"
 #include "interface/NumberText.h"
+#include "play/Exclusions.h"
 #include "play/BallScript.h"
 
 using px::SceneObject;
@@ -97,10 +98,5 @@ void BallScript::ignoreColision(SceneObject& stoneObject) {
     auto* mine = stoneObject.getComponent<px::CircleCollider>();
     if (!physics || !mine) return;
     std::vector<SceneObject*> others;
-    for (const char* tag : {"Enimy1", "Enimy2", "Enimy0", "Gold_Coin"}) {
-        world().findAllWithTag(tag, others);
-        for (SceneObject* o : others)
-            if (auto* theirs = o->getComponent<px::CircleCollider>(); theirs && theirs != mine)
-                physics->ignoreCollision(*mine, *theirs);
-    }
+    play::ignoreTagged<px::CircleCollider>(world(), *physics, *mine, {"Enimy1", "Enimy2", "Enimy0", "Gold_Coin"}, others);
 }

@@ -10,6 +10,7 @@
 #include "interface/SavedKeys.h"
 #include "interface/UIManagerSript.h"
 #include "play/ProcessBarScript.h"
+#include "play/Exclusions.h"
 
 using px::SceneObject;
 namespace numbers = px::numbers;
@@ -95,12 +96,7 @@ void EnimyGenScript::release() {
     if (px::PhysicsWorld* physics = px::PhysicsWorld::of(engine()))
         if (auto* mine = made.getComponent<px::CircleCollider>()) {
             std::vector<SceneObject*> others;
-            for (const char* tag : {"Enimy2", "Enimy1", "Enimy0"}) {
-                world().findAllWithTag(tag, others);
-                for (SceneObject* o : others)
-                    if (auto* theirs = o->getComponent<px::CircleCollider>(); theirs && theirs != mine)
-                        physics->ignoreCollision(*mine, *theirs);
-            }
+            play::ignoreTagged<px::CircleCollider>(world(), *physics, *mine, {"Enimy2", "Enimy1", "Enimy0"}, others);
         }
     if (auto* body = made.getComponent<px::Body>())
         body->addForce(right ? px::Vec2{-1, 0} * 15000.f : px::Vec2{1, 0} * 100000.f);

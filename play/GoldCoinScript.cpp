@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "interface/NumberText.h"
 #include "interface/SavedKeys.h"
+#include "play/Exclusions.h"
 
 using px::SceneObject;
 
@@ -19,15 +20,8 @@ void GoldCoinScript::update() {
     px::PhysicsWorld* physics = px::PhysicsWorld::of(engine());
     auto* mine = object().getComponent<px::CircleCollider>();
     if (!physics || !mine) return;
-    world().findAllWithTag("bulletTag", scratch_);
-    for (SceneObject* bullet : scratch_)
-        if (auto* capsule = bullet->getComponent<px::CapsuleCollider>()) physics->ignoreCollision(*mine, *capsule);
-    for (const char* tag : {"Enimy0", "Enimy1", "Enimy2", "Gold_Coin"}) {
-        world().findAllWithTag(tag, scratch_);
-        for (SceneObject* other : scratch_)
-            if (auto* circle = other->getComponent<px::CircleCollider>(); circle && circle != mine)
-                physics->ignoreCollision(*mine, *circle);
-    }
+    play::ignoreTagged<px::CapsuleCollider>(world(), *physics, *mine, {"bulletTag"}, scratch_);
+    play::ignoreTagged<px::CircleCollider>(world(), *physics, *mine, {"Enimy0", "Enimy1", "Enimy2", "Gold_Coin"}, scratch_);
 }
 
 void GoldCoinScript::onCollision(const px::Contact& contact) {

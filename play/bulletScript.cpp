@@ -5,6 +5,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "play/Exclusions.h"
 
 void bulletScript::start() {
     const px::Screen& screen = engine().screen();
@@ -26,8 +27,6 @@ void bulletScript::onCollision(const px::Contact& contact) {
         auto* mine = object().getComponent<px::CircleCollider>();
         px::PhysicsWorld* physics = px::PhysicsWorld::of(engine());
         if (!mine || !physics) return;
-        world().findAllWithTag("Gold_Coin", scratch_);
-        for (px::SceneObject* coin : scratch_)
-            if (auto* theirs = coin->getComponent<px::CircleCollider>()) physics->ignoreCollision(*mine, *theirs);
+        play::ignoreTagged<px::CircleCollider>(world(), *physics, *mine, {"Gold_Coin"}, scratch_);
     }
 }
