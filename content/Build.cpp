@@ -53,6 +53,14 @@ px::Image& icon(px::SceneObject& parent, std::string_view tex, float size, int o
     return image(parent, "icon", tex, {size, size}, tint, {}, order);
 }
 
+px::Animator& animate(px::SceneObject& target, std::string state, px::AnimationClip clip, bool unscaled) {
+    auto& anim = target.addComponent<px::Animator>();
+    anim.unscaledTime = unscaled;
+    anim.addState(state, std::move(clip));
+    anim.setDefaultState(state);
+    return anim;
+}
+
 void ensureArt(px::Engine& engine) {
     auto* library = engine.find<px::TextureLibrary>();
     if (!library || library->id("stone_base") != 0) return;

@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/DrawList.h"
+#include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -39,6 +40,9 @@ px::Button& button(px::SceneObject& parent, std::string name, std::string_view t
                    px::Color tint, std::string label, std::function<void()> action, int order = 0);
 // An icon drawn on an object (for round buttons).
 px::Image& icon(px::SceneObject& parent, std::string_view tex, float size, int order, px::Color tint = colors::white);
+
+// An animator playing one clip as its only state (unscaled: it runs while the game is paused).
+px::Animator& animate(px::SceneObject& target, std::string state, px::AnimationClip clip, bool unscaled = false);
 
 // Paints the game's art into the render system's texture library once per engine.
 void ensureArt(px::Engine& engine);

@@ -105,12 +105,10 @@ void buildHandHint(px::Engine& engine, px::SceneObject& ui, UIManagerSript& m, f
     hint.transform().setLocalPosition({0, cannonScreenY + 330 - 960, 0});
     text(hint, "dragHint", "Drag to play", 52, {0, 150}, colors::white, order + 1, 5);
     image(hint, "hand", "hand", {170, 208}, colors::white, {0, 0}, order + 1);
-    auto& anim = hint.addComponent<px::Animator>();
     px::AnimationClip sway(1.8f, true);
     sway.track(px::TrackProperty::Position, "hand").key(0, px::Vec2{-180, 0}).key(0.9f, px::Vec2{180, 0}, px::Ease::InOutSine).key(1.8f, px::Vec2{-180, 0}, px::Ease::InOutSine);
     sway.track(px::TrackProperty::Scale, "dragHint").key(0, px::Vec2{1, 1}).key(0.9f, px::Vec2{1.08f, 1.08f}, px::Ease::InOutSine).key(1.8f, px::Vec2{1, 1}, px::Ease::InOutSine);
-    anim.addState("Sway", sway);
-    anim.setDefaultState("Sway");
+    animate(hint, "Sway", std::move(sway));
     m.handeffectEnimation = hint.handle();
 }
 

@@ -22,12 +22,9 @@ px::SceneObject& shade(px::SceneObject& parent, int order, float alpha) {
 
 // Pops in from nothing with a little overshoot, for dialogs.
 void popIn(px::SceneObject& target, const std::string& child) {
-    auto& anim = target.addComponent<px::Animator>();
     px::AnimationClip clip(0.35f);
     clip.track(px::TrackProperty::Scale, child).key(0, px::Vec2{0.6f, 0.6f}).key(0.35f, px::Vec2{1, 1}, px::Ease::OutBack);
-    anim.addState("Show", clip);
-    anim.setDefaultState("Show");
-    anim.unscaledTime = true;
+    animate(target, "Show", std::move(clip), true);
 }
 
 void buildLevelDialog(px::Engine& engine, px::SceneObject& ui, EnimyGenScript& generator) {
@@ -115,14 +112,12 @@ const px::SceneObject* makeLevelChange(px::Engine& engine, EnimyGenScript& gener
     image(fx, "burst", "ring_flash", {520, 520}, colors::gold.withAlpha(0.8f), {}, 150);
     px::Text& label = text(fx, "level_enim_txt", "Level 2", 120, {}, colors::gold, 151, 8);
     generator.level_enim_txt = &label;
-    auto& anim = fx.addComponent<px::Animator>();
     px::AnimationClip clip(1.5f);
     clip.track(px::TrackProperty::Scale, "level_enim_txt").key(0, px::Vec2{0.2f, 0.2f}).key(0.35f, px::Vec2{1.15f, 1.15f}, px::Ease::OutBack).key(1.5f, px::Vec2{1, 1});
     clip.track(px::TrackProperty::Alpha, "level_enim_txt").key(0, 1.f).key(1.1f, 1.f).key(1.5f, 0.f);
     clip.track(px::TrackProperty::Scale, "burst").key(0, px::Vec2{0.2f, 0.2f}).key(0.6f, px::Vec2{1.6f, 1.6f}, px::Ease::OutCubic);
     clip.track(px::TrackProperty::Alpha, "burst").key(0, 0.9f).key(0.6f, 0.f);
-    anim.addState("Show", clip);
-    anim.setDefaultState("Show");
+    animate(fx, "Show", std::move(clip));
     return &fx;
 }
 

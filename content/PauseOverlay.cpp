@@ -17,13 +17,10 @@ const px::SceneObject* makePauseOverlay(px::Engine& engine) {
     text(o, "pausedTitle", "PAUSED", 110, {0, H * 0.05f}, colors::white, order + 1, 7);
     text(o, "resumeHint", "Move your finger to resume", 46, {0, -H * 0.03f}, colors::gold, order + 1, 4);
     image(o, "hand", "hand", {150, 185}, colors::white, {0, -H * 0.16f}, order + 1);
-    auto& anim = o.addComponent<px::Animator>();
-    anim.unscaledTime = true;  // the game clock stands still while paused
     px::AnimationClip idle(1.6f, true);
     idle.track(px::TrackProperty::Alpha, "resumeHint").key(0, 1.f).key(0.8f, 0.45f, px::Ease::InOutSine).key(1.6f, 1.f, px::Ease::InOutSine);
     idle.track(px::TrackProperty::Position, "hand").key(0, px::Vec2{-120, 0}).key(0.8f, px::Vec2{120, 0}, px::Ease::InOutSine).key(1.6f, px::Vec2{-120, 0}, px::Ease::InOutSine);
-    anim.addState("Idle", idle);
-    anim.setDefaultState("Idle");
+    animate(o, "Idle", std::move(idle), true);  // the game clock stands still while paused
     return &o;
 }
 

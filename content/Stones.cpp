@@ -72,14 +72,12 @@ const px::SceneObject* makeCoinEffect(px::Engine& engine) {
     px::SceneObject& fx = engine.world().createTemplate("coinPickup", px::Space::Field);
     image(fx, "glow", "coin_flash", {150, 150}, colors::gold.withAlpha(0.9f), {}, 40);
     text(fx, "value", "1", 54, {0, 40}, colors::gold, 41, 5);
-    auto& anim = fx.addComponent<px::Animator>();
     px::AnimationClip rise(1.f);
     rise.track(px::TrackProperty::Position, "value").key(0, px::Vec2{0, 0}).key(1.f, px::Vec2{0, 110}, px::Ease::OutCubic);
     rise.track(px::TrackProperty::Alpha, "value").key(0, 1.f).key(0.6f, 1.f).key(1.f, 0.f);
     rise.track(px::TrackProperty::Scale, "glow").key(0, px::Vec2{0.4f, 0.4f}).key(0.25f, px::Vec2{1.2f, 1.2f}, px::Ease::OutQuad);
     rise.track(px::TrackProperty::Alpha, "glow").key(0, 0.9f).key(0.35f, 0.f);
-    anim.addState("Rise", rise);
-    anim.setDefaultState("Rise");
+    animate(fx, "Rise", std::move(rise));
     return &fx;
 }
 

@@ -84,8 +84,7 @@ void UIManagerSript::placeCannon() {
     }
     const SceneObject* tmpl = Cannon[static_cast<std::size_t>(cannon_no)];
     if (!tmpl) return;
-    SceneObject& cannon = world().clone(*tmpl, parent->transform().localToWorld({playerpos.x, playerpos.y, 0}), 0, parent);
-    cannon.transform().setLocalPosition({playerpos.x, playerpos.y, 0});
+    world().cloneUnder(*tmpl, *parent).transform().setLocalPosition({playerpos.x, playerpos.y, 0});
 }
 
 void UIManagerSript::update() {
@@ -115,9 +114,8 @@ void UIManagerSript::backKey() {
 
 void UIManagerSript::refreshCoins() {
     totScr = keys::get(storeOf(engine()), keys::Total_Score);
-    auto total = numbers::parseWholeNumber64(totScr);
-    if (!total) total = keys::readWhole64(storeOf(engine()), keys::Total_Score, log());
-    std::string shown = numbers::coinText(static_cast<float>(*total));
+    const std::int64_t total = keys::readWhole64(storeOf(engine()), keys::Total_Score, log());
+    std::string shown = numbers::coinText(static_cast<float>(total));
     if (totalCoins) totalCoins->text = shown;
     tempconvert_totscore = static_cast<float>(numbers::coinTextValue(shown).value_or(0));
 }
