@@ -3,7 +3,7 @@
 #include <numbers>
 
 #include "content/ArtCannon.h"
-#include "engine/render/Noise.h"
+#include "engine/paint/Noise.h"
 
 namespace content::art {
 

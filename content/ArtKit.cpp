@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/render/Noise.h"
+#include "engine/paint/Noise.h"
 
 namespace content::art {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/render/Painter.h"
+#include "engine/paint/Painter.h"
 
 namespace content::art {
 

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "content/ArtKit.h"
-#include "engine/render/Noise.h"
+#include "engine/paint/Noise.h"
 
 namespace content::art {
 

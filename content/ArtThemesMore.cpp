@@ -4,7 +4,7 @@
 #include <string>
 
 #include "content/ArtKit.h"
-#include "engine/render/Noise.h"
+#include "engine/paint/Noise.h"
 
 namespace content::art {
 

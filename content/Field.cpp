@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "content/Build.h"
-#include "engine/audio/ArcadeSounds.h"
+#include "content/ArcadeSounds.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/render/DrawList.h"
-#include "engine/render/PixelImage.h"
+#include "engine/paint/PixelImage.h"
 
 namespace px {
 

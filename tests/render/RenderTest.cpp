@@ -10,7 +10,7 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/TextureLibrary.h"
-#include "engine/render/TransparentEdges.h"
+#include "engine/paint/TransparentEdges.h"
 #include "tests/render/RenderTestSupport.h"
 
 namespace px {

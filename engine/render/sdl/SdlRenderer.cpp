@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "engine/render/TextureLibrary.h"
-#include "engine/render/TransparentEdges.h"
+#include "engine/paint/TransparentEdges.h"
 
 namespace px {
 namespace {

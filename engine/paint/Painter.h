@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "engine/core/Math.h"
-#include "engine/render/Mask.h"
-#include "engine/render/Paint.h"
-#include "engine/render/PixelImage.h"
-#include "engine/render/Shape.h"
+#include "engine/paint/Mask.h"
+#include "engine/paint/Paint.h"
+#include "engine/paint/PixelImage.h"
+#include "engine/paint/Shape.h"
 
 namespace px {
 

@@ -1,4 +1,4 @@
-#include "engine/render/Noise.h"
+#include "engine/paint/Noise.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // drums are laid out from the chord chart, one chord per bar.
 #include <array>
 
-#include "engine/audio/ArcadeSounds.h"
+#include "content/ArcadeSounds.h"
 #include "engine/audio/Sequencer.h"
 
 namespace px {

@@ -1,4 +1,4 @@
-#include "engine/render/Paint.h"
+#include "engine/paint/Paint.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "engine/render/StrokeRasterizer.h"
+#include "engine/paint/StrokeRasterizer.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/Distance.h"
+#include "engine/paint/Distance.h"
 
 namespace px {
 

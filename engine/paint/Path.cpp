@@ -1,4 +1,4 @@
-#include "engine/render/Path.h"
+#include "engine/paint/Path.h"
 
 #include <algorithm>
 #include <cmath>

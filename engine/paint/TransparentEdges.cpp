@@ -1,4 +1,4 @@
-#include "engine/render/TransparentEdges.h"
+#include "engine/paint/TransparentEdges.h"
 
 namespace px {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Distance.h"
-#include "engine/render/Noise.h"
-#include "engine/render/Painter.h"
+#include "engine/paint/Distance.h"
+#include "engine/paint/Noise.h"
+#include "engine/paint/Painter.h"
 
 namespace px {
 namespace {

@@ -1,12 +1,12 @@
-#include "engine/render/Painter.h"
+#include "engine/paint/Painter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "engine/render/BoxBlur.h"
-#include "engine/render/Distance.h"
-#include "engine/render/Noise.h"
+#include "engine/paint/BoxBlur.h"
+#include "engine/paint/Distance.h"
+#include "engine/paint/Noise.h"
 
 namespace px {
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "engine/render/Mask.h"
-#include "engine/render/Path.h"
+#include "engine/paint/Mask.h"
+#include "engine/paint/Path.h"
 
 namespace px {
 

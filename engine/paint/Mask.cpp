@@ -1,8 +1,8 @@
-#include "engine/render/Mask.h"
+#include "engine/paint/Mask.h"
 
 #include <algorithm>
 
-#include "engine/render/BoxBlur.h"
+#include "engine/paint/BoxBlur.h"
 
 namespace px {
 

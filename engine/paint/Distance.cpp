@@ -1,4 +1,4 @@
-#include "engine/render/Distance.h"
+#include "engine/paint/Distance.h"
 
 #include <algorithm>
 #include <cmath>

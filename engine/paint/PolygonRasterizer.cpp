@@ -1,4 +1,4 @@
-#include "engine/render/PolygonRasterizer.h"
+#include "engine/paint/PolygonRasterizer.h"
 
 #include <algorithm>
 #include <cmath>

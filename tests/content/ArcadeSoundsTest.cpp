@@ -1,5 +1,5 @@
 // The ready-made game sounds: lengths, levels, click-free edges, determinism, and the music loop.
-#include "engine/audio/ArcadeSounds.h"
+#include "content/ArcadeSounds.h"
 
 #include <gtest/gtest.h>
 

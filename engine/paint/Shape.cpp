@@ -1,11 +1,11 @@
-#include "engine/render/Shape.h"
+#include "engine/paint/Shape.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
 
-#include "engine/render/Distance.h"
+#include "engine/paint/Distance.h"
 
 namespace px {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/render/Mask.h"
-#include "engine/render/Path.h"
-#include "engine/render/PolygonRasterizer.h"
-#include "engine/render/StrokeRasterizer.h"
+#include "engine/paint/Mask.h"
+#include "engine/paint/Path.h"
+#include "engine/paint/PolygonRasterizer.h"
+#include "engine/paint/StrokeRasterizer.h"
 
 namespace px {
 

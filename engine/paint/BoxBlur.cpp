@@ -1,4 +1,4 @@
-#include "engine/render/BoxBlur.h"
+#include "engine/paint/BoxBlur.h"
 
 #include <cmath>
 

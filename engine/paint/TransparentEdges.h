@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/render/PixelImage.h"
+#include "engine/paint/PixelImage.h"
 
 namespace px {
 

@@ -1,10 +1,10 @@
-#include "engine/render/PixelImage.h"
+#include "engine/paint/PixelImage.h"
 
 #include <algorithm>
 #include <array>
 #include <fstream>
 
-#include "engine/render/BoxBlur.h"
+#include "engine/paint/BoxBlur.h"
 
 namespace px {
 

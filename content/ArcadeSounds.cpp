@@ -1,4 +1,4 @@
-#include "engine/audio/ArcadeSounds.h"
+#include "content/ArcadeSounds.h"
 
 #include "engine/audio/Synth.h"
 
