@@ -11,8 +11,9 @@ class UIManagerSript;
 
 namespace content {
 
-// The object carrying GameScript. Made before the interface manager, so that its creation step
-// runs first and the manager's update check sees earnings that are pending.
+// The object carrying GameScript. Made before the interface manager so that its creation step
+// runs first: it reads the activity stamp before the manager's upgrade selection renews it, and
+// the manager's update check then sees earnings that are pending.
 GameScript& makeGameScript(px::Engine& engine);
 // The earned-coins panel, the jackpot template and its marker, wired to the script; the hand
 // hint is the interface manager's.
