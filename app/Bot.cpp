@@ -65,6 +65,8 @@ private:
     }
 
     void startRun() {
+        // Offline earnings hold play back until they are collected.
+        if (engine_.world().findByName("Earned_cointPanel")) press("offline_coin_ok");
         px::SceneObject* cannon = engine_.world().findWithTag("Player");
         if (!cannon) return;
         px::Vec3 p = cannon->transform().position();

@@ -3,6 +3,7 @@
 #include "content/Build.h"
 #include "content/Field.h"
 #include "content/Hud.h"
+#include "content/OfflinePanels.h"
 #include "content/SceneBuilders.h"
 #include "content/Templates.h"
 #include "engine/ui/Animator.h"
@@ -129,6 +130,7 @@ void buildHomeScene(px::Engine& engine) {
     image(*field.canvas, "standTop", "title_strip", {340, 46}, px::Color::hex(0xc98f55), {0, standTop - H / 2}, 13);
     buildAudioManager(engine);
 
+    GameScript& offline = makeGameScript(engine);
     UIManagerSript& manager = makeInterfaceManager(engine);
     auto bullets = makeBullets(engine);
     manager.Cannon = makeCannons(engine, bullets, makePauseOverlay(engine));
@@ -146,6 +148,8 @@ void buildHomeScene(px::Engine& engine) {
     roundButton(ui, "Cannon", "icon_cannon", {-420, -820}, colors::orange, clicks(manager, "Cannon"), 140);
     roundButton(ui, "Skin", "icon_skin", {420, -820}, colors::blue, clicks(manager, "Skin"), 140);
     buildHandHint(engine, ui, manager, line);
+    buildEarnedPanel(engine, ui, offline, manager);
+    buildUpdateDialog(engine, ui, manager);
     buildExitPanel(engine, ui, manager);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "interface/GameScript.h"
 #include "interface/NumberText.h"
 #include "interface/SavedKeys.h"
 #include "play/EnimyGenScript.h"
@@ -35,7 +36,8 @@ void UIManagerSript::start() {
     px::SavedStore& store = storeOf(engine());
     px::World& w = world();
     curent_scene = engine().scenes().activeName();
-    // The ad manager and the offline-earnings script join here once they exist.
+    // The ad manager joins here once it exists.
+    gameScript = w.findObjectOfType<GameScript>();
     int extraLifeUsed = keys::get(store, keys::getExtralife_Used);
     enimyGenScript = w.findObjectOfType<EnimyGenScript>();
     soundOff = keys::get(store, keys::SoundOff_pref);
@@ -66,9 +68,11 @@ void UIManagerSript::start() {
     Earn_Coin = keys::get(store, keys::Earn_Coin);
     Offline_Earning = keys::get(store, keys::Offline_Earning_UIManager);
 
-    if (home)
+    if (home) {
         if (SceneObject* o = fireSpeedButton.get())
             if (auto* button = o->getComponent<px::Button>()) button->click();
+        startSequence(active_updatePanel());
+    }
 }
 
 void UIManagerSript::placeCannon() {
@@ -154,6 +158,12 @@ void UIManagerSript::buttonClicks(const std::string& btn) {
         engine().scenes().load("CannonMenu");
     } else if (btn == "Skin") {
         engine().scenes().load("BackgroundMenu");
+    } else if (btn == "GameUpdate") {
+        if (SceneObject* dialog = gameUpdate_panel.get()) dialog->setActive(false);
+        if (gameScript)
+            if (SceneObject* hand = gameScript->handeffect_panel.get()) hand->setActive(true);
+        if (auto* device = px::Device::of(engine()))
+            device->openUrl("https://play.google.com/store/apps/details?id=" + device->packageId);
     } else if (btn == "Exit") {
         if (auto* device = px::Device::of(engine())) device->quit();
     }
@@ -174,6 +184,17 @@ bool UIManagerSript::rewardedVideoReady() const { return false; }
 px::Sequence UIManagerSript::levelTextVisibel() {
     co_await px::waitSeconds(1.5);
     if (SceneObject* panel = levelPanel.get(); panel && panel->childCount() > 0) panel->child(0).setActive(true);
+}
+
+px::Sequence UIManagerSript::active_updatePanel() {
+    const std::string v = keys::get(storeOf(engine()), keys::Update_avilable);
+    log().error("nUpdate = " + v);
+    const px::Device* device = px::Device::of(engine());
+    const std::string running = device ? device->version : PELLARIX_VERSION;
+    const bool earningsUp = gameScript && gameScript->earnPanel_active;
+    if (v != running && !earningsUp && checkupdate && !v.empty())
+        if (SceneObject* dialog = gameUpdate_panel.get()) dialog->setActive(true);
+    co_await px::waitSeconds(0.5);
 }
 
 void UIManagerSript::upgradeButton_valueCOnverter(float value) { tempUpgradeValue_text = numbers::priceText(value); }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <sstream>
 
@@ -10,12 +11,20 @@
 #include "app/Bot.h"
 #include "app/Game.h"
 #include "app/Options.h"
+#include "engine/core/DateTime.h"
+#include "engine/store/SavedStore.h"
+#include "interface/SavedKeys.h"
 
 namespace {
 
-app::BotReport play(std::uint64_t seed, long frames) {
+// A seeded bot run in a fresh data folder; `before` may fill the save first.
+app::BotReport play(std::uint64_t seed, long frames, void (*before)(px::SavedStore&) = nullptr) {
     std::string pattern = (std::filesystem::temp_directory_path() / "pellarix-bot-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    if (before) {
+        px::Log log;
+        before(*px::SavedStore::open(std::filesystem::path(pattern) / "save.db", log));
+    }
     app::Options o;
     o.headless = true;
     o.seed = seed;
@@ -45,6 +54,13 @@ TEST(BotTest, ASeededRunReplaysExactlyAndPlaysTheGame) {
     for (const char* key : {"levelsCompleted", "stonesDestroyed", "coinsCollected", "gameOvers", "frames",
                             "meanFrameMicros", "worstFrameMicros"})
         EXPECT_TRUE(j.contains(key)) << key;
+}
+
+TEST(BotTest, CollectsOfflineEarningsAndThenPlays) {
+    app::BotReport r = play(7, 60 * 20, [](px::SavedStore& s) {
+        keys::set(s, keys::exitTime_prefeb, px::formatLocalDateTime(std::time(nullptr) - 3 * 3600));
+    });
+    EXPECT_GT(r.stonesDestroyed, 0) << "the earned-coins panel did not keep the bot at home";
 }
 
 }  // namespace
