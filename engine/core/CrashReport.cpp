@@ -47,12 +47,18 @@ void put(int fd, const char* text) {
 
 const char* signalName(int sig) {
     switch (sig) {
-        case SIGSEGV: return "SIGSEGV";
-        case SIGBUS: return "SIGBUS";
-        case SIGFPE: return "SIGFPE";
-        case SIGILL: return "SIGILL";
-        case SIGABRT: return "SIGABRT";
-        default: return "a fatal signal";
+        case SIGSEGV:
+            return "SIGSEGV";
+        case SIGBUS:
+            return "SIGBUS";
+        case SIGFPE:
+            return "SIGFPE";
+        case SIGILL:
+            return "SIGILL";
+        case SIGABRT:
+            return "SIGABRT";
+        default:
+            return "a fatal signal";
     }
 }
 
@@ -97,7 +103,8 @@ void onFatalSignal(int sig) {
 
 void restorePrevious() {
     if (!state.installed) return;
-    for (std::size_t i = 0; i < std::size(fatalSignals); ++i) sigaction(fatalSignals[i], &state.previous[i], nullptr);
+    for (std::size_t i = 0; i < std::size(fatalSignals); ++i)
+        sigaction(fatalSignals[i], &state.previous[i], nullptr);
     state.installed = false;
 }
 
@@ -117,11 +124,14 @@ CrashReport::CrashReport(const std::filesystem::path& report, const std::filesys
     action.sa_handler = onFatalSignal;
     action.sa_flags = SA_ONSTACK;
     sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < std::size(fatalSignals); ++i) sigaction(fatalSignals[i], &action, &state.previous[i]);
+    for (std::size_t i = 0; i < std::size(fatalSignals); ++i)
+        sigaction(fatalSignals[i], &action, &state.previous[i]);
     state.installed = true;
 }
 
-CrashReport::~CrashReport() { restorePrevious(); }
+CrashReport::~CrashReport() {
+    restorePrevious();
+}
 
 bool CrashReport::announcePrevious(const std::filesystem::path& report, Log& log) {
     std::ifstream in(report);

@@ -45,8 +45,8 @@ std::string parse(std::istream& in, WindowState& s) {
     s.fullscreen = full == 1;
     auto sizeOk = [](int v) { return v >= WindowState::minimumSize && v <= WindowState::maximumSize; };
     if (!sizeOk(s.width) || !sizeOk(s.height)) return "a size out of range";
-    if (s.x < -WindowState::maximumSize || s.x > WindowState::maximumSize || s.y < -WindowState::maximumSize ||
-        s.y > WindowState::maximumSize)
+    if (s.x < -WindowState::maximumSize || s.x > WindowState::maximumSize ||
+        s.y < -WindowState::maximumSize || s.y > WindowState::maximumSize)
         return "a place out of range";
     return {};
 }

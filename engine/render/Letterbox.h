@@ -13,9 +13,9 @@
 namespace px {
 
 struct Letterbox {
-    float scale = 1;                 // window pixels per logical pixel
-    float left = 0, top = 0;         // the view's top-left corner in the window
-    float width = 0, height = 0;     // the view's size in the window
+    float scale = 1;              // window pixels per logical pixel
+    float left = 0, top = 0;      // the view's top-left corner in the window
+    float width = 0, height = 0;  // the view's size in the window
 
     // The fit of logical into a windowWidth x windowHeight window (an empty window gives scale 0).
     static Letterbox fit(float windowWidth, float windowHeight, Screen logical);

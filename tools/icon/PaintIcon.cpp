@@ -27,8 +27,8 @@ PixelImage paintIcon(int size) {
     if (size >= 48) p.shadow(tile, at(0, 4), 8 * u, Color{0, 0, 0, 0.35f});
     p.fill(tile, Paint::vertical(12 * u, 244 * u, Color::hex(0x4FC3F7), Color::hex(0x1565C0)));
     p.setClip(p.mask(tile));
-    p.fill(Shape::rect(at(0, 204), at(256, 52)), Paint::vertical(204 * u, 256 * u, Color::hex(0x66BB6A),
-                                                                   Color::hex(0x2E7D32)));
+    p.fill(Shape::rect(at(0, 204), at(256, 52)),
+           Paint::vertical(204 * u, 256 * u, Color::hex(0x66BB6A), Color::hex(0x2E7D32)));
 
     // A stone falling: a glossy ball with a dark rim and three pips standing for its number.
     const Shape stone = Shape::circle(at(150, 86), 52 * u);
