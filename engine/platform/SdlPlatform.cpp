@@ -112,8 +112,15 @@ void SdlPlatform::toggleFullscreen() {
 void SdlPlatform::rememberWindowedPlace() {
     const Uint32 flags = SDL_GetWindowFlags(window_);
     if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    // Size events of the full-screen window can still arrive just after leaving full screen.
+    SDL_DisplayMode desktop{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetDesktopDisplayMode(display, &desktop) == 0 && w == desktop.w && h == desktop.h) return;
     SDL_GetWindowPosition(window_, &state_.x, &state_.y);
-    SDL_GetWindowSize(window_, &state_.width, &state_.height);
+    state_.width = w;
+    state_.height = h;
 }
 
 void SdlPlatform::saveWindowState() {
