@@ -2,6 +2,7 @@
 // the log names the version and the signal and carries the log's last lines, the child still dies
 // of the signal, and the next start says so in exactly one log line.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -40,6 +41,8 @@ TEST(CrashReportTest, AChildKilledBySigsegvLeavesAReportAnnouncedOnceNextTime) {
         if (!log.writeTo(logFile)) _exit(10);
         for (int i = 0; i < 400; ++i) log.info("step " + std::to_string(i));
         CrashReport crash(report, logFile, "9.8.7-test");
+        // A sanitizer that takes the signal over afterwards would describe it on stderr: not needed.
+        if (int null = open("/dev/null", O_WRONLY); null >= 0) dup2(null, STDERR_FILENO);
         if (write(ready[1], "r", 1) != 1) _exit(11);
         for (;;) pause();
     }
