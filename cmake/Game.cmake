@@ -9,7 +9,7 @@ else()
   add_library(px_game STATIC ${CMAKE_CURRENT_SOURCE_DIR}/cmake/empty.cpp)
 endif()
 target_include_directories(px_game PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(px_game PUBLIC px_platform fmt::fmt)
+target_link_libraries(px_game PUBLIC px_platform fmt::fmt nlohmann_json::nlohmann_json)
 
 pellarix_library(px_content content px_game)
 
