@@ -39,6 +39,7 @@ ParseResult parseOptions(int argc, char** argv) {
     cli.add_flag("--bot", o.bot, "Let the game play itself (with --headless: print a summary line)");
     cli.add_option("--screen", screen, "Logical screen size WxH (default 1080x1920)");
     cli.add_option("--config-url", o.configUrl, "Base URL of the remote configuration server");
+    cli.add_flag("--offline", o.offline, "Act as if the device had no internet connection");
     cli.add_flag("--verbose", o.verbose, "Echo every log line to stderr");
     try {
         cli.parse(argc, argv);
@@ -67,6 +68,8 @@ ParseResult parseOptions(int argc, char** argv) {
     o.screenshot = shot;
     o.script = script;
     if (!o.script.empty()) o.headless = true;
+    if (o.configUrl.empty())
+        if (const char* env = std::getenv("PELLARIX_CONFIG_URL")) o.configUrl = env;
     if (o.bot && !o.headless) {
         std::fprintf(stderr, "pellarix: --bot plays headless only; add --headless\n");
         return {std::nullopt, 2};

@@ -14,6 +14,8 @@
 #include "interface/NumberText.h"
 #include "interface/SavedKeys.h"
 #include "play/EnimyGenScript.h"
+#include "services/ADManager.h"
+#include "services/ServiceSettings.h"
 
 using px::SceneObject;
 namespace numbers = px::numbers;
@@ -35,7 +37,9 @@ void UIManagerSript::start() {
     px::SavedStore& store = storeOf(engine());
     px::World& w = world();
     curent_scene = engine().scenes().activeName();
-    // The ad manager and the offline-earnings script join here once they exist.
+    // The offline-earnings script joins here once it exists.
+    adManager = w.findObjectOfType<ADManager>();
+    if (adManager) adManager->object().setKeepAcrossLoads(true);
     int extraLifeUsed = keys::get(store, keys::getExtralife_Used);
     enimyGenScript = w.findObjectOfType<EnimyGenScript>();
     soundOff = keys::get(store, keys::SoundOff_pref);
@@ -106,7 +110,7 @@ void UIManagerSript::backKey() {
     } else {
         mutableTime().timeScale = 1;
         if (curent_scene == "PlayScene") keys::remove(store, keys::extraLifePalayer);
-        // The ad manager's banner is destroyed here once ads exist.
+        if (adManager) adManager->destroyBanner();
         engine().scenes().load("HomeScene");
     }
     stampExitTime();
@@ -154,6 +158,8 @@ void UIManagerSript::buttonClicks(const std::string& btn) {
         engine().scenes().load("CannonMenu");
     } else if (btn == "Skin") {
         engine().scenes().load("BackgroundMenu");
+    } else if (btn == "Rate_Us") {
+        if (auto* device = px::Device::of(engine())) device->openUrl(storePageUrl(engine()));
     } else if (btn == "Exit") {
         if (auto* device = px::Device::of(engine())) device->quit();
     }
@@ -165,11 +171,16 @@ void UIManagerSript::ToggleMenu() {
 }
 
 void UIManagerSript::requestVideo_Ad() {
-    // Refreshes the ad manager's rewarded_VideoLoaded (failures swallowed) once ads exist;
-    // without an ad manager there is nothing to refresh and no video is ever ready.
+    // Without an ad manager there is nothing to refresh and no video is ever ready.
+    if (!adManager) return;
+    try {
+        adManager->Show_rewardAD();
+    } catch (const std::exception&) {
+        // The flag keeps its last value.
+    }
 }
 
-bool UIManagerSript::rewardedVideoReady() const { return false; }
+bool UIManagerSript::rewardedVideoReady() const { return adManager && adManager->rewarded_VideoLoaded; }
 
 px::Sequence UIManagerSript::levelTextVisibel() {
     co_await px::waitSeconds(1.5);

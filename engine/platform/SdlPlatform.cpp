@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/audio/sdl/SdlMixerDevice.h"
+#include "engine/platform/SdlDeviceHooks.h"
 #include "engine/platform/EngineServices.h"
 #include "engine/render/sdl/SdlRenderer.h"
 
@@ -51,6 +52,7 @@ SdlPlatform::SdlPlatform(Engine& engine, SavedStore& store, const std::string& t
     auto renderer = std::make_unique<SdlRenderer>(window_, screen, options);
     services_ = std::make_unique<EngineServices>(engine, std::move(renderer), std::make_unique<SdlMixerDevice>(), store);
     engine.headless = false;
+    installSdlDeviceHooks(services_->device());
     engine.keepScreenAwake = [](bool awake) {
         if (awake == SDL_IsScreenSaverEnabled()) awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
     };
@@ -60,6 +62,7 @@ SdlPlatform::SdlPlatform(Engine& engine, SavedStore& store, const std::string& t
 SdlPlatform::~SdlPlatform() {
     SDL_SetEventFilter(nullptr, nullptr);
     engine_.keepScreenAwake = nullptr;
+    removeSdlDeviceHooks(services_->device());
     services_.reset();
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
