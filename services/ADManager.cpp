@@ -276,5 +276,6 @@ px::Sequence ADManager::configurationExchange() {
     keys::set(store, keys::InterstitialadUnitId2, config->admob_inter1);
     keys::set(store, keys::rewardBasedVideoUnitId, config->admob_reward);
     keys::set(store, keys::appId, config->admob_appid);
+    log().info("Configuration saved");
     recall_adrequest();
 }
