@@ -66,7 +66,7 @@ protected:
         for (const px::LogLine& l : engine.log().lines())
             if (l.text.rfind("Configuration ", 0) == 0 || l.text.rfind("No configuration server", 0) == 0)
                 return true;
-        return store().getText("Update_avilable", "\x01") != "\x01";
+        return false;
     }
     // The position of the first recorded call equal to line, or -1.
     int callIndex(const std::string& line) {
