@@ -34,6 +34,18 @@ ConfigServer::ConfigServer(ConfigServerOptions options)
         }
         res.status = options_.status;
         const std::string& body = options_.body;
+        if (options_.chunked) {
+            res.set_chunked_content_provider(
+                "application/json", [&body](std::size_t offset, httplib::DataSink& sink) {
+                    if (offset >= body.size()) {
+                        sink.done();
+                        return true;
+                    }
+                    sink.write(body.data() + offset, std::min<std::size_t>(body.size() - offset, 400));
+                    return true;
+                });
+            return;
+        }
         if (options_.cutAfter < 0 || options_.cutAfter >= static_cast<long>(body.size())) {
             res.set_content(body, "application/json");
             return;

@@ -22,6 +22,7 @@ struct ConfigServerOptions {
     int status = 200;         // HTTP status of the reply
     long cutAfter = -1;       // send only this many bytes of the body (-1: all of it)
     std::string redirectTo;   // when set, answer 302 with this Location instead
+    bool chunked = false;     // send the body in chunks, without a declared length
 };
 
 class ConfigServer {
