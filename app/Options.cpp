@@ -68,6 +68,11 @@ ParseResult parseOptions(int argc, char** argv) {
     o.screenshot = shot;
     o.script = script;
     if (!o.script.empty()) o.headless = true;
+    if (!o.configUrl.empty() && o.configUrl.rfind("http://", 0) != 0 && o.configUrl.rfind("https://", 0) != 0) {
+        std::fprintf(stderr, "pellarix: --config-url wants an http:// or https:// address, got \"%s\"\n",
+                     o.configUrl.c_str());
+        return {std::nullopt, 2};
+    }
     if (o.configUrl.empty())
         if (const char* env = std::getenv("PELLARIX_CONFIG_URL")) o.configUrl = env;
     if (o.bot && !o.headless) {
