@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "app/Bot.h"
+#include "app/GameServices.h"
 #include "app/ScriptRunner.h"
 #include "content/Scenes.h"
 #include "engine/audio/NullAudioDevice.h"
@@ -23,6 +24,7 @@ namespace app {
 
 struct Game::Parts {
     std::unique_ptr<px::CrashReport> crash;
+    std::unique_ptr<GameServices> gameServices;     // outlives the world, which holds their users
     std::unique_ptr<px::SavedStore> store;
     std::unique_ptr<px::HeadlessWindow> offscreen;   // headless screenshots draw here
     std::unique_ptr<px::EngineServices> headless;
@@ -64,6 +66,7 @@ Game::Game(const Options& options) : options_(options), parts_(std::make_unique<
     } else {
         parts_->window = std::make_unique<px::SdlPlatform>(engine_, *parts_->store, "Pellarix", dataDir / "window.txt");
     }
+    parts_->gameServices = std::make_unique<GameServices>(engine_, options_);
     content::registerScenes(engine_);
     engine_.scenes().load(0);
 }

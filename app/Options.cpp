@@ -39,6 +39,7 @@ ParseResult parseOptions(int argc, char** argv) {
     cli.add_flag("--bot", o.bot, "Let the game play itself (with --headless: print a summary line)");
     cli.add_option("--screen", screen, "Logical screen size WxH (default 1080x1920)");
     cli.add_option("--config-url", o.configUrl, "Base URL of the remote configuration server");
+    cli.add_flag("--offline", o.offline, "Act as if the device had no internet connection");
     cli.add_flag("--verbose", o.verbose, "Echo every log line to stderr");
     cli.footer(
         "Keys: Escape goes back; F11 or Alt+Enter toggles full screen.\n\n"
@@ -81,6 +82,13 @@ ParseResult parseOptions(int argc, char** argv) {
     o.screenshot = shot;
     o.script = script;
     if (!o.script.empty()) o.headless = true;
+    if (!o.configUrl.empty() && o.configUrl.rfind("http://", 0) != 0 && o.configUrl.rfind("https://", 0) != 0) {
+        std::fprintf(stderr, "pellarix: --config-url wants an http:// or https:// address, got \"%s\"\n",
+                     o.configUrl.c_str());
+        return {std::nullopt, 2};
+    }
+    if (o.configUrl.empty())
+        if (const char* env = std::getenv("PELLARIX_CONFIG_URL")) o.configUrl = env;
     if (o.bot && !o.headless) {
         std::fprintf(stderr, "pellarix: --bot plays headless only; add --headless\n");
         return {std::nullopt, 2};

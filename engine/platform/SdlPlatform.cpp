@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/audio/sdl/SdlMixerDevice.h"
+#include "engine/platform/SdlDeviceHooks.h"
 #include "engine/platform/EngineServices.h"
 #include "engine/render/Letterbox.h"
 #include "engine/render/sdl/SdlRenderer.h"
@@ -86,6 +87,7 @@ SdlPlatform::SdlPlatform(Engine& engine, SavedStore& store, const std::string& t
     renderer_ = renderer.get();
     services_ = std::make_unique<EngineServices>(engine, std::move(renderer), std::make_unique<SdlMixerDevice>(), store);
     engine.headless = false;
+    installSdlDeviceHooks(services_->device());
     engine.keepScreenAwake = [](bool awake) {
         if (awake == SDL_IsScreenSaverEnabled()) awake ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
     };
@@ -96,6 +98,7 @@ SdlPlatform::~SdlPlatform() {
     SDL_SetEventFilter(nullptr, nullptr);
     saveWindowState();
     engine_.keepScreenAwake = nullptr;
+    removeSdlDeviceHooks(services_->device());
     services_.reset();
     if (window_) SDL_DestroyWindow(window_);
     if (audioEvents_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
