@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/ArtCannon.h"
+#include "content/TextureNames.h"
 
 namespace content::art {
 
@@ -135,12 +136,11 @@ void paintCannonBody(PixelImage& image, const CannonTheme& theme) {
 }
 
 void addCannonArt(std::vector<ArtPiece>& pieces) {
-    for (int i = 0; i < 10; ++i) {
-        const std::string n = "cannon_" + std::to_string(i);
+    for (int i = 0; i < tex::cannonCount; ++i) {
         const CannonTheme* t = &cannonTheme(i);
-        pieces.push_back({n + "_body", 256, 160, [t](PixelImage& image) { paintCannonBody(image, *t); }});
-        pieces.push_back({n + "_barrel", 128, 200, [t](PixelImage& image) { paintCannonBarrel(image, *t); }});
-        pieces.push_back({n + "_wheel", 96, 96, [t](PixelImage& image) { paintCannonWheel(image, *t); }});
+        pieces.push_back({tex::cannon_body(i), 256, 160, [t](PixelImage& image) { paintCannonBody(image, *t); }});
+        pieces.push_back({tex::cannon_barrel(i), 128, 200, [t](PixelImage& image) { paintCannonBarrel(image, *t); }});
+        pieces.push_back({tex::cannon_wheel(i), 96, 96, [t](PixelImage& image) { paintCannonWheel(image, *t); }});
     }
 }
 

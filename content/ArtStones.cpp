@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "content/ArtKit.h"
+#include "content/TextureNames.h"
 #include "engine/paint/Noise.h"
 
 namespace content::art {
@@ -187,13 +188,13 @@ void paintSwirlSkin(PixelImage& image) {
 }  // namespace
 
 void addStoneArt(std::vector<ArtPiece>& pieces) {
-    pieces.push_back({"stone_base", 256, 256, paintStoneBase});
-    pieces.push_back({"stone_skin_0", 256, 256, paintSparkleSkin});
-    pieces.push_back({"stone_skin_1", 256, 256, paintCrackSkin});
-    pieces.push_back({"stone_skin_2", 256, 256, paintCraterSkin});
-    pieces.push_back({"stone_skin_3", 256, 256, paintRingSkin});
-    pieces.push_back({"stone_skin_4", 256, 256, paintGemSkin});
-    pieces.push_back({"stone_skin_5", 256, 256, paintSwirlSkin});
+    pieces.push_back({std::string(tex::stone_base), 256, 256, paintStoneBase});
+    pieces.push_back({tex::stone_skin(0), 256, 256, paintSparkleSkin});
+    pieces.push_back({tex::stone_skin(1), 256, 256, paintCrackSkin});
+    pieces.push_back({tex::stone_skin(2), 256, 256, paintCraterSkin});
+    pieces.push_back({tex::stone_skin(3), 256, 256, paintRingSkin});
+    pieces.push_back({tex::stone_skin(4), 256, 256, paintGemSkin});
+    pieces.push_back({tex::stone_skin(5), 256, 256, paintSwirlSkin});
 }
 
 }  // namespace content::art

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/ArtKit.h"
+#include "content/TextureNames.h"
 #include "engine/paint/Noise.h"
 
 namespace content::art {
@@ -207,7 +208,7 @@ void paintVolcano(PixelImage& image) {
 
 void addMoreThemeArt(std::vector<ArtPiece>& pieces) {
     void (*const paint[])(PixelImage&) = {paintForest, paintSnow, paintSpace, paintCandy, paintVolcano};
-    for (int i = 0; i < 5; ++i) pieces.push_back({"theme_" + std::to_string(5 + i), 540, 960, paint[i]});
+    for (int i = 0; i < 5; ++i) pieces.push_back({tex::theme(5 + i), 540, 960, paint[i]});
 }
 
 }  // namespace content::art

@@ -26,8 +26,11 @@ inline constexpr px::Color ink = px::Color::hex(0x1d2340);
 inline constexpr px::Color white{1, 1, 1, 1};
 }  // namespace colors
 
-// The id of a texture painted at start-up (0, plain white, when the name is unknown).
-px::TextureId texture(px::Engine& engine, std::string_view name);
+// The id of a texture painted at start-up for `caller` (an object path or builder); an unknown
+// name gives 0, plain white, and is logged once with the caller.
+px::TextureId texture(px::Engine& engine, std::string_view name, std::string_view caller);
+// The object's name with its parents', "UICanvas/box/Continue", for log lines.
+std::string pathOf(const px::SceneObject& object);
 
 // An image child: texture by name, size in its space's units, tint, local position.
 px::Image& image(px::SceneObject& parent, std::string name, std::string_view tex, px::Vec2 size,

@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "interface/NumberText.h"
 #include "interface/SavedKeys.h"
+#include "interface/SceneNames.h"
 #include "play/EnimyGenScript.h"
 
 using px::SceneObject;
@@ -39,7 +40,7 @@ void UIManagerSript::start() {
     int extraLifeUsed = keys::get(store, keys::getExtralife_Used);
     enimyGenScript = w.findObjectOfType<EnimyGenScript>();
     soundOff = keys::get(store, keys::SoundOff_pref);
-    const bool home = curent_scene == "HomeScene";
+    const bool home = curent_scene == scenes::HomeScene;
     if (home) {
         if (extraLifeUsed == 1) keys::set(store, keys::getExtralife_Used, 0);
         if (soundButton)
@@ -76,7 +77,7 @@ void UIManagerSript::placeCannon() {
     SceneObject* parent = perent.get();
     if (!marker || !parent || Cannon.empty()) return;
     px::Vec3 m = marker->transform().localPosition();
-    playerpos = {m.x, curent_scene == "HomeScene" ? m.y + 250 : m.y};
+    playerpos = {m.x, curent_scene == scenes::HomeScene ? m.y + 250 : m.y};
     // A stored index outside the list (a damaged save) falls back to the first cannon.
     if (cannon_no < 0 || cannon_no >= static_cast<int>(Cannon.size())) {
         log().error("Selected_cannon " + std::to_string(cannon_no) + " is not a cannon; using 0");
@@ -92,22 +93,22 @@ void UIManagerSript::update() {
     if (engine().keepScreenAwake) engine().keepScreenAwake(true);
     if (px::Input* input = px::Input::of(engine()); input && input->backReleased()) backKey();
     refreshCoins();
-    if (curent_scene == "PlayScene") refreshPlayTexts();
-    if (curent_scene == "HomeScene") refreshUpgradeButton();
+    if (curent_scene == scenes::PlayScene) refreshPlayTexts();
+    if (curent_scene == scenes::HomeScene) refreshUpgradeButton();
 }
 
 void UIManagerSript::backKey() {
     px::SavedStore& store = storeOf(engine());
-    if (curent_scene == "HomeScene") {
+    if (curent_scene == scenes::HomeScene) {
         if (SceneObject* panel = Exitgame_panel.get()) {
             panel->setActive(!panel->activeSelf());
             if (SceneObject* hand = handeffectEnimation.get()) hand->setActive(!panel->activeSelf());
         }
     } else {
         mutableTime().timeScale = 1;
-        if (curent_scene == "PlayScene") keys::remove(store, keys::extraLifePalayer);
+        if (curent_scene == scenes::PlayScene) keys::remove(store, keys::extraLifePalayer);
         // The ad manager's banner is destroyed here once ads exist.
-        engine().scenes().load("HomeScene");
+        engine().scenes().load(scenes::HomeScene);
     }
     stampExitTime();
 }
@@ -151,9 +152,9 @@ void UIManagerSript::buttonClicks(const std::string& btn) {
     // Every interface button stamps the activity time first, whatever its name.
     stampExitTime();
     if (btn == "Cannon") {
-        engine().scenes().load("CannonMenu");
+        engine().scenes().load(scenes::CannonMenu);
     } else if (btn == "Skin") {
-        engine().scenes().load("BackgroundMenu");
+        engine().scenes().load(scenes::BackgroundMenu);
     } else if (btn == "Exit") {
         if (auto* device = px::Device::of(engine())) device->quit();
     }

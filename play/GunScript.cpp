@@ -10,6 +10,8 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
 #include "interface/SavedKeys.h"
+#include "interface/SceneNames.h"
+#include "interface/Tags.h"
 #include "interface/UIManagerSript.h"
 #include "play/EnimyGenScript.h"
 #include "services/AudioManagerScript.h"
@@ -68,12 +70,12 @@ void GunScript::update() {
     curent_scene = engine().scenes().activeName();
     px::Input* input = px::Input::of(engine());
     if (input && input->isPointerDown()) {
-        SceneObject* wall = world().findWithTag("LeftWall");
+        SceneObject* wall = world().findWithTag(tags::LeftWall);
         distFrom = wall ? wall->handle() : ObjectHandle();
         getTouchInput();
-        if (curent_scene != "HomeScene" && gameRunning_status) fire();
+        if (curent_scene != scenes::HomeScene && gameRunning_status) fire();
         rotateWheels();
-    } else if (curent_scene == "PlayScene" && !gameover && !pouse_flag && !dialogShowing()) {
+    } else if (curent_scene == scenes::PlayScene && !gameover && !pouse_flag && !dialogShowing()) {
         pause();
     }
 }
@@ -90,19 +92,19 @@ void GunScript::getTouchInput() {
     if (!input || input->touchCount() == 0) return;
     touch = input->touch(0);
     if (touch.phase == px::TouchPhase::Moved) {
-        if (curent_scene == "PlayScene" && time().timeScale == 0) {
+        if (curent_scene == scenes::PlayScene && time().timeScale == 0) {
             pouse_flag = false;
             if (SceneObject* p = pouse.get()) world().destroy(*p);
             mutableTime().timeScale = 1;
         }
         Vec3 here = object().transform().position();
-        if (curent_scene == "HomeScene") {
+        if (curent_scene == scenes::HomeScene) {
             bool allow = true;  // allowToplay of the offline-earnings script; 1 while it is absent
             SceneObject* exitPanel = UIManager ? UIManager->Exitgame_panel.get() : nullptr;
             bool exitShowing = exitPanel && exitPanel->activeInHierarchy();
             if (allow && touch.position.y >= here.y && touch.position.y <= here.y + 800 && !exitShowing) {
                 keys::set(store(engine()), keys::exitTime_prefeb, px::nowLocalDateTimeText());
-                engine().scenes().load("PlayScene");
+                engine().scenes().load(scenes::PlayScene);
             }
         }
         float line = target ? target->transform().position().y : here.y;
@@ -174,7 +176,7 @@ void GunScript::boolpos(ObjectHandle bullet, float RPS) {
 void GunScript::rotateWheels() {
     SceneObject* wall = distFrom.get();
     dist = wall ? px::distance(object().transform().position(), wall->transform().position()) : 0;
-    world().findAllWithTag("Wheel", wheels_);
+    world().findAllWithTag(tags::Wheel, wheels_);
     if (wheels_.empty() || dist == moveDist) return;
     float step = (dist < moveDist ? 100.f : -100.f) * time().deltaTime;
     for (SceneObject* wheel : wheels_) wheel->transform().rotate(step);

@@ -6,14 +6,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "interface/SavedKeys.h"
+#include "interface/Tags.h"
 #include "interface/UIManagerSript.h"
 #include "play/GunScript.h"
 
 using px::SceneObject;
 
 namespace {
-
-bool isStone(const std::string& tag) { return tag == "Enimy2" || tag == "Enimy1" || tag == "Enimy0"; }
 
 // The first text element of an object's subtree, active or not.
 px::Text* firstText(SceneObject& obj) { return obj.getComponentInChildren<px::Text>(true); }
@@ -25,7 +24,7 @@ void show(SceneObject& panel, std::size_t child, bool visible) {
 }  // namespace
 
 void GunScript::onCollision(const px::Contact& contact) {
-    if (contact.other && isStone(contact.other->tag())) hit();
+    if (contact.other && tags::isStone(contact.other->tag())) hit();
 }
 
 void GunScript::hit() {
@@ -39,7 +38,7 @@ void GunScript::hit() {
     if (player_colider) player_colider->setEnabled(false);
     for (std::size_t i = 0; i < object().childCount(); ++i) {
         SceneObject& child = object().child(i);
-        if (child.tag() != "Wheel") continue;
+        if (child.tag() != tags::Wheel) continue;
         if (auto* collider = child.getComponent<px::Collider>()) collider->setEnabled(false);
     }
     gameRunning_status = false;

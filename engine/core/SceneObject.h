@@ -40,7 +40,7 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string name);
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag);
+    void setTag(std::string_view tag);
 
     // The object's own active flag.
     bool activeSelf() const { return activeSelf_; }

@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/Animator.h"
 #include "interface/SavedKeys.h"
+#include "interface/Tags.h"
 #include "tests/play/PlayField.h"
 
 namespace {
@@ -26,7 +27,7 @@ protected:
         std::vector<px::Collider*> out;
         px::SceneObject& cannon = gun().object();
         for (std::size_t i = 0; i < cannon.childCount(); ++i)
-            if (cannon.child(i).tag() == "Wheel") out.push_back(cannon.child(i).getComponent<px::Collider>());
+            if (cannon.child(i).tag() == tags::Wheel) out.push_back(cannon.child(i).getComponent<px::Collider>());
         return out;
     }
     // Everything the hit changes on the cannon, checked together.
@@ -85,15 +86,15 @@ TEST_F(CannonHitTest, AfterTheExtraLifeTheHitStillOffersRetry) {
 // After the hit no bullet is fired although the finger stays down.
 TEST_F(CannonHitTest, TheCannonStopsFiring) {
     play(false, false);
-    for (int i = 0; i < 90 && world().countWithTag("bulletTag") == 0; ++i) step();
-    ASSERT_GT(world().countWithTag("bulletTag"), 0u);
+    for (int i = 0; i < 90 && world().countWithTag(tags::bulletTag) == 0; ++i) step();
+    ASSERT_GT(world().countWithTag(tags::bulletTag), 0u);
     touchCannon(stone(Small, "30", {150, 1500, 0}));
     step();
-    const std::size_t atHit = world().countWithTag("bulletTag");
+    const std::size_t atHit = world().countWithTag(tags::bulletTag);
     step(60);
-    EXPECT_LE(world().countWithTag("bulletTag"), atHit);
+    EXPECT_LE(world().countWithTag(tags::bulletTag), atHit);
     run(2.1);
-    EXPECT_EQ(world().countWithTag("bulletTag"), 0u);
+    EXPECT_EQ(world().countWithTag(tags::bulletTag), 0u);
 }
 
 // A hit while the pause overlay is up removes the overlay.
@@ -113,7 +114,7 @@ TEST_F(CannonHitTest, OtherContactsDoNothing) {
     play(false, false);
     const int before = vibrations();
     const px::SceneObject* coinTemplate = gen().stone[0]->getComponent<BallScript>()->goldCoin;
-    px::SceneObject& coin = world().clone(*coinTemplate, {150, 1500, 0}, 0, world().findWithTag("Game"));
+    px::SceneObject& coin = world().clone(*coinTemplate, {150, 1500, 0}, 0, world().findWithTag(tags::Game));
     for (px::SceneObject* o : {&coin, &object("LeftWall"), &object("RightWall"), &object("Ground"), &bullet()})
         touchCannon(*o);
     GunScript& g = gun();

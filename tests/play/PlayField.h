@@ -10,6 +10,8 @@
 
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/ui/Text.h"
+#include "interface/SceneNames.h"
+#include "interface/Tags.h"
 #include "play/BallScript.h"
 #include "play/EnimyGenScript.h"
 #include "play/GunScript.h"
@@ -24,7 +26,7 @@ protected:
     // The play scene running (finger down and moving). Holding stones, the generator releases
     // none (until a level-up); holding fire, the cannon does not shoot.
     void play(bool holdStones = true, bool holdFire = true) {
-        load("PlayScene");
+        load(scenes::PlayScene);
         if (holdStones) gen().GenTimer = 1e9f;
         if (holdFire) gun().gameRunning_status = false;
         touchDown(540, 600);
@@ -36,7 +38,7 @@ protected:
         return *g;
     }
     GunScript& gun() {
-        px::SceneObject* cannon = world().findWithTag("Player");
+        px::SceneObject* cannon = world().findWithTag(tags::Player);
         if (!cannon) throw std::runtime_error("no cannon");
         return *cannon->getComponent<GunScript>();
     }
@@ -60,9 +62,9 @@ protected:
     }
     std::string lifeText(const px::SceneObject& s) { return px::Text::inSubtree(s).at(0)->text; }
     std::string lifeLabel(const px::SceneObject& s) { return px::Text::inSubtree(s).at(1)->text; }
-    std::vector<px::SceneObject*> tagged(const char* tag) { return world().findAllWithTag(tag); }
-    std::size_t bigOrSmall() { return world().countWithTag("Enimy2") + world().countWithTag("Enimy1"); }
-    std::size_t allStones() { return bigOrSmall() + world().countWithTag("Enimy0"); }
+    std::vector<px::SceneObject*> tagged(std::string_view tag) { return world().findAllWithTag(tag); }
+    std::size_t bigOrSmall() { return world().countWithTag(tags::Enimy2) + world().countWithTag(tags::Enimy1); }
+    std::size_t allStones() { return bigOrSmall() + world().countWithTag(tags::Enimy0); }
     // Steps until the generator has released `count` stones in this level; false after maxFrames.
     bool runUntilReleased(int count, int maxFrames = 120) {
         for (int i = 0; i < maxFrames && gen().next_stn < count; ++i) step();
@@ -77,7 +79,7 @@ protected:
     }
     // Removes every stone of the three kinds (at the end of the next frame).
     void clearStones() {
-        for (const char* tag : {"Enimy0", "Enimy1", "Enimy2"})
+        for (std::string_view tag : {tags::Enimy0, tags::Enimy1, tags::Enimy2})
             for (px::SceneObject* s : tagged(tag)) world().destroy(*s);
     }
 };
