@@ -16,6 +16,7 @@
 #include "engine/render/sdl/HeadlessWindow.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/store/SavedStore.h"
+#include "interface/SceneNames.h"
 
 namespace app {
 
@@ -52,7 +53,7 @@ Game::Game(const Options& options) : options_(options), parts_(std::make_unique<
         parts_->window = std::make_unique<px::SdlPlatform>(engine_, *parts_->store, "Pellarix");
     }
     content::registerScenes(engine_);
-    engine_.scenes().load(0);
+    engine_.scenes().load(scenes::HomeIndex);
 }
 
 Game::~Game() {

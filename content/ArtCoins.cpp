@@ -1,6 +1,5 @@
 // Gold coins (the dropped coin and the counter icon) and the three glowing bullets.
 #include <cmath>
-#include <numbers>
 
 #include "content/ArtKit.h"
 #include "content/TextureNames.h"

@@ -1,7 +1,6 @@
 // Particles and glows (dust, sparks, twinkles, hit rings, the coin flash) and the field's ground
 // strip and side wall.
 #include <cmath>
-#include <numbers>
 
 #include "content/ArtKit.h"
 #include "content/TextureNames.h"
@@ -11,7 +10,6 @@ namespace content::art {
 
 namespace {
 
-constexpr float pi = std::numbers::pi_v<float>;
 
 void paintDust(PixelImage& image) {
     Painter p(image);

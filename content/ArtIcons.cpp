@@ -1,7 +1,6 @@
 // The interface icons: bold white symbols on transparent (tinted in code), each with a faint drop
 // shadow so it stays readable on buttons of any colour.
 #include <cmath>
-#include <numbers>
 
 #include "content/ArtKit.h"
 #include "content/TextureNames.h"

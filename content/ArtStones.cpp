@@ -2,7 +2,6 @@
 // translucent white and black that suit any tint and leave the centre calm for the stone's number.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "content/ArtKit.h"
 #include "content/TextureNames.h"
@@ -12,7 +11,6 @@ namespace content::art {
 
 namespace {
 
-constexpr float pi = std::numbers::pi_v<float>;
 constexpr Vec2 centre{128.f, 128.f};
 constexpr float ballRadius = 121.f;  // inside the 4 px outline; the whole ball spans 250 px
 

@@ -9,6 +9,7 @@
 #include "content/SceneBuilders.h"
 #include "engine/store/SavedStore.h"
 #include "interface/SavedKeys.h"
+#include "interface/SceneNames.h"
 #include "interface/UIManagerSript.h"
 
 namespace content {
@@ -55,7 +56,7 @@ void buildMenuScene(px::Engine& engine, const std::string& title) {
     text(card, "previewCaption", cannons ? "Your cannon" : "Your background", 50, {0, cannons ? 270.f : 420.f},
          colors::ink, order + 5, 0);
     cannons ? previewCannon(engine, card) : previewTheme(engine, card);
-    auto home = [&engine] { engine.scenes().load(0); };
+    auto home = [&engine] { engine.scenes().load(scenes::HomeIndex); };
     px::Button& back = button(ui, "btnBack", tex::button_round, {130, 130}, {430, 870}, colors::red, "", home, 110);
     icon(back.object(), tex::icon_home, 70, 111);
 }

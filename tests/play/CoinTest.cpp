@@ -80,7 +80,7 @@ TEST_F(CoinTest, OtherContactsDoNotCollect) {
         touch(c, *o);
     step();
     EXPECT_TRUE(c.handle());
-    EXPECT_EQ(store().getText("Total_Score", "absent"), "absent");
+    EXPECT_EQ(store().getText(keys::Total_Score.name, "absent"), "absent");
 }
 
 // A coin name or saved total that is not a whole number ends the collection: nothing saved,
