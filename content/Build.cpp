@@ -68,6 +68,13 @@ px::Animator& animate(px::SceneObject& target, std::string state, px::AnimationC
     return anim;
 }
 
+void checkRole(const px::SceneObject& child, std::size_t role) {
+    const std::size_t at = child.transform().siblingIndex();
+    if (at != role)
+        child.engine().log().error("\"" + pathOf(child) + "\" is child " + std::to_string(at) + ", its role is child " +
+                                   std::to_string(role));
+}
+
 void ensureArt(px::Engine& engine) {
     auto* library = engine.find<px::TextureLibrary>();
     if (!library || library->contains(tex::stone_base)) return;

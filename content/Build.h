@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Engine.h"
 #include "engine/render/DrawList.h"
@@ -46,6 +47,22 @@ px::Image& icon(px::SceneObject& parent, std::string_view tex, float size, int o
 
 // An animator playing one clip as its only state (unscaled: it runs while the game is paused).
 px::Animator& animate(px::SceneObject& target, std::string state, px::AnimationClip clip, bool unscaled = false);
+
+// Marks `child` as its parent's child with a fixed role (the role's value is its index, and a
+// behaviour finds it there); a child built out of place is logged as an error.
+void checkRole(const px::SceneObject& child, std::size_t role);
+template <class Role>
+    requires std::is_enum_v<Role>
+px::SceneObject& asRole(px::SceneObject& child, Role role) {
+    checkRole(child, static_cast<std::size_t>(role));
+    return child;
+}
+template <class T, class Role>
+    requires std::is_enum_v<Role>
+T& asRole(T& component, Role role) {
+    checkRole(component.object(), static_cast<std::size_t>(role));
+    return component;
+}
 
 // Paints the game's art into the render system's texture library once per engine.
 void ensureArt(px::Engine& engine);

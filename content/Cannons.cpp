@@ -11,6 +11,7 @@
 #include "engine/physics/CircleCollider.h"
 #include "engine/ui/Animator.h"
 #include "interface/Tags.h"
+#include "play/CannonRoles.h"
 #include "play/GunScript.h"
 #include "play/bulletScript.h"
 
@@ -99,9 +100,10 @@ std::vector<const px::SceneObject*> makeCannons(px::Engine& engine, const std::v
         look.texture = texture(engine, tex::cannon_body(i), c.name());
         look.size = {220, 138};
         look.sortingOrder = cannonOrder;
-        // Child 0: the wheels' axle shadow; child 1: the barrel with its own collider.
-        image(c, "shadow", tex::dust, {240, 60}, px::Color{0, 0, 0, 0.35f}, {0, -78}, cannonOrder - 3);
-        px::Image& barrel = image(c, "barrel", tex::cannon_barrel(i), {84, 131}, colors::white, {0, 62}, cannonOrder - 1);
+        asRole(image(c, "shadow", tex::dust, {240, 60}, px::Color{0, 0, 0, 0.35f}, {0, -78}, cannonOrder - 3),
+               CannonChild::Shadow);
+        px::Image& barrel = asRole(
+            image(c, "barrel", tex::cannon_barrel(i), {84, 131}, colors::white, {0, 62}, cannonOrder - 1), CannonChild::Barrel);
         px::ColliderSettings guard = hull;
         guard.isTrigger = true;
         barrel.object().addComponent<px::BoxCollider>(px::Vec2{60, 110}, guard);

@@ -8,6 +8,8 @@
 #include "engine/ui/Animator.h"
 #include "interface/UIManagerSript.h"
 #include "play/EnimyGenScript.h"
+#include "play/GameOverPanelRoles.h"
+#include "play/LevelPanelRoles.h"
 #include "play/ProcessBarScript.h"
 
 namespace content {
@@ -52,25 +54,28 @@ void buildLevelDialog(px::Engine& engine, px::SceneObject& ui, EnimyGenScript& g
 
 void buildGameOver(px::Engine& engine, px::SceneObject& ui, UIManagerSript& manager) {
     px::SceneObject& panel = engine.world().create("gameOver_panel", ui);
-    px::SceneObject& content = engine.world().create("gameOverPanel_btn", panel);
+    px::SceneObject& content = asRole(engine.world().create("gameOverPanel_btn", panel), GameOverPanelChild::Content);
     auto& dim = content.addComponent<px::Image>();
     dim.texture = texture(engine, tex::shade, pathOf(content));
     dim.size = {1080, 1920};
     dim.color = px::Color{0.04f, 0.05f, 0.12f, 0.62f};
     dim.sortingOrder = dialogOrder;
     const int o = dialogOrder + 2;
-    text(content, "gameover_title", "Retry", 84, {0, 420}, colors::white, o + 1, 6);                       // 0
-    px::Button& extra = button(content, "btnExtraLife_gameoverPanel", tex::button, {600, 150}, {0, -40}, colors::green,
-                               "Extra Life", clicks(manager, "btnExtra_life"), o);                         // 1
+    // The children with roles come first, in role order; the rest of the art follows.
+    asRole(text(content, "gameover_title", "Retry", 84, {0, 420}, colors::white, o + 1, 6), GameOverRole::Title);
+    px::Button& extra = asRole(button(content, "btnExtraLife_gameoverPanel", tex::button, {600, 150}, {0, -40},
+                                      colors::green, "Extra Life", clicks(manager, "btnExtra_life"), o),
+                               GameOverRole::ExtraLife);
     image(extra.object(), "video", tex::icon_video, {70, 70}, colors::white, {-220, 4}, o + 1);
-    button(content, "btnClose_gameoverPanel_noAD", tex::button, {600, 150}, {0, -40}, colors::orange, "Retry",
-           clicks(manager, "btnClose_gameoverPanel"), o);                                                  // 2
-    text(content, "gameover_face", "GAME OVER", 96, {0, 170}, colors::red, o, 6);                         // 3
-    text(content, "gameover_level", "Level 1", 56, {0, 320}, colors::gold, o, 4);                         // 4
+    asRole(button(content, "btnClose_gameoverPanel_noAD", tex::button, {600, 150}, {0, -40}, colors::orange, "Retry",
+                  clicks(manager, "btnClose_gameoverPanel"), o),
+           GameOverRole::Retry);
+    asRole(text(content, "gameover_face", "GAME OVER", 96, {0, 170}, colors::red, o, 6), GameOverRole::Banner);
+    asRole(text(content, "gameover_level", "Level 1", 56, {0, 320}, colors::gold, o, 4), GameOverRole::Level);
     px::Button& close = button(content, "btnClose_gameoverPanel", tex::button_round, {110, 110}, {370, 530},
-                               colors::red, "", clicks(manager, "btnClose_gameoverPanel"), o + 1);         // 5
+                               colors::red, "", clicks(manager, "btnClose_gameoverPanel"), o + 1);
     icon(close.object(), tex::icon_close, 56, o + 2);
-    image(content, "gameover_box", tex::panel, {880, 860}, colors::white, {0, 170}, o - 1);                  // 6
+    image(content, "gameover_box", tex::panel, {880, 860}, colors::white, {0, 170}, o - 1);
     image(content, "gameover_ribbon", tex::title_strip, {780, 130}, colors::red, {0, 420}, o);
     popIn(content, "");
     content.setActive(false);
@@ -90,7 +95,8 @@ void buildPlayHud(px::Engine& engine, px::SceneObject& ui, UIManagerSript& manag
     buildCoinCounter(engine, ui, manager);
     px::SceneObject& levelPanel = engine.world().create("LevelPanel", ui);
     levelPanel.transform().setLocalPosition({90, 880, 0});
-    manager.LevelText = &text(levelPanel, "LevelText", "Level 1", 58, {}, colors::white, hudOrder + 1, 5);
+    manager.LevelText =
+        &asRole(text(levelPanel, "LevelText", "Level 1", 58, {}, colors::white, hudOrder + 1, 5), LevelPanelRole::LevelText);
     generator.levelPanel = levelPanel.handle();
     manager.myScore_text = &text(ui, "myScore_text", "0", 44, {90, 815}, colors::white, hudOrder + 1, 4);
 

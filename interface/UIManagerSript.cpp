@@ -15,6 +15,7 @@
 #include "interface/SavedKeys.h"
 #include "interface/SceneNames.h"
 #include "play/EnimyGenScript.h"
+#include "play/LevelPanelRoles.h"
 
 using px::SceneObject;
 namespace numbers = px::numbers;
@@ -174,7 +175,8 @@ bool UIManagerSript::rewardedVideoReady() const { return false; }
 
 px::Sequence UIManagerSript::levelTextVisibel() {
     co_await px::waitSeconds(1.5);
-    if (SceneObject* panel = levelPanel.get(); panel && panel->childCount() > 0) panel->child(0).setActive(true);
+    if (SceneObject* panel = levelPanel.get(); panel && panel->hasChild(LevelPanelRole::LevelText))
+        panel->child(LevelPanelRole::LevelText).setActive(true);
 }
 
 void UIManagerSript::upgradeButton_valueCOnverter(float value) { tempUpgradeValue_text = numbers::priceText(value); }

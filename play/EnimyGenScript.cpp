@@ -13,6 +13,7 @@
 #include "interface/UIManagerSript.h"
 #include "play/Exclusions.h"
 #include "play/ProcessBarScript.h"
+#include "play/LevelPanelRoles.h"
 
 using px::SceneObject;
 namespace numbers = px::numbers;
@@ -128,7 +129,7 @@ void EnimyGenScript::levelUp() {
             SceneObject& anim = world().cloneUnder(*level_Change_Enim, *panel);
             world().destroy(anim, 1.5);
         }
-        if (panel->childCount() > 0) panel->child(0).setActive(false);
+        if (panel->hasChild(LevelPanelRole::LevelText)) panel->child(LevelPanelRole::LevelText).setActive(false);
     }
     if (uIManagerSript) uIManagerSript->startSequence(uIManagerSript->levelTextVisibel());
     next_stn = 0;

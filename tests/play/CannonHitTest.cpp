@@ -8,6 +8,7 @@
 #include "interface/SavedKeys.h"
 #include "interface/Tags.h"
 #include "tests/play/PlayField.h"
+#include "play/GameOverPanelRoles.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ protected:
         gun().onCollision(c);
     }
     int vibrations() { return px::Device::of(engine)->vibrations(); }
-    px::SceneObject& panelContent() { return world().findByName("gameOver_panel")->child(0); }
-    std::string textOf(std::size_t child) {
+    px::SceneObject& panelContent() { return world().findByName("gameOver_panel")->child(GameOverPanelChild::Content); }
+    std::string textOf(GameOverRole child) {
         return px::Text::inSubtree(panelContent().child(child), true).at(0)->text;
     }
     std::vector<px::Collider*> wheelColliders() {
@@ -58,11 +59,11 @@ TEST_F(CannonHitTest, AStoneEndsTheRunAndTheRetryPanelShows) {
         EXPECT_EQ(engine.log().count(px::LogLevel::Error, "Colision false"), 1u);
         EXPECT_TRUE(panelContent().activeSelf());
         EXPECT_EQ(gun().gameOverPanel_btn.get(), &panelContent());
-        EXPECT_EQ(textOf(0), "Retry");
-        EXPECT_FALSE(panelContent().child(1).activeSelf());
-        EXPECT_TRUE(panelContent().child(2).activeSelf());
-        EXPECT_TRUE(panelContent().child(3).activeSelf()) << "left as authored";
-        EXPECT_EQ(textOf(4), "Level 7");
+        EXPECT_EQ(textOf(GameOverRole::Title), "Retry");
+        EXPECT_FALSE(panelContent().child(GameOverRole::ExtraLife).activeSelf());
+        EXPECT_TRUE(panelContent().child(GameOverRole::Retry).activeSelf());
+        EXPECT_TRUE(panelContent().child(GameOverRole::Banner).activeSelf()) << "left as authored";
+        EXPECT_EQ(textOf(GameOverRole::Level), "Level 7");
     }
 }
 
@@ -77,10 +78,10 @@ TEST_F(CannonHitTest, AfterTheExtraLifeTheHitStillOffersRetry) {
     touchCannon(s);
     expectStill();
     EXPECT_EQ(vibrations(), before + 2);
-    EXPECT_EQ(textOf(0), "Retry");
-    EXPECT_FALSE(panelContent().child(1).activeSelf());
-    EXPECT_TRUE(panelContent().child(2).activeSelf());
-    EXPECT_EQ(textOf(4), "Level 1");
+    EXPECT_EQ(textOf(GameOverRole::Title), "Retry");
+    EXPECT_FALSE(panelContent().child(GameOverRole::ExtraLife).activeSelf());
+    EXPECT_TRUE(panelContent().child(GameOverRole::Retry).activeSelf());
+    EXPECT_EQ(textOf(GameOverRole::Level), "Level 1");
 }
 
 // After the hit no bullet is fired although the finger stays down.

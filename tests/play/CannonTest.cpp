@@ -16,6 +16,7 @@
 #include "play/GunScript.h"
 #include "services/AudioManagerScript.h"
 #include "tests/support/GameFixture.h"
+#include "play/CannonRoles.h"
 
 namespace {
 
@@ -209,7 +210,7 @@ TEST_F(CannonTest, RevivalAnimationGivesTheColliderBackAfterFiveSeconds) {
     EXPECT_FALSE(g.player_colider->enabled()) << "still inside the guard";
     run(0.3);
     EXPECT_TRUE(g.player_colider->enabled());
-    EXPECT_FALSE(g.object().child(1).getComponent<px::Collider>()->enabled());
+    EXPECT_FALSE(g.object().child(CannonChild::Barrel).getComponent<px::Collider>()->enabled());
     EXPECT_EQ(keys::get(store(), keys::extraLifePalayer), 0);
     // The interface manager ends the animation at the same time; the picture is opaque again.
     g.CannonAnimetions->setBool("IsPlayerAlive", false);

@@ -8,6 +8,7 @@
 #include "interface/SavedKeys.h"
 #include "play/ProcessBarScript.h"
 #include "tests/play/PlayField.h"
+#include "play/LevelPanelRoles.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ TEST_F(LevelTest, TheDialogOpensFromTheSecondLevelAndContinueClosesIt) {
     EXPECT_EQ(engine.log().count(px::LogLevel::Info, "Level Complate"), 1u);
     EXPECT_EQ(gen().level_enim_txt->text, "Level 2");
     px::SceneObject& panel = object("LevelPanel");
-    EXPECT_FALSE(panel.child(0).activeSelf()) << "the level label hides while the animation plays";
+    EXPECT_FALSE(panel.child(LevelPanelRole::LevelText).activeSelf()) << "the level label hides while the animation plays";
     ASSERT_EQ(panel.childCount(), 2u);
     px::ObjectHandle anim = panel.child(1).handle();
     step(30);
@@ -160,7 +161,7 @@ TEST_F(LevelTest, TheDialogOpensFromTheSecondLevelAndContinueClosesIt) {
     EXPECT_TRUE(runUntilReleased(1, 10));
     run(1.5);
     EXPECT_FALSE(anim);
-    EXPECT_TRUE(panel.child(0).activeSelf());
+    EXPECT_TRUE(panel.child(LevelPanelRole::LevelText).activeSelf());
 }
 
 // "Home" leaves for build index 0 and forgets the revival flag; the new level stays saved.
