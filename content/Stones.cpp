@@ -190,7 +190,10 @@ void makeStoneTemplates(px::Engine& engine, FieldTemplates& t) {
     heavy->TargetVelocity_X = 80;
     heavy->new_graviryScale = 190;
     t.smallStone = &small;
-    t.stones = {&big, &small, &odd};
+    // Only stones the generator counts are released: an uncounted one would let a level end
+    // with it still on the field, under the level-complete dialog.
+    t.stones = {&big, &small};
+    t.authoredSpeedStone = &odd;
 }
 
 }  // namespace content

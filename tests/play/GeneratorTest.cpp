@@ -89,6 +89,8 @@ TEST_F(GeneratorTest, TheWaitAfterAReleaseDependsOnTheLevel) {
 // pushed inward, passing through other stones, with gravity scale 1 from its second second.
 TEST_F(GeneratorTest, AReleasedStoneCarriesItsLifeAndGetsPlainGravityAfterASecond) {
     playFree();
+    ASSERT_FALSE(gen().stone_life_ary.empty()) << "the level is computed in the first frame";
+    gen().stoneTo_gen[0] = Small;  // one that is still falling from the release a second later
     ASSERT_TRUE(runUntilReleased(1));
     px::SceneObject* s = nullptr;
     for (std::string_view tag : {tags::Enimy2, tags::Enimy1, tags::Enimy0})

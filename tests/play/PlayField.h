@@ -19,8 +19,16 @@
 
 class PlayField : public GameFixture {
 public:
-    // Index of a stone template in the generator's list.
+    // Index of a stone template in the generator's list; Heavy, the authored-speed stone, is
+    // not in the list (it is never released) but stays among the scene's templates.
     enum Kind { Big = 0, Small = 1, Heavy = 2 };
+    // The template of a stone kind in a built play scene.
+    static const px::SceneObject& stoneTemplate(px::World& world, Kind kind) {
+        if (kind != Heavy) return *world.findObjectOfType<EnimyGenScript>()->stone.at(kind);
+        for (const auto& t : world.templates())
+            if (t->tag() == tags::Enimy0) return *t;
+        throw std::runtime_error("no authored-speed stone template");
+    }
 
 protected:
     // The play scene running (finger down and moving). Holding stones, the generator releases
@@ -44,7 +52,7 @@ protected:
     }
     // A stone of the given kind named `life`, its life text and label set to `life`, started.
     px::SceneObject& stone(Kind kind, const std::string& life, px::Vec3 at = {300, 1300, 0}) {
-        px::SceneObject& s = world().clone(*gen().stone[kind], at, 0, world().findByName("Canvas"));
+        px::SceneObject& s = world().clone(stoneTemplate(world(), kind), at, 0, world().findByName("Canvas"));
         s.setName(life);
         for (px::Text* t : px::Text::inSubtree(s)) t->text = life;
         step();

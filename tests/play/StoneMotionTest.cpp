@@ -35,9 +35,9 @@ TEST_P(StoneSetupTest, SpeedsAndGravityByKindAndScreen) {
     const SetupCase c = GetParam();
     GameHarness h(c.screen);
     h.load(scenes::PlayScene);
-    auto* gen = h.world().findObjectOfType<EnimyGenScript>();
-    ASSERT_NE(gen, nullptr);
-    px::SceneObject& s = h.world().clone(*gen->stone[c.kind], {200, 1000, 0}, 0, h.world().findByName("Canvas"));
+    ASSERT_NE(h.world().findObjectOfType<EnimyGenScript>(), nullptr);
+    px::SceneObject& s =
+        h.world().clone(PlayField::stoneTemplate(h.world(), c.kind), {200, 1000, 0}, 0, h.world().findByName("Canvas"));
     s.setName("5");
     h.step();
     auto& ball = *s.getComponent<BallScript>();
