@@ -68,7 +68,9 @@ FieldObjects buildField(px::Engine& engine, float cannonLine, const px::SceneObj
     auto& camera = fieldCamera.addComponent<px::Camera>();
     camera.viewSpace = px::Space::Field;
     auto& fit = fieldCamera.addComponent<cameraScript>();
-    fit.aspectRatio = 0.5625f;
+    // Field pixels meet screen pixels one to one on every portrait screen: the orthographic size
+    // (half the width over this ratio) comes out as half the screen's height.
+    fit.aspectRatio = static_cast<float>(s.width / 2) / (H / 2);
     fit.cameraOffset = -10;
 
     // "Canvas" holds the stones. Its scale puts the release points (±570, 950) inside the walls

@@ -6,6 +6,7 @@
 #include "content/Hud.h"
 #include "content/SceneBuilders.h"
 #include "content/Templates.h"
+#include "engine/render/CanvasView.h"
 #include "engine/ui/Animator.h"
 #include "interface/UIManagerSript.h"
 
@@ -103,7 +104,9 @@ void buildExitPanel(px::Engine& engine, px::SceneObject& ui, UIManagerSript& m) 
 
 void buildHandHint(px::Engine& engine, px::SceneObject& ui, UIManagerSript& m, float cannonScreenY) {
     px::SceneObject& hint = engine.world().create("handeffectEnimation", ui);
-    hint.transform().setLocalPosition({0, cannonScreenY + 330 - 960, 0});
+    // Above the cannon wherever the canvas sits on the screen (tall screens leave a margin below it).
+    const float cannonCanvasY = px::CanvasView(engine.screen()).screenToCanvas({0, cannonScreenY}).y;
+    hint.transform().setLocalPosition({0, cannonCanvasY + 330 - 960, 0});
     text(hint, "dragHint", "Drag to play", 52, {0, 150}, colors::white, order + 1, 5);
     image(hint, "hand", tex::hand, {170, 208}, colors::white, {0, 0}, order + 1);
     px::AnimationClip sway(1.8f, true);
@@ -120,14 +123,17 @@ void buildHomeScene(px::Engine& engine) {
     FieldTemplates t;
     makeStoneTemplates(engine, t);
     buildBackdrop(engine);
-    const float H = static_cast<float>(engine.screen().height);
+    const float W = static_cast<float>(engine.screen().width), H = static_cast<float>(engine.screen().height);
     const float line = 240.f * H / 1920.f + 250.f;
     FieldObjects field = buildField(engine, line, t.dust);
-    // The stand the cannon waits on, from the ground up to its wheels.
-    const float groundTop = 160 * H / 1920, standTop = line - 80;
-    image(*field.canvas, "stand", tex::button, {300, standTop - groundTop + 30}, px::Color::hex(0x9c6b3f),
-          {0, (standTop + groundTop) / 2 - 15 - H / 2}, 12);
-    image(*field.canvas, "standTop", tex::title_strip, {340, 46}, px::Color::hex(0xc98f55), {0, standTop - H / 2}, 13);
+    // The stand the cannon waits on, from the ground up to its wheels, in field pixels (the
+    // stones' scaled parent would shrink it off the ground); as wide as the cannon is scaled.
+    const float groundTop = 160 * H / 1920, standTop = line - 80 * W / 1080, wide = W / 1080;
+    px::SceneObject& stand = engine.world().create("standBase", px::Space::Field);
+    stand.transform().setPosition({W / 2, 0, 0});
+    image(stand, "stand", tex::button, {300 * wide, standTop - groundTop + 30}, px::Color::hex(0x9c6b3f),
+          {0, (standTop + groundTop) / 2 - 15}, 12);
+    image(stand, "standTop", tex::title_strip, {340 * wide, 46 * wide}, px::Color::hex(0xc98f55), {0, standTop}, 13);
     buildAudioManager(engine);
 
     UIManagerSript& manager = makeInterfaceManager(engine);
