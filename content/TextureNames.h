@@ -12,20 +12,30 @@ namespace tex {
 inline constexpr std::string_view stone_base = "stone_base";
 inline constexpr int stoneSkinCount = 6;
 // "stone_skin_" + n, n from 0 to stoneSkinCount - 1.
-inline std::string stone_skin(int n) { return "stone_skin_" + std::to_string(n); }
+inline std::string stone_skin(int n) {
+    return "stone_skin_" + std::to_string(n);
+}
 
 // Coins and bullets.
 inline constexpr std::string_view coin = "coin";
 inline constexpr std::string_view coin_small_icon = "coin_small_icon";
 inline constexpr int bulletCount = 3;
 // "bullet_" + n, n from 0 to bulletCount - 1.
-inline std::string bullet(int n) { return "bullet_" + std::to_string(n); }
+inline std::string bullet(int n) {
+    return "bullet_" + std::to_string(n);
+}
 
 // Cannons: three parts per look, n from 0 to cannonCount - 1.
 inline constexpr int cannonCount = 10;
-inline std::string cannon_body(int n) { return "cannon_" + std::to_string(n) + "_body"; }
-inline std::string cannon_barrel(int n) { return "cannon_" + std::to_string(n) + "_barrel"; }
-inline std::string cannon_wheel(int n) { return "cannon_" + std::to_string(n) + "_wheel"; }
+inline std::string cannon_body(int n) {
+    return "cannon_" + std::to_string(n) + "_body";
+}
+inline std::string cannon_barrel(int n) {
+    return "cannon_" + std::to_string(n) + "_barrel";
+}
+inline std::string cannon_wheel(int n) {
+    return "cannon_" + std::to_string(n) + "_wheel";
+}
 
 // Effects and the field.
 inline constexpr std::string_view dust = "dust";
@@ -68,6 +78,8 @@ inline constexpr std::string_view icon_clock = "icon_clock";
 
 // Theme backgrounds, n from 0 to themeCount - 1.
 inline constexpr int themeCount = 10;
-inline std::string theme(int n) { return "theme_" + std::to_string(n); }
+inline std::string theme(int n) {
+    return "theme_" + std::to_string(n);
+}
 
 }  // namespace tex

@@ -52,7 +52,8 @@ TEST_F(ChildRolesTest, LevelPanelAndCannon) {
     expectRoles(object("LevelPanel"), {RoleCase<LevelPanelRole>{LevelPanelRole::LevelText, "LevelText"}});
     px::SceneObject* cannon = world().findWithTag(tags::Player);
     ASSERT_NE(cannon, nullptr);
-    expectRoles(*cannon, {RoleCase<CannonChild>{CannonChild::Shadow, "shadow"}, RoleCase<CannonChild>{CannonChild::Barrel, "barrel"}});
+    expectRoles(*cannon, {RoleCase<CannonChild>{CannonChild::Shadow, "shadow"},
+                          RoleCase<CannonChild>{CannonChild::Barrel, "barrel"}});
 }
 
 // Building every scene places each role where it belongs (content reports a misplaced one).

@@ -26,8 +26,10 @@ void collect(const px::SceneObject& o, std::vector<std::pair<std::string, px::Te
     for (const auto& owned : o.components()) {
         const px::Component* c = owned.get();
         if (auto* img = dynamic_cast<const px::Image*>(c)) out.emplace_back(at + " Image", img->texture);
-        if (auto* sprite = dynamic_cast<const px::SpriteRenderer*>(c)) out.emplace_back(at + " Sprite", sprite->sprite.texture);
-        if (auto* fx = dynamic_cast<const px::ParticleEffect*>(c)) out.emplace_back(at + " Particles", fx->texture);
+        if (auto* sprite = dynamic_cast<const px::SpriteRenderer*>(c))
+            out.emplace_back(at + " Sprite", sprite->sprite.texture);
+        if (auto* fx = dynamic_cast<const px::ParticleEffect*>(c))
+            out.emplace_back(at + " Particles", fx->texture);
         if (auto* design = dynamic_cast<const selectEnimy_design*>(c))
             for (px::TextureId skin : design->enimySkin) out.emplace_back(at + " enimySkin", skin);
         if (auto* manager = dynamic_cast<const UIManagerSript*>(c); manager && manager->soundButton)

@@ -33,7 +33,8 @@ TEST_P(ScreenFitTest, TheCannonIsDrawnUnderTheFinger) {
     const float H = static_cast<float>(c.screen.height);
     const float fingerY = 400 * H / 1920;
     h.touchDown(c.fingerX, fingerY);
-    for (int i = 0; i < 40; ++i) h.touchMove(c.fingerX + static_cast<float>(i % 2), fingerY);  // it eases toward the finger
+    for (int i = 0; i < 40; ++i)
+        h.touchMove(c.fingerX + static_cast<float>(i % 2), fingerY);  // it eases toward the finger
     h.touchMove(c.fingerX, fingerY);
 
     px::SceneObject* cannon = h.world().findWithTag(tags::Player);
