@@ -101,7 +101,7 @@ private:
         const float W = static_cast<float>(engine_.screen().width);
         px::SceneObject* lowest = nullptr;
         low_.clear();
-        for (std::string_view tag : {tags::Enimy2, tags::Enimy1, tags::Enimy0}) {
+        for (std::string_view tag : tags::Stones) {
             engine_.world().findAllWithTag(tag, stones_);
             for (px::SceneObject* s : stones_) {
                 px::Vec3 p = s->transform().position();
@@ -130,7 +130,7 @@ private:
             return;
         }
         std::unordered_set<std::uint64_t> now;
-        for (std::string_view tag : {tags::Enimy2, tags::Enimy1, tags::Enimy0}) {
+        for (std::string_view tag : tags::Stones) {
             engine_.world().findAllWithTag(tag, stones_);
             for (px::SceneObject* s : stones_) now.insert(reinterpret_cast<std::uintptr_t>(s));
         }

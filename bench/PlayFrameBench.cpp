@@ -176,7 +176,7 @@ private:
         if (texts.size() > 1) texts[1]->text = px::numbers::generatorLifeLabel(life);
         made.setName(lifeText);
         auto* mine = made.getComponent<px::CircleCollider>();
-        for (std::string_view tag : {tags::Enimy2, tags::Enimy1, tags::Enimy0})
+        for (std::string_view tag : tags::Stones)
             for (SceneObject* o : engine.world().findAllWithTag(tag))
                 if (auto* theirs = o->getComponent<px::CircleCollider>(); theirs && theirs != mine)
                     physics().ignoreCollision(*mine, *theirs);

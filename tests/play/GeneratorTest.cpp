@@ -93,7 +93,7 @@ TEST_F(GeneratorTest, AReleasedStoneCarriesItsLifeAndGetsPlainGravityAfterASecon
     gen().stoneTo_gen[0] = Small;  // one that is still falling from the release a second later
     ASSERT_TRUE(runUntilReleased(1));
     px::SceneObject* s = nullptr;
-    for (std::string_view tag : {tags::Enimy2, tags::Enimy1, tags::Enimy0})
+    for (std::string_view tag : tags::Stones)
         if (!s) s = world().findWithTag(tag);
     ASSERT_NE(s, nullptr);
     const std::string life = std::to_string(gen().stone_life_ary[0]);
@@ -120,7 +120,7 @@ TEST_F(GeneratorTest, AReleasedStoneCarriesItsLifeAndGetsPlainGravityAfterASecon
     ASSERT_TRUE(runUntilReleased(gen().next_stn + 1, 10));
     px::PhysicsWorld& physics = *px::PhysicsWorld::of(engine);
     std::vector<px::SceneObject*> stones;
-    for (std::string_view tag : {tags::Enimy2, tags::Enimy1, tags::Enimy0})
+    for (std::string_view tag : tags::Stones)
         for (px::SceneObject* o : tagged(tag)) stones.push_back(o);
     ASSERT_GE(stones.size(), 2u);
     for (std::size_t i = 0; i < stones.size(); ++i)
