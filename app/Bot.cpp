@@ -14,6 +14,8 @@
 #include "engine/ui/Button.h"
 #include "interface/NumberText.h"
 #include "interface/SavedKeys.h"
+#include "interface/SceneNames.h"
+#include "interface/Tags.h"
 #include "play/GunScript.h"
 
 namespace app {
@@ -26,8 +28,8 @@ public:
 
     void step(BotReport& r) {
         const std::string& scene = engine_.scenes().activeName();
-        if (scene == "HomeScene") startRun();
-        else if (scene == "PlayScene") play(r);
+        if (scene == scenes::HomeScene) startRun();
+        else if (scene == scenes::PlayScene) play(r);
         else leaveMenu();
         engine_.frame(1.f / 60.f);
         const px::FrameProfile& f = engine_.lastFrame();
@@ -67,7 +69,7 @@ private:
     void startRun() {
         // Offline earnings hold play back until they are collected.
         if (engine_.world().findByName("Earned_cointPanel")) press("offline_coin_ok");
-        px::SceneObject* cannon = engine_.world().findWithTag("Player");
+        px::SceneObject* cannon = engine_.world().findWithTag(tags::Player);
         if (!cannon) return;
         px::Vec3 p = cannon->transform().position();
         moveFinger(p.x + 20, p.y + 320);
@@ -79,7 +81,7 @@ private:
     }
 
     void play(BotReport& r) {
-        px::SceneObject* cannon = engine_.world().findWithTag("Player");
+        px::SceneObject* cannon = engine_.world().findWithTag(tags::Player);
         auto* gun = cannon ? cannon->getComponent<GunScript>() : nullptr;
         if (gun && gun->gameover) {
             lift();
@@ -101,7 +103,7 @@ private:
         const float W = static_cast<float>(engine_.screen().width);
         px::SceneObject* lowest = nullptr;
         low_.clear();
-        for (const char* tag : {"Enimy2", "Enimy1", "Enimy0"}) {
+        for (std::string_view tag : tags::Stones) {
             engine_.world().findAllWithTag(tag, stones_);
             for (px::SceneObject* s : stones_) {
                 px::Vec3 p = s->transform().position();
@@ -125,12 +127,12 @@ private:
     }
 
     void count(BotReport& r) {
-        if (engine_.scenes().activeName() != "PlayScene") {
+        if (engine_.scenes().activeName() != scenes::PlayScene) {
             live_.clear();
             return;
         }
         std::unordered_set<std::uint64_t> now;
-        for (const char* tag : {"Enimy2", "Enimy1", "Enimy0"}) {
+        for (std::string_view tag : tags::Stones) {
             engine_.world().findAllWithTag(tag, stones_);
             for (px::SceneObject* s : stones_) now.insert(reinterpret_cast<std::uintptr_t>(s));
         }

@@ -24,10 +24,10 @@ void SceneObject::setName(std::string name) {
     if (placed_) world_.nameChanged(*this, old);
 }
 
-void SceneObject::setTag(std::string tag) {
+void SceneObject::setTag(std::string_view tag) {
     if (tag == tag_) return;
     std::string old = std::move(tag_);
-    tag_ = std::move(tag);
+    tag_ = std::string(tag);
     if (placed_) world_.tagChanged(*this, old);
 }
 

@@ -87,6 +87,8 @@ public:
     }
     // Root objects, in order.
     const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+    // Templates, in creation order (for audits of the authored content).
+    const std::vector<std::unique_ptr<SceneObject>>& templates() const { return templates_; }
     // Number of objects placed in the world.
     std::size_t objectCount() const { return objectCount_; }
 

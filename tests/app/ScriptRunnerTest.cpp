@@ -10,6 +10,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "interface/SceneNames.h"
 #include "tests/app/ScriptFixture.h"
 
 using scripttest::ScriptFixture;
@@ -55,7 +56,7 @@ TEST_F(ScriptRunnerTest, TheFirstFrameLoadsHomeScene) {
     ASSERT_EQ(out.code, 0);
     ASSERT_EQ(out.lines.size(), 2u);
     EXPECT_EQ(out.lines[0]["name"], "") << "before any frame no scene is loaded yet";
-    EXPECT_EQ(out.lines[1]["name"], "HomeScene");
+    EXPECT_EQ(out.lines[1]["name"], scenes::HomeScene);
     EXPECT_EQ(out.lines[1]["timeScale"], 1);
 }
 
@@ -169,10 +170,10 @@ TEST_F(ScriptPressTest, PressOnWhatCannotBeClickedFailsAtItsLine) {
 }
 
 TEST_F(ScriptRunnerTest, SceneLoadsByNameInTheFrameItRuns) {
-    for (const char* name : {"PlayScene", "CannonMenu", "BackgroundMenu", "HomeScene"}) {
-        auto out = run(std::string("scene ") + name + "\ndump scene");
+    for (std::string_view name : {scenes::PlayScene, scenes::CannonMenu, scenes::BackgroundMenu, scenes::HomeScene}) {
+        auto out = run("scene " + std::string(name) + "\ndump scene");
         ASSERT_EQ(out.code, 0) << name;
-        EXPECT_EQ(out.lines.at(0)["name"], name);
+        EXPECT_EQ(out.lines.at(0)["name"], std::string(name));
     }
     auto before = frameCount();
     auto out = run("scene PlayScene\nscene Nowhere\ndump scene");
@@ -180,7 +181,7 @@ TEST_F(ScriptRunnerTest, SceneLoadsByNameInTheFrameItRuns) {
     ASSERT_EQ(out.lines.size(), 1u);
     EXPECT_EQ(out.lines[0]["line"], 2);
     EXPECT_EQ(frameCount(), before + 1);
-    EXPECT_EQ(engine().scenes().activeName(), "PlayScene");
+    EXPECT_EQ(engine().scenes().activeName(), scenes::PlayScene);
 }
 
 TEST_F(ScriptRunnerTest, MalformedScriptsFailBeforeAnyFrameWithQuietStderr) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 
+#include "interface/SceneNames.h"
 #include "play/EnimyGenScript.h"
 #include "tests/support/GameFixture.h"
 
@@ -31,7 +32,7 @@ class StoneLivesTest : public GameFixture {};
 
 // Every cut sums to the level's points, and the target counts each big stone's two children.
 TEST_F(StoneLivesTest, LivesSumToTheLevelPointsAndTheTargetCountsSplitChildren) {
-    load("PlayScene");
+    load(scenes::PlayScene);
     auto* gen = world().findObjectOfType<EnimyGenScript>();
     ASSERT_NE(gen, nullptr);
     for (int points : {50, 70, 5490, 613000}) {

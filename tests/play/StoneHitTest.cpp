@@ -6,6 +6,7 @@
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "interface/SavedKeys.h"
+#include "interface/Tags.h"
 #include "interface/UIManagerSript.h"
 #include "play/ProcessBarScript.h"
 #include "services/AudioManagerScript.h"
@@ -124,7 +125,7 @@ TEST_F(StoneHitTest, OtherObjectsEnteringTheAreaAreIgnored) {
     play();
     px::SceneObject& s = stone(Small, "1");
     px::SceneObject& b = bullet();
-    b.setTag("Untagged");
+    b.setTag(tags::Untagged);
     hit(s, b);
     step();
     EXPECT_TRUE(s.handle());
@@ -182,7 +183,7 @@ TEST_F(StoneHitTest, BigStonesSplitIntoTwoSmallStonesOfHalfTheirStartingLife) {
         px::Text::inSubtree(s).at(0)->text = "1";
         hit(s, bullet());
         step();
-        auto small = tagged("Enimy1");
+        auto small = tagged(tags::Enimy1);
         ASSERT_EQ(static_cast<int>(small.size()), c.children);
         for (px::SceneObject* child : small) {
             EXPECT_EQ(child->name(), c.childName);
@@ -200,7 +201,7 @@ TEST_F(StoneHitTest, SplitChildrenNeverSplitAgain) {
     px::Text::inSubtree(s).at(0)->text = "1";
     hit(s, bullet());
     step(2);
-    auto children = tagged("Enimy1");
+    auto children = tagged(tags::Enimy1);
     ASSERT_EQ(children.size(), 2u);
     EXPECT_EQ(children[0]->getComponent<BallScript>()->TargetVelocity_Y, 1500.f) << "small-stone set-up";
     // The first child is pushed up toward "angleRight", the second toward "angleLeft".
@@ -214,7 +215,7 @@ TEST_F(StoneHitTest, SplitChildrenNeverSplitAgain) {
     px::PhysicsWorld& physics = *px::PhysicsWorld::of(engine);
     auto circle = [](px::SceneObject* o) { return o->getComponent<px::CircleCollider>(); };
     EXPECT_TRUE(physics.isIgnoring(*circle(children[0]), *circle(children[1])));
-    auto coins = tagged("Gold_Coin");
+    auto coins = tagged(tags::Gold_Coin);
     ASSERT_FALSE(coins.empty());
     for (px::SceneObject* coin : coins) {
         EXPECT_TRUE(physics.isIgnoring(*circle(children[0]), *circle(coin)));
@@ -223,8 +224,8 @@ TEST_F(StoneHitTest, SplitChildrenNeverSplitAgain) {
     px::Text::inSubtree(*children[0]).at(0)->text = "1";
     hit(*children[0], bullet());
     step();
-    EXPECT_EQ(tagged("Enimy1").size(), 1u);
-    EXPECT_EQ(tagged("Enimy2").size(), 0u);
+    EXPECT_EQ(tagged(tags::Enimy1).size(), 1u);
+    EXPECT_EQ(tagged(tags::Enimy2).size(), 0u);
 }
 
 }  // namespace

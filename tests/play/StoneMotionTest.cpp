@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/Body.h"
+#include "interface/SceneNames.h"
 #include "tests/play/PlayField.h"
 
 namespace {
@@ -33,10 +34,10 @@ class StoneSetupTest : public ::testing::TestWithParam<SetupCase> {};
 TEST_P(StoneSetupTest, SpeedsAndGravityByKindAndScreen) {
     const SetupCase c = GetParam();
     GameHarness h(c.screen);
-    h.load("PlayScene");
-    auto* gen = h.world().findObjectOfType<EnimyGenScript>();
-    ASSERT_NE(gen, nullptr);
-    px::SceneObject& s = h.world().clone(*gen->stone[c.kind], {200, 1000, 0}, 0, h.world().findByName("Canvas"));
+    h.load(scenes::PlayScene);
+    ASSERT_NE(h.world().findObjectOfType<EnimyGenScript>(), nullptr);
+    px::SceneObject& s =
+        h.world().clone(PlayField::stoneTemplate(h.world(), c.kind), {200, 1000, 0}, 0, h.world().findByName("Canvas"));
     s.setName("5");
     h.step();
     auto& ball = *s.getComponent<BallScript>();
