@@ -306,6 +306,9 @@ DesktopAdSdk::DesktopAdSdk(Engine& engine, HouseAdArt art)
 DesktopAdSdk::~DesktopAdSdk() {
     impl_->video.reset();
     impl_->live.clear();
+    // The video's screen (and any other left) must not keep a close button that calls into it.
+    for (ObjectHandle& h : impl_->orphans) impl_->remove(h);
+    impl_->orphans.clear();
 }
 
 void DesktopAdSdk::initialize(const std::string& appId) {
