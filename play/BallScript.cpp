@@ -108,7 +108,7 @@ void BallScript::hit(SceneObject& bullet) {
     auto points = static_cast<std::int64_t>(std::nearbyint(static_cast<double>(fire_power)));
     if (enimyGenScript) enimyGenScript->level_target_completed += points;
     auto points32 = static_cast<int>(std::nearbyint(fire_power));
-    ProcessBarScript::CurrentXp += static_cast<float>(points32);
+    ProcessBarScript::CurrentXp(engine()) += static_cast<float>(points32);
     if (uIManagerSript) uIManagerSript->myScore += points32;
 }
 

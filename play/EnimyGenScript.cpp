@@ -114,7 +114,7 @@ void EnimyGenScript::levelUp() {
     if (getlevel == 15 || getlevel == 85 || getlevel >= 110)
         keys::set(store, keys::thisLevel_Point, std::to_string(level_target_completed));
     level_target_completed = 0;
-    ProcessBarScript::CurrentXp = 0;
+    ProcessBarScript::CurrentXp(engine()) = 0;
     Temp_target = 0;
     nextLevelFlag = 1;
     leveComplateDialogActive = 0;

@@ -16,7 +16,7 @@ namespace {
 class StoneHitTest : public PlayField {
 protected:
     int explosions() {
-        for (const auto& s : AudioManagerScript::instance->sound)
+        for (const auto& s : AudioManagerScript::instance(engine)->sound)
             if (s.name == "BallExplosion") return audio().state(s.audioSource->voice())->counts.starts;
         return -1;
     }
@@ -83,14 +83,14 @@ TEST_F(StoneHitTest, EveryHitScoresTheFullPowerOnAllFourCounters) {
         auto* ui = world().findObjectOfType<UIManagerSript>();
         ASSERT_NE(ui, nullptr);
         const std::int64_t levelBefore = gen().level_target_completed;
-        const float barBefore = ProcessBarScript::CurrentXp;
+        const float barBefore = ProcessBarScript::CurrentXp(engine);
         const int runBefore = ui->myScore;
         px::SceneObject& s = stone(Small, c.life);
         hit(s, bullet());
         step();
         EXPECT_EQ(keys::get(store(), keys::Current_Score), c.score);
         EXPECT_EQ(gen().level_target_completed - levelBefore, c.points);
-        EXPECT_FLOAT_EQ(ProcessBarScript::CurrentXp - barBefore, static_cast<float>(c.points));
+        EXPECT_FLOAT_EQ(ProcessBarScript::CurrentXp(engine) - barBefore, static_cast<float>(c.points));
         EXPECT_EQ(ui->myScore - runBefore, c.points);
     }
 }
