@@ -97,6 +97,5 @@ void BallScript::ignoreColision(SceneObject& stoneObject) {
     px::PhysicsWorld* physics = px::PhysicsWorld::of(engine());
     auto* mine = stoneObject.getComponent<px::CircleCollider>();
     if (!physics || !mine) return;
-    std::vector<SceneObject*> others;
-    play::ignoreTagged<px::CircleCollider>(world(), *physics, *mine, {"Enimy1", "Enimy2", "Enimy0", "Gold_Coin"}, others);
+    play::ignoreTagged<px::CircleCollider>(*physics, *mine, {"Enimy1", "Enimy2", "Enimy0", "Gold_Coin"});
 }

@@ -94,10 +94,8 @@ void EnimyGenScript::release() {
     made.setName(lifeText);
 
     if (px::PhysicsWorld* physics = px::PhysicsWorld::of(engine()))
-        if (auto* mine = made.getComponent<px::CircleCollider>()) {
-            std::vector<SceneObject*> others;
-            play::ignoreTagged<px::CircleCollider>(world(), *physics, *mine, {"Enimy2", "Enimy1", "Enimy0"}, others);
-        }
+        if (auto* mine = made.getComponent<px::CircleCollider>())
+            play::ignoreTagged<px::CircleCollider>(*physics, *mine, {"Enimy2", "Enimy1", "Enimy0"});
     if (auto* body = made.getComponent<px::Body>())
         body->addForce(right ? px::Vec2{-1, 0} * 15000.f : px::Vec2{1, 0} * 100000.f);
     startSequence(addGravityOnBall(made.handle()));

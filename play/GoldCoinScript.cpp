@@ -20,8 +20,8 @@ void GoldCoinScript::update() {
     px::PhysicsWorld* physics = px::PhysicsWorld::of(engine());
     auto* mine = object().getComponent<px::CircleCollider>();
     if (!physics || !mine) return;
-    play::ignoreTagged<px::CapsuleCollider>(world(), *physics, *mine, {"bulletTag"}, scratch_);
-    play::ignoreTagged<px::CircleCollider>(world(), *physics, *mine, {"Enimy0", "Enimy1", "Enimy2", "Gold_Coin"}, scratch_);
+    passBullets_.confirm<px::CapsuleCollider>(*physics, *mine, {"bulletTag"});
+    passOthers_.confirm<px::CircleCollider>(*physics, *mine, {"Enimy0", "Enimy1", "Enimy2", "Gold_Coin"});
 }
 
 void GoldCoinScript::onCollision(const px::Contact& contact) {
