@@ -42,7 +42,7 @@ public:
 
 private:
     px::Input& input() { return *px::Input::of(engine_); }
-    px::SavedStore& store() { return *engine_.find<px::SavedStore>(); }
+    px::SavedStore& store() { return engine_.require<px::SavedStore>("the bot"); }
 
     void press(const char* name) {
         if (px::SceneObject* o = engine_.world().findByName(name))

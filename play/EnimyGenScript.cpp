@@ -16,7 +16,7 @@ using px::SceneObject;
 namespace numbers = px::numbers;
 
 namespace {
-px::SavedStore& storeOf(px::Engine& e) { return *e.find<px::SavedStore>(); }
+px::SavedStore& storeOf(px::Engine& e) { return e.require<px::SavedStore>("EnimyGenScript"); }
 }  // namespace
 
 void EnimyGenScript::awake() {

@@ -30,7 +30,7 @@ void GoldCoinScript::onCollision(const px::Contact& contact) {
     if (tag != "Player" && tag != "Wheel") return;
     // A coin is collected once, even when the body and a wheel report it in the same step.
     if (object().isDestroying()) return;
-    px::SavedStore& store = *engine().find<px::SavedStore>();
+    px::SavedStore& store = engine().require<px::SavedStore>("GoldCoinScript");
     auto value = px::numbers::parseWholeNumber64(object().name());
     auto total = keys::tryWhole64(store, keys::Total_Score);
     if (!value || !total) return;

@@ -32,7 +32,7 @@ void GunScript::hit() {
     if (SceneObject* p = pouse.get()) world().destroy(*p);
     vibratePhone();
     gameover = true;
-    px::SavedStore& store = *engine().find<px::SavedStore>();
+    px::SavedStore& store = engine().require<px::SavedStore>("GunScript");
     int used = keys::get(store, keys::getExtralife_Used);
     log().error("Colision false");
     if (CannonAnimetions) CannonAnimetions->setEnabled(false);
@@ -60,7 +60,7 @@ px::Sequence GunScript::changBtnText(int getExtralife_Used) {
         show(*content, 1, offer);
         show(*content, 2, !offer);
         if (offer) show(*content, 3, false);
-        px::SavedStore& store = *engine().find<px::SavedStore>();
+        px::SavedStore& store = engine().require<px::SavedStore>("GunScript");
         if (px::Text* level = firstText(content->child(4)))
             level->text = "Level " + keys::get(store, keys::Current_Level);
     }
@@ -74,7 +74,7 @@ px::Sequence GunScript::activePlayer_colider() {
         if (auto* collider = object().child(1).getComponent<px::Collider>()) collider->setEnabled(false);
     image = object().getComponent<px::Image>();
     if (image) image->color.a = 1;
-    keys::set(*engine().find<px::SavedStore>(), keys::extraLifePalayer, 0);
+    keys::set(engine().require<px::SavedStore>("GunScript"), keys::extraLifePalayer, 0);
 }
 
 px::Sequence GunScript::GameOver() {
