@@ -4,26 +4,34 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Bot.h"
 #include "app/Game.h"
 #include "app/Options.h"
+#include "app/WorldHash.h"
 
 namespace {
 
-app::BotReport play(std::uint64_t seed, long frames) {
+struct Played {
+    app::BotReport report;
+    std::uint64_t world = 0;  // hash of every object's name, tag, place and velocity at the end
+};
+
+Played play(std::uint64_t seed, long frames) {
     std::string pattern = (std::filesystem::temp_directory_path() / "pellarix-bot-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     app::Options o;
     o.headless = true;
     o.seed = seed;
     o.dataDir = pattern;
-    app::BotReport r;
+    Played r;
     {
         app::Game game(o);
-        r = app::runBot(game, frames);
+        r.report = app::runBot(game, frames);
+        r.world = app::worldHash(game.engine().world());
     }
     std::filesystem::remove_all(pattern);
     return r;
@@ -31,19 +39,20 @@ app::BotReport play(std::uint64_t seed, long frames) {
 
 TEST(BotTest, ASeededRunReplaysExactlyAndPlaysTheGame) {
     const long frames = 60 * 60;
-    app::BotReport a = play(7, frames), b = play(7, frames);
+    Played first = play(7, frames), again = play(7, frames), other = play(8, frames);
+    const app::BotReport& a = first.report;
     EXPECT_EQ(a.frames, frames);
-    EXPECT_EQ(a.stonesDestroyed, b.stonesDestroyed);
-    EXPECT_EQ(a.coinsCollected, b.coinsCollected);
-    EXPECT_EQ(a.gameOvers, b.gameOvers);
-    EXPECT_EQ(a.levelsCompleted, b.levelsCompleted);
+    EXPECT_EQ(first.world, again.world) << "the whole world replays: every object, where it is and how it moves";
+    EXPECT_NE(first.world, other.world) << "another seed plays another game";
+    EXPECT_EQ(a.stonesDestroyed, again.report.stonesDestroyed);
+    EXPECT_EQ(a.stonesByTenMinutes, (std::vector<long>{a.stonesDestroyed}));
     EXPECT_GT(a.stonesDestroyed, 5) << "a minute of play breaks stones";
     EXPECT_GT(a.coinsCollected, 0);
     std::ostringstream line;
     app::printReport(a, line);
     nlohmann::json j = nlohmann::json::parse(line.str());
     for (const char* key : {"levelsCompleted", "stonesDestroyed", "coinsCollected", "gameOvers", "frames",
-                            "meanFrameMicros", "worstFrameMicros"})
+                            "meanFrameMicros", "stonesByTenMinutes", "worstFrameMicros"})
         EXPECT_TRUE(j.contains(key)) << key;
 }
 
