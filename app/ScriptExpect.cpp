@@ -9,7 +9,9 @@ namespace app {
 
 namespace {
 
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 // Numbers as the dumps print them, so 0.1 stored as a float meets 0.1 written in the script.
 nlohmann::json comparable(const nlohmann::json& v) {
@@ -42,7 +44,8 @@ std::pair<std::string, nlohmann::json> actualValue(const ScriptCommand& c, px::E
         case ExpectSubject::Log: {
             const px::LogLevel level = c.property == "error" ? px::LogLevel::Error : px::LogLevel::Info;
             const std::string& text = c.expected.get_ref<const std::string&>();
-            return {"log " + c.property, engine.log().contains(level, text) ? nlohmann::json(text) : nlohmann::json()};
+            return {"log " + c.property,
+                    engine.log().contains(level, text) ? nlohmann::json(text) : nlohmann::json()};
         }
     }
     return {"", nullptr};

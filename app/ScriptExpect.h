@@ -3,10 +3,9 @@
 // value the script wants, so a flow checks itself. A mismatch is reported with both values as
 // JSON and ends the run with its own exit code.
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "app/ScriptCommand.h"
 
@@ -29,6 +28,7 @@ struct ExpectMismatch {
 
 // Checks one Expect command against the game; the mismatch when it is not met. Numbers compare
 // after the dumps' rounding (6 significant digits).
-std::optional<ExpectMismatch> checkExpectation(const ScriptCommand& c, px::Engine& engine, const px::SavedStore* store);
+std::optional<ExpectMismatch> checkExpectation(const ScriptCommand& c, px::Engine& engine,
+                                               const px::SavedStore* store);
 
 }  // namespace app

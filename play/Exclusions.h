@@ -23,7 +23,8 @@ public:
     // tags (`mine` itself is skipped), looking only at colliders new since the last call. An
     // object is judged by the tag it has when its collider joins the world.
     template <class T>
-    void confirm(px::PhysicsWorld& physics, px::Collider& mine, std::initializer_list<std::string_view> tags) {
+    void confirm(px::PhysicsWorld& physics, px::Collider& mine,
+                 std::initializer_list<std::string_view> tags) {
         // Mine went live again (its pairs were forgotten) or this is another collider: start over.
         if (mine.joinStamp() != mineStamp_ || &physics != physics_) {
             mineStamp_ = mine.joinStamp();
@@ -46,7 +47,8 @@ private:
 
 // The rule applied once, for a collider just made.
 template <class T>
-void ignoreTagged(px::PhysicsWorld& physics, px::Collider& mine, std::initializer_list<std::string_view> tags) {
+void ignoreTagged(px::PhysicsWorld& physics, px::Collider& mine,
+                  std::initializer_list<std::string_view> tags) {
     Exclusion once;
     once.confirm<T>(physics, mine, tags);
 }

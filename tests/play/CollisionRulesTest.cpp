@@ -39,12 +39,14 @@ TEST_F(CollisionRulesTest, LayersSayWhatReallyCollides) {
         const char *a, *b;
         bool meet;
     } pairs[] = {
-        {"big", "big", false},     {"big", "small", false},   {"small", "heavy", false}, {"big", "coin", false},
-        {"small", "coin", false},  {"heavy", "coin", false},  {"coin", "coin", false},   {"coin", "bullet", false},
-        {"big", "bullet", false},  {"bullet", "bullet", false}, {"bullet", "cannon", false},
-        {"bullet", "area", true},  {"bullet", "wall", true},  {"big", "ground", true},   {"small", "wall", true},
-        {"big", "cannon", true},   {"coin", "cannon", true},  {"coin", "ground", true},  {"coin", "wall", true},
-        {"area", "ground", false}, {"area", "cannon", false}, {"cannon", "ground", false},
+        {"big", "big", false},       {"big", "small", false},     {"small", "heavy", false},
+        {"big", "coin", false},      {"small", "coin", false},    {"heavy", "coin", false},
+        {"coin", "coin", false},     {"coin", "bullet", false},   {"big", "bullet", false},
+        {"bullet", "bullet", false}, {"bullet", "cannon", false}, {"bullet", "area", true},
+        {"bullet", "wall", true},    {"big", "ground", true},     {"small", "wall", true},
+        {"big", "cannon", true},     {"coin", "cannon", true},    {"coin", "ground", true},
+        {"coin", "wall", true},      {"area", "ground", false},   {"area", "cannon", false},
+        {"cannon", "ground", false},
     };
     for (const Pair& p : pairs) EXPECT_EQ(meets(*c[p.a], *c[p.b]), p.meet) << p.a << " / " << p.b;
 }
