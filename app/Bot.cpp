@@ -22,6 +22,8 @@ namespace app {
 
 namespace {
 
+constexpr long framesPerWindow = 10 * 60 * 60;  // ten minutes of 1/60 s frames
+
 class Pilot {
 public:
     explicit Pilot(Game& game) : engine_(game.engine()) {}
@@ -42,7 +44,7 @@ public:
 
 private:
     px::Input& input() { return *px::Input::of(engine_); }
-    px::SavedStore& store() { return *engine_.find<px::SavedStore>(); }
+    px::SavedStore& store() { return engine_.require<px::SavedStore>("the bot"); }
 
     void press(const char* name) {
         if (px::SceneObject* o = engine_.world().findByName(name))
@@ -131,14 +133,22 @@ private:
             live_.clear();
             return;
         }
-        std::unordered_set<std::uint64_t> now;
+        // By handle, not by address: a new stone may take the memory of one destroyed this frame.
+        now_.clear();
         for (std::string_view tag : tags::Stones) {
             engine_.world().findAllWithTag(tag, stones_);
-            for (px::SceneObject* s : stones_) now.insert(reinterpret_cast<std::uintptr_t>(s));
+            for (px::SceneObject* s : stones_) now_.insert(s->handle());
         }
-        for (std::uint64_t s : live_)
-            if (!now.count(s)) ++r.stonesDestroyed;
-        live_ = std::move(now);
+        long destroyed = 0;
+        for (const px::ObjectHandle& s : live_)
+            if (!now_.count(s)) ++destroyed;
+        r.stonesDestroyed += destroyed;
+        if (destroyed > 0) {
+            const auto window = static_cast<std::size_t>((r.frames - 1) / framesPerWindow);
+            if (r.stonesByTenMinutes.size() <= window) r.stonesByTenMinutes.resize(window + 1, 0);
+            r.stonesByTenMinutes[window] += destroyed;
+        }
+        live_.swap(now_);
         auto total = keys::tryWhole64(store(), keys::Total_Score).value_or(0);
         if (lastTotal_ >= 0 && total > lastTotal_) r.coinsCollected += total - lastTotal_;
         lastTotal_ = total;
@@ -155,7 +165,7 @@ private:
     int overFrames_ = 0, menuFrames_ = 0;
     std::vector<px::SceneObject*> stones_;
     std::vector<float> low_;
-    std::unordered_set<std::uint64_t> live_;
+    std::unordered_set<px::ObjectHandle> live_, now_;
     std::int64_t lastTotal_ = -1;
     int lastLevel_ = 0;
 };
@@ -166,6 +176,8 @@ BotReport runBot(Game& game, long frames) {
     BotReport r;
     Pilot pilot(game);
     for (long n = 0; n < frames && !game.engine().quitRequested(); ++n) pilot.step(r);
+    // Every window the run reached is listed, the quiet ones as 0.
+    if (r.frames > 0) r.stonesByTenMinutes.resize(static_cast<std::size_t>((r.frames - 1) / framesPerWindow + 1), 0);
     if (r.frames > 0) r.meanFrameMicros /= static_cast<double>(r.frames);
     return r;
 }
@@ -174,6 +186,7 @@ void printReport(const BotReport& r, std::ostream& out) {
     nlohmann::json j{{"levelsCompleted", r.levelsCompleted}, {"stonesDestroyed", r.stonesDestroyed},
                      {"coinsCollected", r.coinsCollected},   {"gameOvers", r.gameOvers},
                      {"frames", r.frames},                   {"meanFrameMicros", std::round(r.meanFrameMicros * 10) / 10},
+                     {"stonesByTenMinutes", r.stonesByTenMinutes},
                      {"worstFrameMicros", std::round(r.worstFrameMicros * 10) / 10}};
     out << j.dump() << '\n';
 }

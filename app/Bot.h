@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <vector>
 
 namespace app {
 
@@ -18,6 +19,8 @@ struct BotReport {
     long frames = 0;
     double meanFrameMicros = 0;   // physics steps + updates of the game's behaviours (no drawing)
     double worstFrameMicros = 0;
+    // Stones destroyed in each ten minutes of frames, in order (the last window may be shorter).
+    std::vector<long> stonesByTenMinutes;
 };
 
 // Plays `frames` frames of 1/60 s on a headless game and returns what happened.

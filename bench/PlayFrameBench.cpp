@@ -45,6 +45,7 @@
 #include "interface/Tags.h"
 #include "play/BallScript.h"
 #include "play/EnimyGenScript.h"
+#include "play/GoldCoinScript.h"
 
 // Every allocation of the program goes through the counter.
 void* operator new(std::size_t n) {
@@ -264,6 +265,26 @@ void report(const Figures& f, GameSide& game, int rounds, int batch) {
                 static_cast<double>(heap::bytes) / f.frames, heap::allocations, f.frames);
 }
 
+// The coins' per-frame exclusion pass alone: every coin's update (which confirms that it passes
+// through bullets, stones and coins) run as one frame would, timed over many repetitions.
+void coinPass(GameSide& game, int repeats) {
+    std::vector<GoldCoinScript*> coins = game.engine.world().findObjectsOfType<GoldCoinScript>();
+    if (coins.empty()) return;
+    using Clock = std::chrono::steady_clock;
+    const long long before = heap::allocations;
+    heap::counting = true;
+    auto t0 = Clock::now();
+    for (int r = 0; r < repeats; ++r)
+        for (GoldCoinScript* c : coins) c->update();
+    auto t1 = Clock::now();
+    heap::counting = false;
+    const double us = std::chrono::duration<double, std::micro>(t1 - t0).count() / repeats;
+    std::printf("  coin exclusion pass  : %8.2f us a frame for %zu coins (%.3f us a coin; %zu bullets, %zu stones); "
+                "%lld allocations\n",
+                us, coins.size(), us / static_cast<double>(coins.size()), game.count("bulletTag"), game.stones(),
+                heap::allocations - before);
+}
+
 // Frames with a backtrace per allocation, then the most frequent call sites.
 void traceAllocations(GameSide& game, int frames) {
     heap::allocations = 0;
@@ -293,6 +314,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < warmUp; ++i) bare.step();
     Figures figures = measure(game, bare, rounds, batch);
     report(figures, game, rounds, batch);
+    coinPass(game, 2000);
     if (heap::allocations > 0) traceAllocations(game, traced);
     return 0;
 }

@@ -46,7 +46,10 @@ px::SceneObject& makeStone(px::Engine& engine, const StoneKind& kind) {
     s.addComponent<px::Body>(body);
     px::ColliderSettings solid;
     solid.friction = 0;
-    solid.bounciness = 1;
+    // A little springier than elastic: a wall returns a stone faster than it came, so one sent
+    // right at the least horizontal speed comes back from the right wall clearly above it and
+    // crosses the field (the ground sets the vertical speed after every bounce anyway).
+    solid.bounciness = 1.25f;
     solid.layer = layers::stone;
     solid.collidesWith = layers::stoneMeets;
     s.addComponent<px::CircleCollider>(kind.radius, solid);

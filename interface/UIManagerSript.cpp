@@ -24,7 +24,7 @@ using px::SceneObject;
 namespace numbers = px::numbers;
 
 namespace {
-px::SavedStore& storeOf(px::Engine& e) { return *e.find<px::SavedStore>(); }
+px::SavedStore& storeOf(px::Engine& e) { return e.require<px::SavedStore>("UIManagerSript"); }
 
 px::Text* textOf(px::ObjectHandle h) {
     SceneObject* o = h.get();

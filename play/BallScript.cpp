@@ -31,7 +31,7 @@ void BallScript::start() {
     enimyGenScript = w.findObjectOfType<EnimyGenScript>();
     body_ = object().getComponent<px::Body>();
 
-    px::SavedStore& store = *engine().find<px::SavedStore>();
+    px::SavedStore& store = engine().require<px::SavedStore>("BallScript");
     coinValue = keys::get(store, keys::Earn_Coin);
     fire_power = static_cast<float>(keys::get(store, keys::Fire_Power)) / 10.f - 9.f;
 
@@ -103,13 +103,13 @@ void BallScript::hit(SceneObject& bullet) {
         if (stoneLife.size() > 1) stoneLife[1]->text = numbers::lifeLabelDecimal(R);
     }
 
-    px::SavedStore& store = *engine().find<px::SavedStore>();
+    px::SavedStore& store = engine().require<px::SavedStore>("BallScript");
     double score = keys::readDouble(store, keys::Current_Score, log()) + fire_power;
     keys::set(store, keys::Current_Score, numbers::formatDouble(score));
     auto points = static_cast<std::int64_t>(std::nearbyint(static_cast<double>(fire_power)));
     if (enimyGenScript) enimyGenScript->level_target_completed += points;
     auto points32 = static_cast<int>(std::nearbyint(fire_power));
-    ProcessBarScript::CurrentXp += static_cast<float>(points32);
+    ProcessBarScript::CurrentXp(engine()) += static_cast<float>(points32);
     if (uIManagerSript) uIManagerSript->myScore += points32;
 }
 

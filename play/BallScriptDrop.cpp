@@ -98,6 +98,5 @@ void BallScript::ignoreColision(SceneObject& stoneObject) {
     px::PhysicsWorld* physics = px::PhysicsWorld::of(engine());
     auto* mine = stoneObject.getComponent<px::CircleCollider>();
     if (!physics || !mine) return;
-    std::vector<SceneObject*> others;
-    play::ignoreTagged<px::CircleCollider>(world(), *physics, *mine, {tags::Enimy1, tags::Enimy2, tags::Enimy0, tags::Gold_Coin}, others);
+    play::ignoreTagged<px::CircleCollider>(*physics, *mine, {tags::Enimy1, tags::Enimy2, tags::Enimy0, tags::Gold_Coin});
 }

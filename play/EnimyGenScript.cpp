@@ -22,7 +22,7 @@ using px::SceneObject;
 namespace numbers = px::numbers;
 
 namespace {
-px::SavedStore& storeOf(px::Engine& e) { return *e.find<px::SavedStore>(); }
+px::SavedStore& storeOf(px::Engine& e) { return e.require<px::SavedStore>("EnimyGenScript"); }
 }  // namespace
 
 void EnimyGenScript::awake() {
@@ -106,10 +106,8 @@ void EnimyGenScript::release() {
     made.setName(lifeText);
 
     if (px::PhysicsWorld* physics = px::PhysicsWorld::of(engine()))
-        if (auto* mine = made.getComponent<px::CircleCollider>()) {
-            std::vector<SceneObject*> others;
-            play::ignoreTagged<px::CircleCollider>(world(), *physics, *mine, {tags::Enimy2, tags::Enimy1, tags::Enimy0}, others);
-        }
+        if (auto* mine = made.getComponent<px::CircleCollider>())
+            play::ignoreTagged<px::CircleCollider>(*physics, *mine, {tags::Enimy2, tags::Enimy1, tags::Enimy0});
     if (auto* body = made.getComponent<px::Body>())
         body->addForce(right ? px::Vec2{-1, 0} * 15000.f : px::Vec2{1, 0} * 100000.f);
     startSequence(addGravityOnBall(made.handle()));
@@ -126,7 +124,7 @@ void EnimyGenScript::levelUp() {
     if (getlevel == 15 || getlevel == 85 || getlevel >= 110)
         keys::set(store, keys::thisLevel_Point, std::to_string(level_target_completed));
     level_target_completed = 0;
-    ProcessBarScript::CurrentXp = 0;
+    ProcessBarScript::CurrentXp(engine()) = 0;
     Temp_target = 0;
     nextLevelFlag = 1;
     leveComplateDialogActive = 0;

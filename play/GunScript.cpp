@@ -23,7 +23,7 @@ using px::SceneObject;
 using px::Vec3;
 
 namespace {
-px::SavedStore& store(px::Engine& e) { return *e.find<px::SavedStore>(); }
+px::SavedStore& store(px::Engine& e) { return e.require<px::SavedStore>("GunScript"); }
 }  // namespace
 
 void GunScript::awake() {

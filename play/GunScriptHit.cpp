@@ -33,7 +33,7 @@ void GunScript::hit() {
     if (SceneObject* p = pouse.get()) world().destroy(*p);
     vibratePhone();
     gameover = true;
-    px::SavedStore& store = *engine().find<px::SavedStore>();
+    px::SavedStore& store = engine().require<px::SavedStore>("GunScript");
     int used = keys::get(store, keys::getExtralife_Used);
     log().error("Colision false");
     if (CannonAnimetions) CannonAnimetions->setEnabled(false);
@@ -61,7 +61,7 @@ px::Sequence GunScript::changBtnText(int getExtralife_Used) {
         show(*content, GameOverRole::ExtraLife, offer);
         show(*content, GameOverRole::Retry, !offer);
         if (offer) show(*content, GameOverRole::Banner, false);
-        px::SavedStore& store = *engine().find<px::SavedStore>();
+        px::SavedStore& store = engine().require<px::SavedStore>("GunScript");
         if (px::Text* level = firstText(content->child(GameOverRole::Level)))
             level->text = "Level " + keys::get(store, keys::Current_Level);
     }
@@ -75,7 +75,7 @@ px::Sequence GunScript::activePlayer_colider() {
         if (auto* collider = object().child(CannonChild::Barrel).getComponent<px::Collider>()) collider->setEnabled(false);
     image = object().getComponent<px::Image>();
     if (image) image->color.a = 1;
-    keys::set(*engine().find<px::SavedStore>(), keys::extraLifePalayer, 0);
+    keys::set(engine().require<px::SavedStore>("GunScript"), keys::extraLifePalayer, 0);
 }
 
 px::Sequence GunScript::GameOver() {

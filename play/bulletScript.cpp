@@ -28,6 +28,6 @@ void bulletScript::onCollision(const px::Contact& contact) {
         auto* mine = object().getComponent<px::CircleCollider>();
         px::PhysicsWorld* physics = px::PhysicsWorld::of(engine());
         if (!mine || !physics) return;
-        play::ignoreTagged<px::CircleCollider>(world(), *physics, *mine, {tags::Gold_Coin}, scratch_);
+        passCoins_.confirm<px::CircleCollider>(*physics, *mine, {tags::Gold_Coin});
     }
 }

@@ -116,7 +116,7 @@ public:
     const ComponentList& components() const { return components_; }
 
     // A generation-checked handle that reads as gone once the object is destroyed.
-    ObjectHandle handle() const { return ObjectHandle(id_); }
+    ObjectHandle handle() const;
     World& world() const { return world_; }
     Engine& engine() const;
 

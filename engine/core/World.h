@@ -132,6 +132,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>>& siblingsOf(SceneObject& obj);
 
     Engine& engine_;
+    ObjectTable objects_{*this};  // before the objects, which it must outlive
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<std::unique_ptr<SceneObject>> templates_;
     std::unordered_map<std::string, std::vector<SceneObject*>, TextHash, std::equal_to<>> byName_;

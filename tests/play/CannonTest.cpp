@@ -84,7 +84,7 @@ TEST_F(CannonTest, FiresAtTheSavedSpeedAndNeverAtFiveHundred) {
     play();
     auto shots = [&] {
         int n = 0;
-        for (const auto& s : AudioManagerScript::instance->sound)
+        for (const auto& s : AudioManagerScript::instance(engine)->sound)
             if (s.name == "BulletFire") n = audio().state(s.audioSource->voice())->counts.starts;
         return n;
     };

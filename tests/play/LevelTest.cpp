@@ -114,7 +114,7 @@ TEST_F(LevelTest, LevelUpSavesTheBaseAtTheRangeEndsAndComputesTheNextLevel) {
             EXPECT_LE(extra, c.hi * c.unit);
         }
         EXPECT_EQ(gen().level_target_completed, 0);
-        EXPECT_EQ(ProcessBarScript::CurrentXp, 0);
+        EXPECT_EQ(ProcessBarScript::CurrentXp(engine), 0);
     }
 }
 

@@ -12,7 +12,7 @@ namespace {
 class AudioManagerTest : public GameFixture {
 protected:
     AudioManagerScript& manager() {
-        AudioManagerScript* m = AudioManagerScript::instance.get();
+        AudioManagerScript* m = AudioManagerScript::instance(engine).get();
         if (!m) throw std::runtime_error("no audio manager");
         return *m;
     }
