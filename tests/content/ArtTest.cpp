@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "content/Art.h"
+#include "content/Catalog.h"
+#include "content/Themes.h"
 #include "engine/render/TextureLibrary.h"
 
 namespace {
@@ -31,7 +33,11 @@ std::vector<Expected> documentedTextures() {
     numbered("cannon_", 10, "_body", 256, 160);
     numbered("cannon_", 10, "_barrel", 128, 200);
     numbered("cannon_", 10, "_wheel", 96, 96);
-    numbered("theme_", 10, "", 540, 960);
+    for (const content::catalog::ThemeEntry& theme : content::catalog::themes) {
+        out.push_back({content::thumbnailTexture(theme), content::thumbnailSize.width, content::thumbnailSize.height});
+        for (const content::catalog::DecorationPiece& piece : theme.decoration)
+            out.push_back({content::catalog::pieceTexture(theme, piece), piece.width, piece.height});
+    }
     for (const Expected& e : std::vector<Expected>{
              {"dust", 128, 128},      {"spark", 64, 64},         {"star_particle", 64, 64}, {"ring_flash", 128, 128},
              {"coin_flash", 128, 128}, {"ground", 1080, 160},    {"wall", 32, 512},         {"panel", 512, 512},
@@ -133,7 +139,8 @@ TEST_F(ArtTest, StoneIsAnOpaqueDiscAndSkinsStayOnIt) {
 
 TEST_F(ArtTest, FullScreenPiecesAreOpaque) {
     std::vector<std::string> opaque{"ground", "shade"};
-    for (int i = 0; i < 10; ++i) opaque.push_back("theme_" + std::to_string(i));
+    for (const content::catalog::ThemeEntry& theme : content::catalog::themes)
+        opaque.push_back(content::thumbnailTexture(theme));
     for (const std::string& name : opaque) {
         SCOPED_TRACE(name);
         const px::PixelImage& img = image(name);
