@@ -11,10 +11,11 @@ namespace content::art {
 namespace {
 
 // A cloud filling most of the image, seeded for its outline.
-void cloudPiece(PixelImage& image, Color body, Color shade, std::uint32_t seed, float widthShare = 0.92f) {
+void cloudPiece(PixelImage& image, Color body, Color shade, std::uint32_t seed, float widthShare = 0.88f) {
     Painter p(image);
     const float w = float(image.width()), h = float(image.height());
-    cloud(p, {w * 0.5f, h * 0.5f}, w * widthShare, body, shade, seed);
+    // The billows rise well above the centre, so the cloud sits low in its image.
+    cloud(p, {w * 0.5f, h * 0.64f}, w * widthShare, body, shade, seed);
 }
 
 // A hot-air balloon: an envelope with gores in two colours, ropes and a basket.
@@ -151,7 +152,7 @@ void paintCloudLong(PixelImage& image) {
     cloudPiece(image, grey(1.f, 0.95f), Color::hex(0xDCEEFA, 0.95f), 102u);
 }
 void paintCloudSmall(PixelImage& image) {
-    cloudPiece(image, grey(1.f), Color::hex(0xD6EAF8), 103u, 0.7f);
+    cloudPiece(image, grey(1.f), Color::hex(0xD6EAF8), 103u);
 }
 void paintCloudSmoky(PixelImage& image) {
     cloudPiece(image, Color::hex(0xF2F0EE), Color::hex(0xB8B4B4), 104u);

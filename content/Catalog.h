@@ -96,9 +96,9 @@ inline std::string pieceTexture(const ThemeEntry& theme, const DecorationPiece& 
 namespace pieces {
 using namespace art;
 inline constexpr DecorationPiece whiteClouds[] = {
-    {"cloud_0", PieceRole::Cloud, 384, 200, paintCloudPuffy, 2.1f},
-    {"cloud_1", PieceRole::Cloud, 448, 180, paintCloudLong, 2.4f},
-    {"cloud_2", PieceRole::Cloud, 256, 150, paintCloudSmall, 1.3f},
+    {"cloud_0", PieceRole::Cloud, 384, 192, paintCloudPuffy, 2.1f},
+    {"cloud_1", PieceRole::Cloud, 448, 224, paintCloudLong, 2.4f},
+    {"cloud_2", PieceRole::Cloud, 256, 128, paintCloudSmall, 1.3f},
 };
 inline constexpr DecorationPiece festival[] = {
     {"balloon_0", PieceRole::Balloon, 160, 210, paintBalloonRed, 0.62f},
@@ -108,21 +108,21 @@ inline constexpr DecorationPiece festival[] = {
 };
 inline constexpr DecorationPiece dayPlane[] = {{"plane", PieceRole::Plane, 288, 120, paintPlaneDay, 1.4f}};
 inline constexpr DecorationPiece town[] = {
-    {"cloud_0", PieceRole::Cloud, 384, 200, paintCloudSmoky, 2.1f},
+    {"cloud_0", PieceRole::Cloud, 384, 192, paintCloudSmoky, 2.1f},
     {"smoke", PieceRole::Smoke, 64, 64, paintSmokePuff, 0.33f},
 };
 inline constexpr DecorationPiece railway[] = {
-    {"cloud_0", PieceRole::Cloud, 384, 200, paintCloudPuffy, 2.1f},
+    {"cloud_0", PieceRole::Cloud, 384, 192, paintCloudPuffy, 2.1f},
     {"train", PieceRole::Train, 840, 120, paintTrain, 4.2f},
 };
 inline constexpr DecorationPiece river[] = {
-    {"cloud_0", PieceRole::Cloud, 384, 200, paintCloudPuffy, 2.1f},
+    {"cloud_0", PieceRole::Cloud, 384, 192, paintCloudPuffy, 2.1f},
     {"boat", PieceRole::Boat, 200, 150, paintRiverBoat, 0.95f},
 };
 inline constexpr DecorationPiece nightPlane[] = {
     {"plane", PieceRole::Plane, 288, 120, paintPlaneNight, 1.4f}};
 inline constexpr DecorationPiece bay[] = {
-    {"cloud_0", PieceRole::Cloud, 384, 200, paintCloudRosy, 2.1f},
+    {"cloud_0", PieceRole::Cloud, 384, 192, paintCloudRosy, 2.1f},
     {"boat", PieceRole::Boat, 200, 220, paintSailboat, 0.95f},
 };
 }  // namespace pieces

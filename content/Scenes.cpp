@@ -10,7 +10,7 @@ void registerScenes(px::Engine& engine) {
     scenes.add(0, "HomeScene", buildHomeScene);
     scenes.add(1, "PlayScene", buildPlayScene);
     scenes.add(2, "CannonMenu", [](px::Engine& e) { buildMenuScene(e, "Cannons"); });
-    scenes.add(3, "BackgroundMenu", [](px::Engine& e) { buildMenuScene(e, "Backgrounds"); });
+    scenes.add(3, "BackgroundMenu", buildBackgroundMenuScene);
 }
 
 }  // namespace content

@@ -45,7 +45,7 @@ std::vector<Expected> documentedTextures() {
              {"bar_fill", 600, 48},   {"title_strip", 1000, 110}, {"hand", 180, 220},       {"shade", 8, 8}})
         out.push_back(e);
     for (const char* icon : {"sound_on", "sound_off", "pause", "play", "home", "menu", "cannon", "skin", "star", "share",
-                             "close", "retry", "video", "upgrade", "lightning", "power", "clock"})
+                             "close", "retry", "video", "upgrade", "lightning", "power", "clock", "lock", "check"})
         out.push_back({std::string("icon_") + icon, 128, 128});
     return out;
 }
