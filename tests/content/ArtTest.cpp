@@ -14,6 +14,7 @@
 #include "content/Catalog.h"
 #include "content/Themes.h"
 #include "engine/render/TextureLibrary.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -163,3 +164,26 @@ TEST_F(ArtTest, PaintingTwiceGivesTheSamePixels) {
 }
 
 }  // namespace
+
+// The theme pictures are painted at the size they are shown at on each screen, fully opaque.
+TEST(ThemePictures, PaintedAtTheScreensSizeForEveryTheme) {
+    for (const px::Screen screen : {px::Screen{720, 1280}, px::Screen{1080, 2400}}) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+        GameHarness game(screen);
+        game.load("HomeScene");
+        const content::PictureSize size = content::pictureSize(screen);
+        EXPECT_EQ(size.width, int(float(screen.width) * content::pictureCover + 0.5f));
+        auto* library = game.engine.find<px::TextureLibrary>();
+        for (const content::catalog::ThemeEntry& theme : content::catalog::themes) {
+            SCOPED_TRACE(std::string(theme.textureStem));
+            const px::PixelImage* img = library->image(library->id(theme.textureStem));
+            ASSERT_NE(img, nullptr);
+            EXPECT_EQ(img->width(), size.width);
+            EXPECT_EQ(img->height(), size.height);
+            int see = 0;
+            for (int y = 0; y < img->height(); y += 7)
+                for (int x = 0; x < img->width(); x += 7) see += img->pixel(x, y).a != 255;
+            EXPECT_EQ(see, 0) << "see-through pixels";
+        }
+    }
+}
