@@ -11,11 +11,11 @@ namespace content::art {
 namespace {
 
 // A cloud filling most of the image, seeded for its outline.
-void cloudPiece(PixelImage& image, Color body, Color shade, std::uint32_t seed, float widthShare = 0.88f) {
+void cloudPiece(PixelImage& image, Color body, Color shade, std::uint32_t seed, float widthShare = 0.8f) {
     Painter p(image);
     const float w = float(image.width()), h = float(image.height());
     // The billows rise well above the centre, so the cloud sits low in its image.
-    cloud(p, {w * 0.5f, h * 0.64f}, w * widthShare, body, shade, seed);
+    cloud(p, {w * 0.5f, h * 0.68f}, w * widthShare, body, shade, seed);
 }
 
 // A hot-air balloon: an envelope with gores in two colours, ropes and a basket.

@@ -61,15 +61,15 @@ px::Button& slide(px::SceneObject& strip, int i, int unlockLevel) {
 
 // "PurchaseDialog": child 0 the close button, child 1 the message, then its panel.
 px::SceneObject& purchaseDialog(px::SceneObject& ui) {
-    px::SceneObject& dialog = image(ui, "PurchaseDialog", "shade", {1080, 1920},
+    px::SceneObject& dialog = image(ui, "PurchaseDialog", "shade", {1600, 3600},
                                     px::Color{0.04f, 0.05f, 0.12f, 0.6f}, {}, order + 20)
                                   .object();
-    px::Button& close = button(dialog, "btnDialogClose", "button_round", {120, 120}, {330, 200}, colors::red,
+    px::Button& close = button(dialog, "btnDialogClose", "button_round", {120, 120}, {380, 210}, colors::red,
                                "", nullptr, order + 23);
     icon(close.object(), "icon_close", 62, order + 24);
-    text(dialog, "message", "", 54, {0, 0}, colors::ink, order + 22, 0);
-    image(dialog, "box", "panel", {780, 500}, colors::white, {0, 0}, order + 21);
-    image(dialog, "lockIcon", "icon_lock", {110, 110}, colors::purple, {0, 150}, order + 22);
+    text(dialog, "message", "", 50, {0, -40}, colors::ink, order + 22, 0);
+    image(dialog, "box", "panel", {880, 520}, colors::white, {0, 0}, order + 21);
+    image(dialog, "lockIcon", "icon_lock", {120, 120}, colors::purple, {0, 120}, order + 22);
     dialog.setActive(false);
     return dialog;
 }
