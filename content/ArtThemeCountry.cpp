@@ -104,19 +104,24 @@ void paintRailway(PixelImage& image) {
     f.hills(600, {{60, 300}, {20, 120}}, 0.7f, Color::hex(0x9CB8E0), Color::hex(0xC0D4F0));
     f.hills(650, {{18, 330}, {8, 140}}, 2.5f, Color::hex(0x8FD07A), Color::hex(0xB6EA9E));
     treeLine(f, 650, {{18, 330}, {8, 140}}, 2.5f, 9, 34, Color::hex(0x5FAF4C), 21u);
-    const float bank = f.y(684), rail = f.y(692);
+    // A double track on a wide embankment: the trains run on the upper one in play and on the
+    // lower one on the home screen, where the picture stands higher.
+    const float bank = f.y(684);
     f.p.fill(Shape::rect({0, bank}, {f.W, f.H - bank}),
-             Paint::vertical(bank, f.y(760), Color::hex(0xB89368), Color::hex(0x8E6C48)));
-    f.p.fill(Shape::rect({0, bank}, {f.W, f.s(4)}), Color::hex(0xD8B88A));
-    // Sleepers, then the two rails.
-    for (float x = 0; x < f.W; x += f.s(16))
-        f.p.fill(Shape::rect({x, rail - f.s(3)}, {f.s(9), f.s(10)}), Color::hex(0x6A4528));
-    for (float dy : {-1.f, 5.f})
-        f.p.fill(Shape::rect({0, rail + f.s(dy) - f.s(1.5f)}, {f.W, f.s(3)}), Color::hex(0x5A6270));
-    f.p.fill(Shape::rect({0, rail - f.s(2.5f)}, {f.W, f.s(1)}), Color::hex(0xC8D0DC));
-    f.hills(780, {{10, 360}, {5, 130}}, 1.5f, Color::hex(0x6CC055), Color::hex(0x92DE78));
+             Paint::vertical(bank, f.y(800), Color::hex(0xC29C70), Color::hex(0x9A7650)));
+    f.p.fill(Shape::rect({0, bank}, {f.W, f.s(4)}), Color::hex(0xDCC090));
+    for (const float designRail : {692.f, 763.f}) {
+        const float rail = f.y(designRail);
+        f.p.fill(Shape::rect({0, rail - f.s(6)}, {f.W, f.s(16)}), Color::hex(0x8E8A84));
+        for (float x = 0; x < f.W; x += f.s(16))
+            f.p.fill(Shape::rect({x, rail - f.s(3)}, {f.s(9), f.s(10)}), Color::hex(0x6A4528));
+        for (float dy : {-1.f, 5.f})
+            f.p.fill(Shape::rect({0, rail + f.s(dy) - f.s(1.5f)}, {f.W, f.s(3)}), Color::hex(0x5A6270));
+        f.p.fill(Shape::rect({0, rail - f.s(2.5f)}, {f.W, f.s(1)}), Color::hex(0xC8D0DC));
+    }
+    f.hills(800, {{6, 360}, {3, 130}}, 1.5f, Color::hex(0x6CC055), Color::hex(0x92DE78));
     f.hills(850, {{8, 300}, {4, 110}}, 4.f, lawn, lawnLip);
-    flowers(f.p, f.W, f.y(790), f.y(900), 30, 29u);
+    flowers(f.p, f.W, f.y(810), f.y(900), 30, 29u);
 }
 
 void paintRiver(PixelImage& image) {
@@ -128,27 +133,28 @@ void paintRiver(PixelImage& image) {
     treeLine(f, 640, far, 1.3f, 8, 40, Color::hex(0x62B24E), 33u);
     // The far bank, the water and the near bank.
     f.hills(680, {{4, 260}, {2, 90}}, 0.2f, Color::hex(0x5CAE48), Color::hex(0x86D06C));
-    const float top = f.y(692), bottom = f.y(800);
+    // Deep enough that the boats float on it whether the picture stands centred or raised.
+    const float top = f.y(692), bottom = f.y(836);
     f.p.fill(Shape::rect({0, top}, {f.W, bottom - top}),
              Paint::vertical(top, bottom, Color::hex(0x5CC8F0), Color::hex(0x2A8ED0)));
     f.p.fill(Shape::rect({0, top}, {f.W, f.s(3)}), Color::hex(0xE8FAFF, 0.8f));
     for (int row = 0; row < 5; ++row)
         for (int i = 0; i < 8; ++i) {
             const float x = (float(i) + 0.5f * float(row % 2) + 0.3f * px::Noise::unit(i, row, 35u)) * 72.f;
-            const float y = 704.f + float(row) * 20.f;
+            const float y = 704.f + float(row) * 26.f;
             f.p.fill(Shape::arc(f.at(x, y), f.s(8.f + float(row) * 2.f), 210.f, 120.f, f.s(2)),
                      grey(1.f, 0.35f));
         }
-    f.p.fill(f.ridgeShape(800, {{5, 300}, {2, 100}}, 2.f), Color::hex(0xE8D6A0));
-    f.hills(812, {{6, 280}, {3, 100}}, 2.6f, Color::hex(0x6CC055), Color::hex(0x92DE78));
+    f.p.fill(f.ridgeShape(834, {{4, 300}, {2, 100}}, 2.f), Color::hex(0xE8D6A0));
+    f.hills(846, {{5, 280}, {2, 100}}, 2.6f, Color::hex(0x6CC055), Color::hex(0x92DE78));
     for (float x : {40.f, 150.f, 470.f}) {
-        const float foot = f.crest(x, 812, {{6, 280}, {3, 100}}, 2.6f);
+        const float foot = f.crest(x, 846, {{5, 280}, {2, 100}}, 2.6f);
         for (int k = -2; k <= 2; ++k)
             f.p.fill(Shape::line({f.s(x + float(k) * 4.f), foot + f.s(4)},
                                  {f.s(x + float(k) * 7.f), foot - f.s(34.f - float(k * k) * 4.f)}, f.s(3)),
                      Color::hex(0x3E8F34));
     }
-    f.hills(858, {{6, 260}, {3, 90}}, 0.8f, lawn, lawnLip);
+    f.hills(862, {{4, 260}, {2, 90}}, 0.8f, lawn, lawnLip);
 }
 
 }  // namespace content::art

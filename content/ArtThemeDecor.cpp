@@ -92,36 +92,46 @@ void plane(PixelImage& image, Color body, Color trim, bool lit) {
     }
 }
 
-// A boat heading right: a hull with a waterline; `sail` gives it a mast and sails instead of a cabin.
+// A boat heading right: a hull with a raised, pointed bow at the right and a square stern at the
+// left; `sail` gives it a mast and sails instead of a cabin.
 void boat(PixelImage& image, Color hullColor, Color trim, bool sail) {
     Painter p(image);
     const float w = float(image.width()), h = float(image.height());
     const float deck = h * 0.66f, keel = h * 0.9f;
-    const Shape hull = Shape::polygon(
-        {{w * 0.04f, deck}, {w * 0.98f, deck - h * 0.04f}, {w * 0.82f, keel}, {w * 0.16f, keel}});
+    const Shape hull = Shape::polygon({{w * 0.05f, deck},
+                                       {w * 0.99f, deck - h * 0.1f},
+                                       {w * 0.78f, keel},
+                                       {w * 0.1f, keel},
+                                       {w * 0.05f, deck + h * 0.1f}});
     outlinedFill(p, hull, Paint::vertical(deck, keel, hullColor, darker(hullColor, 0.3f)),
                  darker(hullColor, 0.6f), 2.5f);
-    p.fill(Shape::rect({w * 0.06f, deck + h * 0.04f}, {w * 0.9f, h * 0.04f}), trim);
+    p.fill(Shape::polygon({{w * 0.06f, deck + h * 0.04f},
+                           {w * 0.93f, deck - h * 0.03f},
+                           {w * 0.91f, deck + h * 0.01f},
+                           {w * 0.06f, deck + h * 0.08f}}),
+           trim);
     if (sail) {
-        p.fill(Shape::line({w * 0.5f, deck}, {w * 0.5f, h * 0.06f}, 3.f), Color::hex(0x6A4A30));
+        p.fill(Shape::line({w * 0.45f, deck}, {w * 0.45f, h * 0.06f}, 3.f), Color::hex(0x6A4A30));
         outlinedFill(
             p,
             Shape::polygon(
-                {{w * 0.53f, h * 0.08f}, {w * 0.53f, deck - h * 0.06f}, {w * 0.92f, deck - h * 0.06f}}),
-            Paint::horizontal(w * 0.53f, w * 0.92f, grey(1.f), Color::hex(0xFFE6C8)), Color::hex(0x8A6A5A),
+                {{w * 0.48f, h * 0.08f}, {w * 0.48f, deck - h * 0.08f}, {w * 0.9f, deck - h * 0.1f}}),
+            Paint::horizontal(w * 0.48f, w * 0.9f, grey(1.f), Color::hex(0xFFE6C8)), Color::hex(0x8A6A5A),
             2.f);
         outlinedFill(
             p,
             Shape::polygon(
-                {{w * 0.47f, h * 0.16f}, {w * 0.47f, deck - h * 0.06f}, {w * 0.18f, deck - h * 0.06f}}),
+                {{w * 0.42f, h * 0.16f}, {w * 0.42f, deck - h * 0.06f}, {w * 0.14f, deck - h * 0.04f}}),
             Paint::solid(trim), darker(trim, 0.4f), 2.f);
     } else {
-        outlinedFill(p, Shape::roundedRect({w * 0.3f, deck - h * 0.26f}, {w * 0.4f, h * 0.26f}, 4.f),
+        outlinedFill(p, Shape::roundedRect({w * 0.14f, deck - h * 0.26f}, {w * 0.42f, h * 0.27f}, 4.f),
                      Paint::solid(Color::hex(0xFFF6E8)), Color::hex(0x6A5A50), 2.f);
-        for (float x : {0.36f, 0.48f, 0.6f})
+        for (float x : {0.22f, 0.34f, 0.46f})
             p.fill(Shape::circle({w * x, deck - h * 0.14f}, h * 0.04f), Color::hex(0x4A90C8));
-        outlinedFill(p, Shape::rect({w * 0.42f, deck - h * 0.46f}, {w * 0.1f, h * 0.2f}), Paint::solid(trim),
+        outlinedFill(p, Shape::rect({w * 0.24f, deck - h * 0.46f}, {w * 0.1f, h * 0.2f}), Paint::solid(trim),
                      darker(trim, 0.5f), 2.f);
+        p.fill(Shape::line({w * 0.6f, deck - h * 0.02f}, {w * 0.86f, deck - h * 0.08f}, 2.f),
+               Color::hex(0x6A5A50));
     }
 }
 

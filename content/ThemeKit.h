@@ -4,9 +4,10 @@
 // Frame maps onto the real image: positions follow the image's width and height, sizes its width.
 //
 // Layout every picture keeps (design y, from the top): detail above about 480 and between 600 and
-// 860, a calm middle behind the stones' numbers, and the ground strip from about 865 down. The
-// railway's track sits near 692 and the rivers' water between 690 and 800, where the trains and
-// boats of the living backgrounds run.
+// 860, a calm middle behind the stones' numbers, and the ground strip from about 865 down. Trains
+// and boats run at fixed world heights while the picture stands 0.77 units higher on the home
+// screen (71 design units), so the railway has a track at 692 and at 763, and the water spans
+// 692 to 836.
 
 #include <vector>
 
