@@ -141,4 +141,16 @@ inline constexpr std::array<ThemeEntry, themeCount> themes{{
     {"Sunset Bay", "theme_9", art::paintSunsetBay, pieces::bay, ThemeLife::River},
 }};
 
+// True when each of the six generators is carried by some theme.
+constexpr bool everyLifeCarried() {
+    for (ThemeLife life : {ThemeLife::Nature, ThemeLife::Balloons, ThemeLife::Aeroplanes, ThemeLife::Industry,
+                           ThemeLife::Train, ThemeLife::River}) {
+        bool carried = false;
+        for (const ThemeEntry& theme : themes) carried = carried || theme.life == life;
+        if (!carried) return false;
+    }
+    return true;
+}
+static_assert(everyLifeCarried(), "each of the six generators lives on at least one theme");
+
 }  // namespace content::catalog
