@@ -68,19 +68,22 @@ void paintSkyRoute(PixelImage& image) {
            {0.72f, Color::hex(0xB8E4FF)},
            {0.86f, Color::hex(0xE8F7FF)}});
     f.sun({420, 120}, 44.f, Color::hex(0xFFF6C8), Color::hex(0xFFFBE6, 0.6f));
-    // A sea of cloud below the air route: three banks of billows, lighter towards the front.
-    const Color banks[][2] = {{Color::hex(0xDCEFFF), Color::hex(0xB4D4F0)},
-                              {Color::hex(0xF0F8FF), Color::hex(0xC8E0F4)},
-                              {Color::hex(0xFFFFFF), Color::hex(0xD8EAF8)}};
-    for (int bank = 0; bank < 3; ++bank) {
-        const float base = 640.f + float(bank) * 80.f;
+    // A sea of cloud below the air route: four banks of billows, lighter towards the front, each
+    // shaded towards its foot so the banks stand apart.
+    const Color banks[][2] = {{Color::hex(0xD4EAFF), Color::hex(0xA8CCEC)},
+                              {Color::hex(0xE6F3FF), Color::hex(0xBCD8F0)},
+                              {Color::hex(0xF4FAFF), Color::hex(0xCFE3F4)},
+                              {Color::hex(0xFFFFFF), Color::hex(0xDCEAF6)}};
+    for (int bank = 0; bank < 4; ++bank) {
+        const float base = 630.f + float(bank) * 75.f;
+        f.p.fill(Shape::rect(f.at(0, base + 10.f), {f.W, f.H}),
+                 Paint::vertical(f.y(base + 10.f), f.y(base + 90.f), banks[bank][0], banks[bank][1]));
         for (int i = 0; i < 7; ++i) {
             const float x =
                 -40.f + float(i) * 100.f + 40.f * px::Noise::unit(i, bank, 61u) + float(bank % 2) * 50.f;
-            f.cloud({x, base}, 230.f + 60.f * px::Noise::unit(i, bank + 3, 61u), banks[bank][0],
+            f.cloud({x, base}, 220.f + 60.f * px::Noise::unit(i, bank + 3, 61u), banks[bank][0],
                     banks[bank][1], std::uint32_t(60 + bank * 10 + i));
         }
-        f.p.fill(Shape::rect(f.at(0, base + 20.f), {f.W, f.H}), banks[bank][0]);
     }
     for (int i = 0; i < 6; ++i) {
         const Vec2 c{40.f + px::Noise::unit(i, 0, 63u) * 460.f, 40.f + px::Noise::unit(i, 1, 63u) * 400.f};
