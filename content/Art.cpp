@@ -26,8 +26,9 @@ std::vector<art::ArtPiece> allPieces() {
 
 }  // namespace
 
-void paintArt(px::TextureLibrary& library) {
-    const std::vector<art::ArtPiece> pieces = allPieces();
+namespace art {
+
+std::vector<px::PixelImage> paintPieces(const std::vector<ArtPiece>& pieces) {
     std::vector<px::PixelImage> images(pieces.size());
     // Pieces are independent, so they are painted side by side; each image depends only on its own
     // painting, which keeps the result identical whatever the thread count.
@@ -43,6 +44,14 @@ void paintArt(px::TextureLibrary& library) {
     for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
     work();
     for (std::thread& helper : helpers) helper.join();
+    return images;
+}
+
+}  // namespace art
+
+void paintArt(px::TextureLibrary& library) {
+    const std::vector<art::ArtPiece> pieces = allPieces();
+    std::vector<px::PixelImage> images = art::paintPieces(pieces);
     for (std::size_t i = 0; i < pieces.size(); ++i) library.add(pieces[i].name, std::move(images[i]));
 }
 

@@ -17,7 +17,8 @@
 //   ground 1080x160 (surface at the top edge) | wall 32x512
 //   panel 512x512 | panel_dark 512x512 (corner radius 64, about 12 px kept for the shadow) | button 512x160
 //   button_round 160x160 | bar_back 600x48 | bar_fill 600x48 | title_strip 1000x110 | hand 180x220
-//   (fingertip near the top centre) | icon_* 128x128 | shade 8x8 | theme_0..9 540x960
+//   (fingertip near the top centre) | icon_* 128x128 | shade 8x8 | theme_N_thumb 216x384 and
+//   theme_N_<piece> (sizes in the catalogue); the full pictures theme_N come from ensureThemePictures
 
 #include <string>
 #include <vector>

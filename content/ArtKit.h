@@ -36,8 +36,10 @@ void addCannonArt(std::vector<ArtPiece>& pieces);     // cannon bodies, barrels 
 void addEffectArt(std::vector<ArtPiece>& pieces);     // particles, glows, ground and wall
 void addInterfaceArt(std::vector<ArtPiece>& pieces);  // panels, buttons, bars, hand, shade
 void addIconArt(std::vector<ArtPiece>& pieces);       // the white interface icons
-void addThemeArt(std::vector<ArtPiece>& pieces);      // backgrounds 0..4, then addMoreThemeArt
-void addMoreThemeArt(std::vector<ArtPiece>& pieces);  // backgrounds 5..9
+void addThemeArt(std::vector<ArtPiece>& pieces);      // theme thumbnails and decoration sprites
+
+// Paints every piece onto a transparent image of its size, side by side on a few threads.
+std::vector<PixelImage> paintPieces(const std::vector<ArtPiece>& pieces);
 
 // Opaque-or-not grey of level v in [0, 1]: the colour of every texture tinted at run time.
 constexpr Color grey(float v, float alpha = 1.f) { return {v, v, v, alpha}; }

@@ -8,9 +8,11 @@
 // catalogue holds what the content needs to paint, build and label each entry.
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "content/ThemePainters.h"
 #include "interface/SavedKeys.h"
 
 namespace content::catalog {
@@ -62,25 +64,93 @@ constexpr int clampIndex(int index, int count) {
 // The living background a theme carries (none, or one of the six generators).
 enum class ThemeLife { None, Nature, Balloons, Aeroplanes, Industry, Train, River };
 
-// One background theme: its shop label, the stem of its picture and the generator it carries.
-struct ThemeEntry {
-    std::string_view displayName;  // shown on the shop's slide
-    std::string_view textureStem;  // the picture is named stem; its decoration sprites stem + "_" + piece
-    ThemeLife life;                // which generator moves its decorations
+// Paints one picture onto a transparent image of the size it is given.
+using PaintFn = void (*)(px::PixelImage& image);
+
+// A decoration sprite of a theme: what the generator clones and moves.
+enum class PieceRole { Cloud, Balloon, Plane, Train, Boat, Smoke };
+
+// One decoration sprite: its texture (the theme's stem + "_" + name), painted size and drawn size.
+struct DecorationPiece {
+    std::string_view name;  // e.g. "cloud_0"
+    PieceRole role;         // which template of the generator shows it
+    int width, height;      // painted size, px
+    PaintFn paint;
+    float worldWidth;  // drawn width in world units (the height keeps the painted proportions)
 };
+
+// One background theme: its shop label, its picture, its decorations and the generator it carries.
+struct ThemeEntry {
+    std::string_view displayName;                 // shown on the shop's slide
+    std::string_view textureStem;                 // the picture's texture name
+    PaintFn picture;                              // paints the picture at any size (the screen's)
+    std::span<const DecorationPiece> decoration;  // the sprites its generator moves
+    ThemeLife life;                               // which generator moves them
+};
+
+// The texture name of a theme's decoration piece.
+inline std::string pieceTexture(const ThemeEntry& theme, const DecorationPiece& piece) {
+    return std::string(theme.textureStem) + "_" + std::string(piece.name);
+}
+
+namespace pieces {
+using namespace art;
+inline constexpr DecorationPiece whiteClouds[] = {
+    {"cloud_0", PieceRole::Cloud, 384, 192, paintCloudPuffy, 2.1f},
+    {"cloud_1", PieceRole::Cloud, 448, 224, paintCloudLong, 2.4f},
+    {"cloud_2", PieceRole::Cloud, 256, 128, paintCloudSmall, 1.3f},
+};
+inline constexpr DecorationPiece festival[] = {
+    {"balloon_0", PieceRole::Balloon, 160, 210, paintBalloonRed, 0.62f},
+    {"balloon_1", PieceRole::Balloon, 160, 210, paintBalloonBlue, 0.62f},
+    {"balloon_2", PieceRole::Balloon, 160, 210, paintBalloonGreen, 0.62f},
+    {"balloon_3", PieceRole::Balloon, 160, 210, paintBalloonPurple, 0.62f},
+};
+inline constexpr DecorationPiece dayPlane[] = {{"plane", PieceRole::Plane, 288, 120, paintPlaneDay, 1.4f}};
+inline constexpr DecorationPiece town[] = {
+    {"cloud_0", PieceRole::Cloud, 384, 192, paintCloudSmoky, 2.1f},
+    {"smoke", PieceRole::Smoke, 64, 64, paintSmokePuff, 0.33f},
+};
+inline constexpr DecorationPiece railway[] = {
+    {"cloud_0", PieceRole::Cloud, 384, 192, paintCloudPuffy, 2.1f},
+    {"train", PieceRole::Train, 840, 120, paintTrain, 4.2f},
+};
+inline constexpr DecorationPiece river[] = {
+    {"cloud_0", PieceRole::Cloud, 384, 192, paintCloudPuffy, 2.1f},
+    {"boat", PieceRole::Boat, 200, 150, paintRiverBoat, 0.95f},
+};
+inline constexpr DecorationPiece nightPlane[] = {
+    {"plane", PieceRole::Plane, 288, 120, paintPlaneNight, 1.4f}};
+inline constexpr DecorationPiece bay[] = {
+    {"cloud_0", PieceRole::Cloud, 384, 192, paintCloudRosy, 2.1f},
+    {"boat", PieceRole::Boat, 200, 220, paintSailboat, 0.95f},
+};
+}  // namespace pieces
 
 // The themes by index ("Selected_Theam").
 inline constexpr std::array<ThemeEntry, themeCount> themes{{
-    {"Meadow", "theme_0", ThemeLife::Nature},
-    {"Balloon Festival", "theme_1", ThemeLife::Balloons},
-    {"Sky Route", "theme_2", ThemeLife::Aeroplanes},
-    {"Factory Town", "theme_3", ThemeLife::Industry},
-    {"Railway", "theme_4", ThemeLife::Train},
-    {"River", "theme_5", ThemeLife::River},
-    {"Desert", "theme_6", ThemeLife::Nature},
-    {"Snowfield", "theme_7", ThemeLife::Nature},
-    {"Night City", "theme_8", ThemeLife::Aeroplanes},
-    {"Sunset Bay", "theme_9", ThemeLife::River},
+    {"Meadow", "theme_0", art::paintMeadow, pieces::whiteClouds, ThemeLife::Nature},
+    {"Balloon Festival", "theme_1", art::paintBalloonFestival, pieces::festival, ThemeLife::Balloons},
+    {"Sky Route", "theme_2", art::paintSkyRoute, pieces::dayPlane, ThemeLife::Aeroplanes},
+    {"Factory Town", "theme_3", art::paintFactoryTown, pieces::town, ThemeLife::Industry},
+    {"Railway", "theme_4", art::paintRailway, pieces::railway, ThemeLife::Train},
+    {"River", "theme_5", art::paintRiver, pieces::river, ThemeLife::River},
+    {"Desert", "theme_6", art::paintDesert, pieces::whiteClouds, ThemeLife::Nature},
+    {"Snowfield", "theme_7", art::paintSnowfield, pieces::whiteClouds, ThemeLife::Nature},
+    {"Night City", "theme_8", art::paintNightCity, pieces::nightPlane, ThemeLife::Aeroplanes},
+    {"Sunset Bay", "theme_9", art::paintSunsetBay, pieces::bay, ThemeLife::River},
 }};
+
+// True when each of the six generators is carried by some theme.
+constexpr bool everyLifeCarried() {
+    for (ThemeLife life : {ThemeLife::Nature, ThemeLife::Balloons, ThemeLife::Aeroplanes, ThemeLife::Industry,
+                           ThemeLife::Train, ThemeLife::River}) {
+        bool carried = false;
+        for (const ThemeEntry& theme : themes) carried = carried || theme.life == life;
+        if (!carried) return false;
+    }
+    return true;
+}
+static_assert(everyLifeCarried(), "each of the six generators lives on at least one theme");
 
 }  // namespace content::catalog

@@ -7,6 +7,7 @@
 #include "content/Build.h"
 #include "content/Catalog.h"
 #include "content/TextureNames.h"
+#include "content/Themes.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
@@ -40,22 +41,14 @@ px::SceneObject& marker(px::Engine& engine, const char* name, px::SceneObject& p
 }  // namespace
 
 px::SceneObject& buildBackdrop(px::Engine& engine) {
-    const px::Screen s = engine.screen();
     px::SceneObject& cam = engine.world().create("Main Camera", px::Space::World);
     cam.transform().setPosition({0, 0, -10});
     auto& camera = cam.addComponent<px::Camera>();
     camera.orthographicSize = 5;
     camera.isMain = true;
 
-    int theme = 0;
-    if (auto* store = engine.find<px::SavedStore>()) theme = catalog::clampIndex(keys::get(*store, keys::Selected_Theam), catalog::themeCount);
-    px::SceneObject& bg = engine.world().create("Background", px::Space::World);
-    bg.setTag(tags::Background);
-    auto& sprite = bg.addComponent<px::SpriteRenderer>();
-    sprite.sprite.texture = texture(engine, tex::theme(theme), tags::Background);
-    float height = 10.4f;  // a little larger than the view, so a shake never shows an edge
-    sprite.size = {height * static_cast<float>(s.width) / static_cast<float>(s.height), height};
-    sprite.sortingOrder = -100;
+    // The scene's background is the chosen theme, placed by the BackgroundManager as the scene starts.
+    buildBackgroundManager(engine);
     return cam;
 }
 

@@ -11,8 +11,7 @@ void registerScenes(px::Engine& engine) {
     manager.add(scenes::HomeIndex, std::string(scenes::HomeScene), buildHomeScene);
     manager.add(scenes::PlayIndex, std::string(scenes::PlayScene), buildPlayScene);
     manager.add(scenes::CannonMenuIndex, std::string(scenes::CannonMenu), [](px::Engine& e) { buildMenuScene(e, "Cannons"); });
-    manager.add(scenes::BackgroundMenuIndex, std::string(scenes::BackgroundMenu),
-                [](px::Engine& e) { buildMenuScene(e, "Backgrounds"); });
+    manager.add(scenes::BackgroundMenuIndex, std::string(scenes::BackgroundMenu), buildBackgroundMenuScene);
 }
 
 }  // namespace content

@@ -77,6 +77,8 @@ inline constexpr std::string_view icon_upgrade = "icon_upgrade";
 inline constexpr std::string_view icon_lightning = "icon_lightning";
 inline constexpr std::string_view icon_power = "icon_power";
 inline constexpr std::string_view icon_clock = "icon_clock";
+inline constexpr std::string_view icon_lock = "icon_lock";
+inline constexpr std::string_view icon_check = "icon_check";
 
 // Theme backgrounds, n from 0 to themeCount - 1.
 inline constexpr int themeCount = content::catalog::themeCount;

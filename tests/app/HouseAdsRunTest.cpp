@@ -40,11 +40,12 @@ TEST_F(HouseAdsRunTest, TheReplyIsSavedAndTheBannerShowsWithinTheFirstCycle) {
     game.reset();
     game = gameWithConfig(server.baseUrl());
     px::SavedStore& store = *engine().find<px::SavedStore>();
-    // The reply arrives in real time while frames run as fast as they can: give it up to 3 s.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    // The reply arrives in real time while each frame is 1/60 s of game time: pace the frames at
+    // about 10 ms, so a reply slowed by a busy machine still comes well inside the first cycle.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
     while (store.getText("BanneradUnitId").empty() && std::chrono::steady_clock::now() < end) {
         runOn(*game, "frames 1");
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(store.getText("BanneradUnitId"), "house-banner-0000000000000/0000000001");
     EXPECT_EQ(store.getText("rewardBasedVideoUnitId"), "house-reward-0000000000000/0000000004");

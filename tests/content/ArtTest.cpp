@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "content/Art.h"
+#include "content/Catalog.h"
+#include "content/Themes.h"
 #include "engine/render/TextureLibrary.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 
@@ -31,7 +34,11 @@ std::vector<Expected> documentedTextures() {
     numbered("cannon_", 10, "_body", 256, 160);
     numbered("cannon_", 10, "_barrel", 128, 200);
     numbered("cannon_", 10, "_wheel", 96, 96);
-    numbered("theme_", 10, "", 540, 960);
+    for (const content::catalog::ThemeEntry& theme : content::catalog::themes) {
+        out.push_back({content::thumbnailTexture(theme), content::thumbnailSize.width, content::thumbnailSize.height});
+        for (const content::catalog::DecorationPiece& piece : theme.decoration)
+            out.push_back({content::catalog::pieceTexture(theme, piece), piece.width, piece.height});
+    }
     for (const Expected& e : std::vector<Expected>{
              {"dust", 128, 128},      {"spark", 64, 64},         {"star_particle", 64, 64}, {"ring_flash", 128, 128},
              {"coin_flash", 128, 128}, {"ground", 1080, 160},    {"wall", 32, 512},         {"panel", 512, 512},
@@ -39,7 +46,7 @@ std::vector<Expected> documentedTextures() {
              {"bar_fill", 600, 48},   {"title_strip", 1000, 110}, {"hand", 180, 220},       {"shade", 8, 8}})
         out.push_back(e);
     for (const char* icon : {"sound_on", "sound_off", "pause", "play", "home", "menu", "cannon", "skin", "star", "share",
-                             "close", "retry", "video", "upgrade", "lightning", "power", "clock"})
+                             "close", "retry", "video", "upgrade", "lightning", "power", "clock", "lock", "check"})
         out.push_back({std::string("icon_") + icon, 128, 128});
     return out;
 }
@@ -133,7 +140,8 @@ TEST_F(ArtTest, StoneIsAnOpaqueDiscAndSkinsStayOnIt) {
 
 TEST_F(ArtTest, FullScreenPiecesAreOpaque) {
     std::vector<std::string> opaque{"ground", "shade"};
-    for (int i = 0; i < 10; ++i) opaque.push_back("theme_" + std::to_string(i));
+    for (const content::catalog::ThemeEntry& theme : content::catalog::themes)
+        opaque.push_back(content::thumbnailTexture(theme));
     for (const std::string& name : opaque) {
         SCOPED_TRACE(name);
         const px::PixelImage& img = image(name);
@@ -156,3 +164,26 @@ TEST_F(ArtTest, PaintingTwiceGivesTheSamePixels) {
 }
 
 }  // namespace
+
+// The theme pictures are painted at the size they are shown at on each screen, fully opaque.
+TEST(ThemePictures, PaintedAtTheScreensSizeForEveryTheme) {
+    for (const px::Screen screen : {px::Screen{720, 1280}, px::Screen{1080, 2400}}) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+        GameHarness game(screen);
+        game.load("HomeScene");
+        const content::PictureSize size = content::pictureSize(screen);
+        EXPECT_EQ(size.width, int(float(screen.width) * content::pictureCover + 0.5f));
+        auto* library = game.engine.find<px::TextureLibrary>();
+        for (const content::catalog::ThemeEntry& theme : content::catalog::themes) {
+            SCOPED_TRACE(std::string(theme.textureStem));
+            const px::PixelImage* img = library->image(library->id(theme.textureStem));
+            ASSERT_NE(img, nullptr);
+            EXPECT_EQ(img->width(), size.width);
+            EXPECT_EQ(img->height(), size.height);
+            int see = 0;
+            for (int y = 0; y < img->height(); y += 7)
+                for (int x = 0; x < img->width(); x += 7) see += img->pixel(x, y).a != 255;
+            EXPECT_EQ(see, 0) << "see-through pixels";
+        }
+    }
+}

@@ -106,6 +106,24 @@ TEST_F(ButtonTest, ClickNeedsPressAndReleaseInsideTheSameButton) {
     }
 }
 
+TEST_F(ButtonTest, ACancelledPressNeverClicksAndTheFingerPressesNothingMore) {
+    Button& b = makeButton("slide", {540, 960});
+    input.pointerDown(0, {540, 960});
+    frame();
+    ASSERT_TRUE(b.pressed());
+    ui.cancelPress();  // the finger became a drag
+    EXPECT_FALSE(b.pressed());
+    EXPECT_EQ(ui.heldButton(), nullptr);
+    input.pointerMove(0, {560, 960});
+    frame();
+    EXPECT_FALSE(b.pressed()) << "a moving finger does not press again";
+    input.pointerUp(0, {540, 960});
+    frame();
+    EXPECT_TRUE(clicks.empty());
+    tap({540, 960});
+    EXPECT_EQ(clicks.size(), 1u) << "the next touch taps as usual";
+}
+
 TEST_F(ButtonTest, TapWithinOneFrameClicksOnTheNextFrame) {
     makeButton("play", {540, 960});
     input.pointerDown(0, {540, 960});
