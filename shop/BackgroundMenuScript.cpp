@@ -1,5 +1,6 @@
 #include "shop/BackgroundMenuScript.h"
 
+#include <exception>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -7,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "interface/SavedKeys.h"
 #include "interface/SceneNames.h"
+#include "services/ADManager.h"
 #include "shop/BackgroundManager.h"
 #include "shop/BackgroundMenuRoles.h"
 
@@ -26,7 +28,11 @@ void showChild(px::SceneObject& parent, Role role, bool shown) {
 }  // namespace
 
 void BackgroundMenuScript::start() {
-    // The advertisement manager's interstitial load belongs here, first, once that manager exists.
+    try {
+        if (auto* ads = world().findObjectOfType<ADManager>()) ads->LoadInterstitialad2();
+    } catch (const std::exception&) {
+        // A failed load only means no interstitial this time.
+    }
     px::SavedStore* store = engine().find<px::SavedStore>();
     if (!store) {
         log().error("BackgroundMenuScript: no saved store");
@@ -89,8 +95,11 @@ void BackgroundMenuScript::purchaseDialogBtn() {
 }
 
 void BackgroundMenuScript::ButtonClick() {
-    // The advertisement manager's interstitial show follows the load, once that manager exists.
     engine().scenes().load(scenes::HomeIndex);
+    if (auto* ads = world().findObjectOfType<ADManager>()) {
+        ads->destroyBanner();
+        ads->Show_interstitial();  // shows only when online and loaded
+    }
 }
 
 void BackgroundMenuScript::paintSlide(int i, int owned) {
