@@ -22,7 +22,7 @@ namespace app {
 
 namespace {
 
-constexpr long framesPerWindow = 10 * 60 * 60;  // ten minutes of 1/60 s frames
+constexpr long framesPerWindow = 10L * 60 * 60;  // ten minutes of 1/60 s frames
 
 class Pilot {
 public:

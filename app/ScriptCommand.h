@@ -42,7 +42,7 @@ enum class ExpectSubject {
     Log,        // some kept log line of level `property` reads exactly `expected`
 };
 
-struct ScriptCommand {
+struct ScriptCommand {  // NOLINT(bugprone-exception-escape): only its json member may throw, while copying
     int line = 0;               // 1-based line of the script
     ScriptVerb verb = ScriptVerb::Frames;
     long count = 0;             // frames to run (Frames)

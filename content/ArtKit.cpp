@@ -83,7 +83,7 @@ float crestAt(float x, float base, const std::vector<Vec2>& waves, float phase) 
     return y;
 }
 
-Shape ridge(float width, float height, float base, std::vector<Vec2> waves, float phase) {
+Shape ridge(float width, float height, float base, const std::vector<Vec2>& waves, float phase) {
     std::vector<Vec2> points;
     constexpr float step = 6.f;
     for (float x = -step; x <= width + step; x += step) points.push_back({x, crestAt(x, base, waves, phase)});

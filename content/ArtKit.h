@@ -79,7 +79,7 @@ std::vector<Vec2> blob(Vec2 c, float r, float wobble, int points, std::uint32_t 
 // Height (y, px) of a wavy crest at x: base plus the sines of `waves` ({amplitude, wavelength} px).
 float crestAt(float x, float base, const std::vector<Vec2>& waves, float phase);
 // A silhouette filling everything below a wavy skyline: y = base + sum of sines, over the width.
-Shape ridge(float width, float height, float base, std::vector<Vec2> waves, float phase);
+Shape ridge(float width, float height, float base, const std::vector<Vec2>& waves, float phase);
 
 // Fills the whole target with a dithered top-to-bottom sky gradient.
 void verticalSky(Painter& painter, std::vector<px::GradientStop> stops);

@@ -32,6 +32,7 @@ void cactus(Frame& f, Vec2 footDesign, float h, Color color) {
 // valleys), shaded on the right, with snow caps.
 void mountains(Frame& f, const std::vector<Vec2>& design, Color body, Color shade) {
     std::vector<Vec2> points;
+    points.reserve(design.size());
     for (Vec2 d : design) points.push_back(f.at(d));
     std::vector<Vec2> outline = points;
     outline.push_back({points.back().x, f.H});

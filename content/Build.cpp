@@ -14,7 +14,7 @@ px::TextureId texture(px::Engine& engine, std::string_view name, std::string_vie
 
 std::string pathOf(const px::SceneObject& object) {
     std::string path = object.name();
-    for (const px::SceneObject* p = object.parent(); p; p = p->parent()) path = p->name() + "/" + path;
+    for (const px::SceneObject* p = object.parent(); p; p = p->parent()) path.insert(0, p->name() + "/");
     return path;
 }
 
@@ -60,7 +60,7 @@ px::Image& icon(px::SceneObject& parent, std::string_view tex, float size, int o
     return image(parent, "icon", tex, {size, size}, tint, {}, order);
 }
 
-px::Animator& animate(px::SceneObject& target, std::string state, px::AnimationClip clip, bool unscaled) {
+px::Animator& animate(px::SceneObject& target, const std::string& state, px::AnimationClip clip, bool unscaled) {
     auto& anim = target.addComponent<px::Animator>();
     anim.unscaledTime = unscaled;
     anim.addState(state, std::move(clip));

@@ -46,7 +46,7 @@ px::Button& button(px::SceneObject& parent, std::string name, std::string_view t
 px::Image& icon(px::SceneObject& parent, std::string_view tex, float size, int order, px::Color tint = colors::white);
 
 // An animator playing one clip as its only state (unscaled: it runs while the game is paused).
-px::Animator& animate(px::SceneObject& target, std::string state, px::AnimationClip clip, bool unscaled = false);
+px::Animator& animate(px::SceneObject& target, const std::string& state, px::AnimationClip clip, bool unscaled = false);
 
 // Marks `child` as its parent's child with a fixed role (the role's value is its index, and a
 // behaviour finds it there); a child built out of place is logged as an error.

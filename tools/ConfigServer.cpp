@@ -23,7 +23,12 @@ ConfigServer::ConfigServer(ConfigServerOptions options)
         {
             std::lock_guard lock(queryMutex);
             std::string q;
-            for (const auto& [k, v] : req.params) q += (q.empty() ? "" : "&") + k + "=" + v;
+            for (const auto& [k, v] : req.params) {
+                if (!q.empty()) q += '&';
+                q += k;
+                q += '=';
+                q += v;
+            }
             *lastQuery_ = q;
         }
         if (options_.delaySeconds > 0)

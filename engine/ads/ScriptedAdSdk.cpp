@@ -80,7 +80,7 @@ int ScriptedAdSdk::count(const std::string& line) const {
     return static_cast<int>(std::count(calls.begin(), calls.end(), line));
 }
 
-void ScriptedAdSdk::raise(VideoEvent event, const std::string& message, Reward reward) {
+void ScriptedAdSdk::raise(VideoEvent event, const std::string& message, const Reward& reward) {
     Video* v = video_.get();
     post([v, event, message, reward] {
         switch (event) {

@@ -46,7 +46,7 @@ public:
         Rewarded,
         LeftApplication
     };
-    void raise(VideoEvent event, const std::string& message = "no fill", Reward reward = {"coins", 1});
+    void raise(VideoEvent event, const std::string& message = "no fill", const Reward& reward = {"coins", 1});
     // The close event of the interstitial made last, delivered at the start of the next frame.
     void closeInterstitial();
 

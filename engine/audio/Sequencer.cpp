@@ -31,7 +31,7 @@ float Sequencer::level(Instrument instrument) {
     case Instrument::Harmony: return 0.2f;
     case Instrument::Bass: return 0.3f;
     case Instrument::Kick: return 0.5f;
-    case Instrument::Snare: return 0.3f;
+    case Instrument::Snare:
     case Instrument::HiHat: return 0.3f;
     }
     return 0.f;

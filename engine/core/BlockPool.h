@@ -29,7 +29,9 @@ struct PoolAllocator {
     PoolAllocator() noexcept = default;
     template <class U>
     PoolAllocator(const PoolAllocator<U>&) noexcept {}  // NOLINT: allocators convert implicitly
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): T may itself be a pointer type
     T* allocate(std::size_t n) { return static_cast<T*>(BlockPool::allocate(n * sizeof(T))); }
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): T may itself be a pointer type
     void deallocate(T* p, std::size_t n) noexcept { BlockPool::release(p, n * sizeof(T)); }
     template <class U>
     bool operator==(const PoolAllocator<U>&) const noexcept {

@@ -43,7 +43,7 @@ public:
     void setQuiet(bool quiet) { quiet_ = quiet; }
     // Also writes every later line to file (the previous run's moved aside as file.1, each at
     // most limit bytes); false, with an error line, when the file cannot be opened.
-    bool writeTo(const std::filesystem::path& file, std::size_t limit = 1024 * 1024);
+    bool writeTo(const std::filesystem::path& file, std::size_t limit = std::size_t{1024} * 1024);
     // The log file being written, or empty.
     std::filesystem::path filePath() const;
 

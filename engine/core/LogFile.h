@@ -14,7 +14,7 @@ namespace px {
 class LogFile {
 public:
     // The size each of the two files stays within.
-    static constexpr std::size_t defaultLimit = 1024 * 1024;
+    static constexpr std::size_t defaultLimit = std::size_t{1024} * 1024;
 
     // Opens path for a new run (the previous one kept as path.1); on failure isOpen() is false
     // and error() says why.

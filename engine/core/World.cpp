@@ -133,7 +133,8 @@ void World::place(SceneObject& root) {
         byName_[obj.name_].push_back(&obj);
         byTag_[obj.tag_].items.push_back(&obj);
         for (auto& c : obj.components_) {
-            byType_[std::type_index(typeid(*c))].push_back(c.get());
+            const Component& component = *c;
+            byType_[std::type_index(typeid(component))].push_back(c.get());
             if (auto* b = componentCast<Behaviour>(c.get())) behaviours_.push_back(b);
         }
     });
@@ -148,7 +149,8 @@ void World::unplace(SceneObject& root) {
         eraseValue(byName_[obj.name_], &obj);
         eraseValue(byTag_[obj.tag_].items, &obj);
         for (auto& c : obj.components_) {
-            eraseValue(byType_[std::type_index(typeid(*c))], c.get());
+            const Component& component = *c;
+            eraseValue(byType_[std::type_index(typeid(component))], c.get());
             if (auto* b = componentCast<Behaviour>(c.get())) {
                 auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
                 if (it != behaviours_.end()) *it = nullptr;

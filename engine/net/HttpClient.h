@@ -19,7 +19,7 @@ class Engine;
 struct HttpSettings {
     long connectTimeoutMs = 5000;  // to establish the connection
     long totalTimeoutMs = 10000;   // for the whole exchange
-    std::size_t maxReplyBytes = 64 * 1024;
+    std::size_t maxReplyBytes = std::size_t{64} * 1024;
 };
 
 // What came back from one GET.

@@ -105,6 +105,7 @@ Path Path::polygon(const std::vector<Vec2>& points) {
 
 Path Path::regularPolygon(Vec2 center, int sides, float radius, float rotationDegrees) {
     std::vector<Vec2> points;
+    points.reserve(static_cast<std::size_t>(std::max(sides, 0)));
     for (int i = 0; i < sides; ++i)
         points.push_back(onCircle(center, radius, rotationDegrees + 360.f * float(i) / float(sides)));
     return polygon(points);
@@ -112,6 +113,7 @@ Path Path::regularPolygon(Vec2 center, int sides, float radius, float rotationDe
 
 Path Path::star(Vec2 center, int points, float outerRadius, float innerRadius, float rotationDegrees) {
     std::vector<Vec2> corners;
+    corners.reserve(static_cast<std::size_t>(std::max(2 * points, 0)));
     for (int i = 0; i < 2 * points; ++i)
         corners.push_back(onCircle(center, i % 2 == 0 ? outerRadius : innerRadius,
                                    rotationDegrees + 180.f * float(i) / float(points)));

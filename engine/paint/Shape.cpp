@@ -138,7 +138,7 @@ Shape Shape::stroke(const Path& path, float width, LineCap cap) {
     return s;
 }
 
-Shape Shape::polyline(std::vector<Vec2> points, float width, LineCap cap, bool closed) {
+Shape Shape::polyline(const std::vector<Vec2>& points, float width, LineCap cap, bool closed) {
     Path path;
     for (Vec2 p : points) path.lineTo(p);
     if (closed) path.close();

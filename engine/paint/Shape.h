@@ -51,7 +51,7 @@ public:
     // The stroke `width` wide along a path's contours: round joints, `cap` on open ends.
     static Shape stroke(const Path& path, float width, LineCap cap = LineCap::Round);
     // The stroke `width` wide through `points`; `closed` joins the last point to the first.
-    static Shape polyline(std::vector<Vec2> points, float width, LineCap cap = LineCap::Round, bool closed = false);
+    static Shape polyline(const std::vector<Vec2>& points, float width, LineCap cap = LineCap::Round, bool closed = false);
 
     // The band `thickness` wide centred on this shape's edge.
     Shape outlined(float thickness) const;
