@@ -107,6 +107,20 @@ void star(PixelImage& image) {
     paintIcon(image, [](Glyph& g) { g.add(Shape::star({64, 68}, 5, 52.f, 22.f).grown(4.f)); });
 }
 
+void check(PixelImage& image) {
+    paintIcon(image, [](Glyph& g) { g.add(Shape::polyline({{26, 66}, {52, 92}, {102, 36}}, 20.f)); });
+}
+
+void lock(PixelImage& image) {
+    paintIcon(image, [](Glyph& g) {
+        // The shackle's two legs and its arch over the body, then the body with a keyhole.
+        g.add(Shape::arc({64, 52}, 25.f, 180.f, 180.f, 13.f));
+        g.add(Shape::line({39, 52}, {39, 62}, 13.f)).add(Shape::line({89, 52}, {89, 62}, 13.f));
+        g.add(Shape::roundedRect({22, 58}, {84, 58}, 11.f));
+        g.cut(Shape::circle({64, 80}, 9.f)).cut(Shape::roundedRect({59, 82}, {10, 20}, 3.f));
+    });
+}
+
 void share(PixelImage& image) {
     paintIcon(image, [](Glyph& g) {
         const Vec2 a{92, 30}, b{36, 64}, c{92, 98};
@@ -184,7 +198,7 @@ void addIconArt(std::vector<ArtPiece>& pieces) {
         {"icon_home", home},        {"icon_menu", menu},          {"icon_cannon", cannon},   {"icon_skin", skin},
         {"icon_star", star},        {"icon_share", share},        {"icon_close", close},     {"icon_retry", retry},
         {"icon_video", video},      {"icon_upgrade", upgrade},    {"icon_lightning", lightning}, {"icon_power", power},
-        {"icon_clock", clock}};
+        {"icon_clock", clock},      {"icon_check", check},        {"icon_lock", lock}};
     for (const auto& [name, paint] : icons) pieces.push_back({name, 128, 128, paint});
 }
 

@@ -31,6 +31,7 @@ std::vector<Expected> documentedTextures() {
     numbered("cannon_", 10, "_body", 256, 160);
     numbered("cannon_", 10, "_barrel", 128, 200);
     numbered("cannon_", 10, "_wheel", 96, 96);
+    numbered("cannon_", 10, "_shop", 264, 264);
     numbered("theme_", 10, "", 540, 960);
     for (const Expected& e : std::vector<Expected>{
              {"dust", 128, 128},      {"spark", 64, 64},         {"star_particle", 64, 64}, {"ring_flash", 128, 128},
@@ -39,7 +40,7 @@ std::vector<Expected> documentedTextures() {
              {"bar_fill", 600, 48},   {"title_strip", 1000, 110}, {"hand", 180, 220},       {"shade", 8, 8}})
         out.push_back(e);
     for (const char* icon : {"sound_on", "sound_off", "pause", "play", "home", "menu", "cannon", "skin", "star", "share",
-                             "close", "retry", "video", "upgrade", "lightning", "power", "clock"})
+                             "close", "retry", "video", "upgrade", "lightning", "power", "clock", "check", "lock"})
         out.push_back({std::string("icon_") + icon, 128, 128});
     return out;
 }
