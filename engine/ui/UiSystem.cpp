@@ -64,6 +64,10 @@ Button* UiSystem::heldButton() const {
     return nullptr;
 }
 
+void UiSystem::cancelPress() {
+    if (heldFinger_ >= 0) release({}, true);
+}
+
 void UiSystem::press(Vec2 p, int fingerId) {
     Button* b = buttonAt(p);
     if (!b || !b->interactable()) return;

@@ -52,6 +52,9 @@ public:
     Button* buttonAt(Vec2 canvasPoint) const;
     // The button touch 0 is holding, or nullptr.
     Button* heldButton() const;
+    // The finger holding a button turned into a drag (a scrolling list): the button is let go
+    // without a click, and the finger presses nothing more until it is lifted.
+    void cancelPress();
 
 private:
     void press(Vec2 canvasPoint, int fingerId);
