@@ -118,8 +118,9 @@ px::Button& slide(px::SceneObject& strip, int i, int unlockLevel, int price, boo
 }
 
 // "PurchaseDialog": child 0 the close button, child 1 the message, child 2 the picture, then its box.
+// Its shade is larger than the canvas, so the bands beside a letterboxed canvas are dimmed too.
 px::SceneObject& purchaseDialog(px::SceneObject& ui) {
-    px::SceneObject& dialog = image(ui, "PurchaseDialog", "shade", {1080, 1920},
+    px::SceneObject& dialog = image(ui, "PurchaseDialog", "shade", {1080 * 3, 1920 * 3},
                                     px::Color{0.04f, 0.05f, 0.12f, 0.62f}, {}, order + 20)
                                   .object();
     px::Button& close = inRole(button(dialog, "btnDialogClose", "button_round", {124, 124}, {360, 380},
@@ -154,8 +155,8 @@ void buildCannonMenuScene(px::Engine& engine) {
     // The interface manager takes the back key home, as on every screen but the home screen.
     makeInterfaceManager(engine);
     px::SceneObject& ui = uiRoot(engine);
-    image(ui, "shade", "shade", {1080, 1920}, px::Color{0.04f, 0.05f, 0.14f, 0.3f}, {}, 90).raycastTarget =
-        false;
+    image(ui, "shade", "shade", {1080 * 3, 1920 * 3}, px::Color{0.04f, 0.05f, 0.14f, 0.3f}, {}, 90)
+        .raycastTarget = false;
     image(ui, "titleRibbon", "title_strip", {820, 140}, colors::purple, {0, 660}, order);
     text(ui, "menuTitle", "Cannons", 80, {0, 664}, colors::white, order + 1, 6);
     text(ui, "menuHint", "Tap a cannon, then OK", 46, {0, 540}, colors::white, order + 1, 5);
