@@ -138,12 +138,15 @@ px::SceneObject& purchaseDialog(px::SceneObject& ui) {
     return dialog;
 }
 
-// The coin total in the top-left corner, as the other screens show it.
+// The coin total in the top-left corner, as the other screens show it; the text grows rightwards
+// from the coin, so the longest total ("1000.00 K") stays inside the box.
 px::Text& coinBox(px::SceneObject& ui) {
     px::SceneObject& box =
-        image(ui, "coinBox", "panel_dark", {330, 96}, px::Color{1, 1, 1, 0.8f}, {-355, 870}, order).object();
-    image(box, "coinIcon", "coin_small_icon", {72, 72}, colors::white, {-118, 0}, order + 1);
-    return text(box, "TotalCoin", "10", 50, {20, 0}, colors::gold, order + 1, 4);
+        image(ui, "coinBox", "panel_dark", {370, 96}, px::Color{1, 1, 1, 0.8f}, {-335, 870}, order).object();
+    image(box, "coinIcon", "coin_small_icon", {72, 72}, colors::white, {-138, 0}, order + 1);
+    px::Text& total = text(box, "TotalCoin", "10", 46, {-92, 0}, colors::gold, order + 1, 4);
+    total.alignment = px::TextAlign::Left;
+    return total;
 }
 
 }  // namespace
