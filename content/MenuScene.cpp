@@ -8,6 +8,7 @@
 #include "engine/store/SavedStore.h"
 #include "interface/SavedKeys.h"
 #include "interface/UIManagerSript.h"
+#include "services/ADManager.h"
 
 namespace content {
 
@@ -54,7 +55,13 @@ void buildMenuScene(px::Engine& engine, const std::string& title) {
     text(card, "previewCaption", cannons ? "Your cannon" : "Your background", 50, {0, cannons ? 270.f : 420.f},
          colors::ink, order + 5, 0);
     cannons ? previewCannon(engine, card) : previewTheme(engine, card);
-    auto home = [&engine] { engine.scenes().load(0); };
+    auto home = [&engine] {
+        engine.scenes().load(0);
+        if (auto* ads = engine.world().findObjectOfType<ADManager>()) {
+            ads->destroyBanner();
+            ads->Show_interstitial();
+        }
+    };
     px::Button& back = button(ui, "btnBack", "button_round", {130, 130}, {430, 870}, colors::red, "", home, 110);
     icon(back.object(), "icon_home", 70, 111);
 }

@@ -15,6 +15,8 @@
 #include "interface/NumberText.h"
 #include "interface/SavedKeys.h"
 #include "play/EnimyGenScript.h"
+#include "services/ADManager.h"
+#include "services/ServiceSettings.h"
 
 using px::SceneObject;
 namespace numbers = px::numbers;
@@ -36,8 +38,9 @@ void UIManagerSript::start() {
     px::SavedStore& store = storeOf(engine());
     px::World& w = world();
     curent_scene = engine().scenes().activeName();
-    // The ad manager joins here once it exists.
     gameScript = w.findObjectOfType<GameScript>();
+    adManager = w.findObjectOfType<ADManager>();
+    if (adManager) adManager->object().setKeepAcrossLoads(true);
     int extraLifeUsed = keys::get(store, keys::getExtralife_Used);
     enimyGenScript = w.findObjectOfType<EnimyGenScript>();
     soundOff = keys::get(store, keys::SoundOff_pref);
@@ -110,7 +113,7 @@ void UIManagerSript::backKey() {
     } else {
         mutableTime().timeScale = 1;
         if (curent_scene == "PlayScene") keys::remove(store, keys::extraLifePalayer);
-        // The ad manager's banner is destroyed here once ads exist.
+        if (adManager) adManager->destroyBanner();
         engine().scenes().load("HomeScene");
     }
     stampExitTime();
@@ -163,7 +166,9 @@ void UIManagerSript::buttonClicks(const std::string& btn) {
         if (gameScript)
             if (SceneObject* hand = gameScript->handeffect_panel.get()) hand->setActive(true);
         if (auto* device = px::Device::of(engine()))
-            device->openUrl("https://play.google.com/store/apps/details?id=" + device->packageId);
+            device->openUrl(storePageUrl(engine()));
+    } else if (btn == "Rate_Us") {
+        if (auto* device = px::Device::of(engine())) device->openUrl(storePageUrl(engine()));
     } else if (btn == "Exit") {
         if (auto* device = px::Device::of(engine())) device->quit();
     }
@@ -175,11 +180,16 @@ void UIManagerSript::ToggleMenu() {
 }
 
 void UIManagerSript::requestVideo_Ad() {
-    // Refreshes the ad manager's rewarded_VideoLoaded (failures swallowed) once ads exist;
-    // without an ad manager there is nothing to refresh and no video is ever ready.
+    // Without an ad manager there is nothing to refresh and no video is ever ready.
+    if (!adManager) return;
+    try {
+        adManager->Show_rewardAD();
+    } catch (const std::exception&) {
+        // The flag keeps its last value.
+    }
 }
 
-bool UIManagerSript::rewardedVideoReady() const { return false; }
+bool UIManagerSript::rewardedVideoReady() const { return adManager && adManager->rewarded_VideoLoaded; }
 
 px::Sequence UIManagerSript::levelTextVisibel() {
     co_await px::waitSeconds(1.5);

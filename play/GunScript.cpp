@@ -13,6 +13,7 @@
 #include "interface/SavedKeys.h"
 #include "interface/UIManagerSript.h"
 #include "play/EnimyGenScript.h"
+#include "services/ADManager.h"
 #include "services/AudioManagerScript.h"
 
 using px::ObjectHandle;
@@ -49,6 +50,7 @@ void GunScript::start() {
     gameScript = w.findObjectOfType<GameScript>();
     enimyGenScript = w.findObjectOfType<EnimyGenScript>();
     UIManager = w.findObjectOfType<UIManagerSript>();
+    adManager = w.findObjectOfType<ADManager>();
     if (SceneObject* g = w.findByName("bulletgen")) bulletPOint = g->handle();
 
     randomBullet = bltPrefeb.empty() ? 0 : random().range(0, static_cast<int>(bltPrefeb.size()));
@@ -105,6 +107,7 @@ void GunScript::getTouchInput() {
             bool exitShowing = exitPanel && exitPanel->activeInHierarchy();
             if (allow && touch.position.y >= here.y && touch.position.y <= here.y + 800 && !exitShowing) {
                 keys::set(store(engine()), keys::exitTime_prefeb, px::nowLocalDateTimeText());
+                if (adManager) adManager->destroyBanner();
                 engine().scenes().load("PlayScene");
             }
         }
