@@ -9,10 +9,11 @@
 #include "content/Field.h"
 #include "content/SceneBuilders.h"
 #include "engine/core/Log.h"
-#include "engine/input/Input.h"
 #include "engine/store/SavedStore.h"
 #include "interface/NumberText.h"
 #include "interface/SavedKeys.h"
+#include "interface/SceneNames.h"
+#include "services/ADManager.h"
 #include "shop/CannonMenuRoles.h"
 #include "shop/CannonMenuScript.h"
 #include "shop/SlideStrip.h"
@@ -191,11 +192,16 @@ void buildCannonMenuScene(px::Engine& engine) {
         &button(ui, "btnOk", "button", {440, 150}, {0, -500}, colors::green, "OK", nullptr, order + 2);
     menu.PurchaseDialog = purchaseDialog(ui).handle();
 
-    // The home button is the phone's back key on screen.
+    // The home button leaves the menu as every way out of it does: the banner goes, and an
+    // interstitial shows when one is loaded. The back key goes through the interface manager.
     px::Button& home = button(
         ui, "btnBack", "button_round", {130, 130}, {430, 870}, colors::red, "",
         [&engine] {
-            if (px::Input* input = px::Input::of(engine)) input->backKey();
+            engine.scenes().load(scenes::HomeIndex);
+            if (auto* ads = engine.world().findObjectOfType<ADManager>()) {
+                ads->destroyBanner();
+                ads->Show_interstitial();
+            }
         },
         order + 2);
     icon(home.object(), "icon_home", 70, order + 3);

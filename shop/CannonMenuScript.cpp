@@ -1,6 +1,6 @@
 #include "shop/CannonMenuScript.h"
 
-#include <algorithm>
+#include <exception>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -12,6 +12,7 @@
 #include "interface/NumberText.h"
 #include "interface/SavedKeys.h"
 #include "interface/SceneNames.h"
+#include "services/ADManager.h"
 #include "shop/CannonMenuRoles.h"
 
 namespace {
@@ -56,7 +57,11 @@ void CannonMenuScript::collectSlides() {
 }
 
 void CannonMenuScript::start() {
-    // The ad manager's second interstitial is asked for here once ads exist.
+    try {
+        if (auto* ads = world().findObjectOfType<ADManager>()) ads->LoadInterstitialad2();
+    } catch (const std::exception&) {
+        // A failed load only means no interstitial on the way home.
+    }
     setupCointext(readCoins());
     keys::set(store(), keys::ISBuyCannon_(1), 1);
     isSelected = keys::get(store(), keys::Selected_cannon);
@@ -205,5 +210,6 @@ void CannonMenuScript::purchaseDialogBtn() {
 px::Sequence CannonMenuScript::GoHome() {
     co_await px::waitSeconds(0.1);
     engine().scenes().load(scenes::HomeIndex);
-    // The ad manager's interstitial is shown here, when the device is online, once ads exist.
+    if (const px::Device* device = px::Device::of(engine()); device && device->internetReachable())
+        if (auto* ads = world().findObjectOfType<ADManager>()) ads->Show_interstitial();
 }

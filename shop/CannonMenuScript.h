@@ -39,7 +39,8 @@ public:
     int getlevel = 1;                      // player's level as last read
     px::ComponentRef<px::Text> TotalCoin;  // authored: shows the coin total
 
-    // Set-up: shows the coin total, owns cannon 0, binds OK and every slide and paints them.
+    // Set-up: asks for the second interstitial, shows the coin total, owns cannon 0, binds OK
+    // and every slide and paints them.
     void start() override;
 
 private:
@@ -55,7 +56,7 @@ private:
     void setupCointext(std::int64_t value);
     // Closes the dialog and gives OK back.
     void purchaseDialogBtn();
-    // Waits 0.1 s of game time and loads the home scene.
+    // Waits 0.1 s of game time, loads the home scene and, when online, shows an interstitial.
     px::Sequence GoHome();
 
     // Replaces OK's actions by SelectCannon(cannonIndex, isBuy).

@@ -15,6 +15,7 @@
 #include "shop/CannonMenuRoles.h"
 #include "shop/CannonMenuScript.h"
 #include "tests/app/ScriptFixture.h"
+#include "tests/services/AdFixture.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -304,6 +305,30 @@ TEST_F(CannonMenuTest, TheBackKeyAndTheHomeButtonGoHomeWithoutAChange) {
         EXPECT_EQ(scene(), "HomeScene");
         EXPECT_EQ(owned(1), 0);
         EXPECT_EQ(coins(), "100000");
+    }
+}
+
+class CannonMenuAdTest : public AdFixture {};
+
+// The menu asks for the second interstitial when it opens and shows it on the way home, online only.
+TEST_F(CannonMenuAdTest, OpeningLoadsTheSecondInterstitialAndOkShowsItWhenOnline) {
+    for (bool online : {true, false}) {
+        SCOPED_TRACE(online ? "online" : "offline");
+        ads().calls.clear();
+        saveIds("", "int1", "int2", "", "");
+        load("HomeScene");
+        load("CannonMenu");
+        EXPECT_EQ(ads().count("interstitial.new int2"), 1);
+        ads().interstitialsLoaded = true;
+        device().reachable = online;
+        world().findByName("btnOk")->getComponent<px::Button>()->click();
+        step();
+        EXPECT_EQ(ads().count("interstitial.show int2"), 0) << "not before the way home";
+        run(0.2);
+        EXPECT_EQ(engine.scenes().activeName(), "HomeScene");
+        EXPECT_EQ(ads().count("interstitial.show int2"), online ? 1 : 0);
+        device().reachable = true;
+        world().destroyAll();
     }
 }
 
