@@ -122,6 +122,16 @@ TEST_F(CannonMenuTest, FreshInstallShowsTenCoinsAndKeepsTheFirstCannon) {
     EXPECT_EQ(coins(), "10");
 }
 
+TEST_F(CannonMenuTest, AStoredChoiceThatNamesNoCannonKeepsTheFirst) {
+    keys::set(store(), keys::Selected_cannon, 12);
+    open();
+    expectChoiceOn(0);
+    EXPECT_TRUE(engine.log().contains(px::LogLevel::Error, "Selected_cannon 12 is not a cannon; using 0"));
+    confirm();
+    EXPECT_EQ(keys::get(store(), keys::Selected_cannon), 0);
+    EXPECT_EQ(cannonInPlay(), "Cannon_0");
+}
+
 TEST_F(CannonMenuTest, BuyingWithExactlyThePriceLeavesNothingAndPlaysTheNewCannon) {
     open("5", "5000");
     tap(1);
