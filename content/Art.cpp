@@ -17,6 +17,7 @@ std::vector<art::ArtPiece> allPieces() {
     art::addStoneArt(pieces);
     art::addCoinArt(pieces);
     art::addCannonArt(pieces);
+    art::addCannonShopArt(pieces);
     art::addEffectArt(pieces);
     art::addInterfaceArt(pieces);
     art::addIconArt(pieces);

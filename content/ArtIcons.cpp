@@ -107,6 +107,20 @@ void star(PixelImage& image) {
     paintIcon(image, [](Glyph& g) { g.add(Shape::star({64, 68}, 5, 52.f, 22.f).grown(4.f)); });
 }
 
+void check(PixelImage& image) {
+    paintIcon(image, [](Glyph& g) { g.add(Shape::polyline({{26, 66}, {52, 92}, {102, 36}}, 20.f)); });
+}
+
+void lock(PixelImage& image) {
+    paintIcon(image, [](Glyph& g) {
+        // The shackle's two legs and its arch over the body, then the body with a keyhole.
+        g.add(Shape::arc({64, 52}, 25.f, 180.f, 180.f, 13.f));
+        g.add(Shape::line({39, 52}, {39, 62}, 13.f)).add(Shape::line({89, 52}, {89, 62}, 13.f));
+        g.add(Shape::roundedRect({22, 58}, {84, 58}, 11.f));
+        g.cut(Shape::circle({64, 80}, 9.f)).cut(Shape::roundedRect({59, 82}, {10, 20}, 3.f));
+    });
+}
+
 void share(PixelImage& image) {
     paintIcon(image, [](Glyph& g) {
         const Vec2 a{92, 30}, b{36, 64}, c{92, 98};
@@ -184,7 +198,7 @@ void addIconArt(std::vector<ArtPiece>& pieces) {
         {tex::icon_home, home},        {tex::icon_menu, menu},          {tex::icon_cannon, cannon},   {tex::icon_skin, skin},
         {tex::icon_star, star},        {tex::icon_share, share},        {tex::icon_close, close},     {tex::icon_retry, retry},
         {tex::icon_video, video},      {tex::icon_upgrade, upgrade},    {tex::icon_lightning, lightning}, {tex::icon_power, power},
-        {tex::icon_clock, clock}};
+        {tex::icon_clock, clock},      {tex::icon_check, check},        {tex::icon_lock, lock}};
     for (const auto& [name, paint] : icons) pieces.push_back({std::string(name), 128, 128, paint});
 }
 

@@ -33,6 +33,7 @@ struct ArtPiece {
 void addStoneArt(std::vector<ArtPiece>& pieces);      // the stone ball and its skins
 void addCoinArt(std::vector<ArtPiece>& pieces);       // coins and bullets
 void addCannonArt(std::vector<ArtPiece>& pieces);     // cannon bodies, barrels and wheels
+void addCannonShopArt(std::vector<ArtPiece>& pieces); // each cannon whole, for the cannon shop
 void addEffectArt(std::vector<ArtPiece>& pieces);     // particles, glows, ground and wall
 void addInterfaceArt(std::vector<ArtPiece>& pieces);  // panels, buttons, bars, hand, shade
 void addIconArt(std::vector<ArtPiece>& pieces);       // the white interface icons

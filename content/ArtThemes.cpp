@@ -17,29 +17,7 @@ namespace content {
 
 namespace art {
 
-namespace {
-
-// The lock on a theme the player has not reached yet, in white for tinting.
-void paintLock(PixelImage& image) {
-    Painter p(image);
-    p.fill(Shape::arc({64, 56}, 26.f, 180.f, 180.f, 12.f), grey(0.85f));
-    const Shape body = Shape::roundedRect({26, 54}, {76, 60}, 12.f);
-    p.fill(body, Paint::vertical(54, 114, grey(1.f), grey(0.82f)));
-    p.fill(Shape::circle({64, 78}, 9.f), grey(0.35f));
-    p.fill(Shape::roundedRect({60, 80}, {8, 20}, 4.f), grey(0.35f));
-}
-
-// The tick on the chosen theme, in white for tinting.
-void paintCheck(PixelImage& image) {
-    Painter p(image);
-    p.fill(Shape::polyline({{26, 66}, {52, 92}, {102, 36}}, 20.f), grey(1.f));
-}
-
-}  // namespace
-
 void addThemeArt(std::vector<ArtPiece>& pieces) {
-    pieces.push_back({std::string(tex::icon_lock), 128, 128, paintLock});
-    pieces.push_back({std::string(tex::icon_check), 128, 128, paintCheck});
     for (const catalog::ThemeEntry& theme : catalog::themes) {
         pieces.push_back({thumbnailTexture(theme), thumbnailSize.width, thumbnailSize.height, theme.picture});
         for (const catalog::DecorationPiece& piece : theme.decoration)

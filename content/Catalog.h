@@ -56,6 +56,13 @@ inline std::string cannonTexture(int index, CannonPart part) {
     return name;
 }
 
+// The texture of cannon `index` whole, as the cannon shop shows it, e.g. "cannon_3_shop".
+inline std::string cannonShopTexture(int index) {
+    std::string name(cannons.at(static_cast<std::size_t>(index)).textureStem);
+    name += "_shop";
+    return name;
+}
+
 // `index` brought into [0, count): how a stored selection that was tampered with is read.
 constexpr int clampIndex(int index, int count) {
     return index < 0 ? 0 : index >= count ? count - 1 : index;

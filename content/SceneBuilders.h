@@ -12,8 +12,8 @@ namespace content {
 
 void buildHomeScene(px::Engine& engine);
 void buildPlayScene(px::Engine& engine);
-void buildMenuScene(px::Engine& engine, const std::string& title);
 void buildBackgroundMenuScene(px::Engine& engine);
+void buildCannonMenuScene(px::Engine& engine);
 
 // The interface manager object shared by every scene, with the cannon templates wired in.
 UIManagerSript& makeInterfaceManager(px::Engine& engine);

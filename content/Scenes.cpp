@@ -10,7 +10,7 @@ void registerScenes(px::Engine& engine) {
     auto& manager = engine.scenes();
     manager.add(scenes::HomeIndex, std::string(scenes::HomeScene), buildHomeScene);
     manager.add(scenes::PlayIndex, std::string(scenes::PlayScene), buildPlayScene);
-    manager.add(scenes::CannonMenuIndex, std::string(scenes::CannonMenu), [](px::Engine& e) { buildMenuScene(e, "Cannons"); });
+    manager.add(scenes::CannonMenuIndex, std::string(scenes::CannonMenu), buildCannonMenuScene);
     manager.add(scenes::BackgroundMenuIndex, std::string(scenes::BackgroundMenu), buildBackgroundMenuScene);
 }
 

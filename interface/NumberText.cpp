@@ -215,7 +215,7 @@ std::string generatorLifeLabel(double v) {
     return abbreviatedReal(v, unitPower);
 }
 
-std::string cannonMenuCoinText(std::int32_t v) {
+std::string cannonMenuCoinText(std::int64_t v) {
     int unitPower = unitPowerOf(v);
     if (unitPower == 0) return std::to_string(v);
     return abbreviatedReal(static_cast<float>(v), unitPower);

@@ -76,7 +76,8 @@ std::string lifeLabelWhole(std::int32_t v);
 std::string generatorLifeLabel(double v);
 
 // Cannon menu coin count: thresholds on the integer, division in 32-bit float precision
-// (16,777,217 is read as 16,777,216); at most 1,000 the plain integer.
-std::string cannonMenuCoinText(std::int32_t v);
+// (16,777,217 is read as 16,777,216); at most 1,000 the plain integer. 64-bit, since the
+// stored total outgrows 32 bits in a long game.
+std::string cannonMenuCoinText(std::int64_t v);
 
 }  // namespace px::numbers

@@ -39,6 +39,7 @@ std::vector<Expected> documentedTextures() {
         for (const content::catalog::DecorationPiece& piece : theme.decoration)
             out.push_back({content::catalog::pieceTexture(theme, piece), piece.width, piece.height});
     }
+    numbered("cannon_", 10, "_shop", 264, 264);
     for (const Expected& e : std::vector<Expected>{
              {"dust", 128, 128},      {"spark", 64, 64},         {"star_particle", 64, 64}, {"ring_flash", 128, 128},
              {"coin_flash", 128, 128}, {"ground", 1080, 160},    {"wall", 32, 512},         {"panel", 512, 512},

@@ -158,12 +158,13 @@ TEST(NumberText, StoneLabels) {
 
 TEST(NumberText, CannonMenuCoinCount) {
     struct Case {
-        std::int32_t v;
+        std::int64_t v;
         const char* text;
     };
     for (const Case& c : {Case{10, "10"}, {1000, "1000"}, {1001, "1.00 K"}, {1500, "1.50 K"}, {1125, "1.13 K"},
                           {1000000, "1000.00 K"}, {2500000, "2.50 M"}, {1000000001, "1.00 B"},
-                          {16777217, "16.78 M"}, {16775000, "16.78 M"}, {-20, "-20"}}) {
+                          {16777217, "16.78 M"}, {16775000, "16.78 M"}, {-20, "-20"},
+                          {2147483648, "2.15 B"}, {5000000000, "5.00 B"}}) {
         SCOPED_TRACE(c.v);
         EXPECT_EQ(cannonMenuCoinText(c.v), c.text);
     }
