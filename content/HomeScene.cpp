@@ -28,18 +28,18 @@ void buildUpgradePanel(px::SceneObject& ui, UIManagerSript& m) {
     m.titalLineColor = {colors::orange, colors::red, colors::gold, colors::purple};
     text(strip.object(), "btntital_text", "Fire Speed", 54, {0, 2}, colors::white, order + 2, 4);
     struct Selector {
-        const char* object;
         const char* name;
         const char* glyph;
         px::Color tint;
     };
-    const Selector selectors[] = {{"fireSpeed", "FireSpeed", "icon_lightning", colors::orange},
-                                  {"firePower", "FirePower", "icon_power", colors::red},
-                                  {"coins", "Coins", "coin_small_icon", colors::gold},
-                                  {"offlineEarning", "OfflineEarning", "icon_clock", colors::purple}};
+    // Each selector is named as the upgrade it passes to the handler.
+    const Selector selectors[] = {{"FireSpeed", "icon_lightning", colors::orange},
+                                  {"FirePower", "icon_power", colors::red},
+                                  {"Coins", "coin_small_icon", colors::gold},
+                                  {"OfflineEarning", "icon_clock", colors::purple}};
     float x = -400;
     for (const Selector& s : selectors) {
-        roundButton(panel, s.object, s.glyph, {x, -40}, s.tint, clicks(m, s.name), 112);
+        roundButton(panel, s.name, s.glyph, {x, -40}, s.tint, clicks(m, s.name), 112);
         x += 130;
     }
     text(panel, "amtCaption", "Now", 34, {150, 20}, colors::ink, order + 1, 0);

@@ -4,7 +4,6 @@
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Engine.h"
-#include "engine/device/Device.h"
 #include "engine/input/Input.h"
 #include "engine/store/SavedStore.h"
 #include "engine/ui/Animator.h"
@@ -42,8 +41,7 @@ void UIManagerSript::start() {
     const bool home = curent_scene == "HomeScene";
     if (home) {
         if (extraLifeUsed == 1) keys::set(store, keys::getExtralife_Used, 0);
-        if (soundButton)
-            if (px::Image* picture = soundButton->image()) picture->texture = soundBtn[soundOff == 1 ? 1 : 0];
+        if (px::Image* picture = soundPicture()) picture->texture = soundBtn[soundOff == 1 ? 1 : 0];
     }
     auto find = [&](const char* name) {
         SceneObject* o = w.findByName(name);
@@ -53,7 +51,7 @@ void UIManagerSript::start() {
     upBtn_tital = find("btntital_text");
     upBtn_curLPower = find("amt_text");
     UpgradeValue_text = find("UpgradeValue_text");
-    fireSpeedButton = find("fireSpeed");
+    fireSpeedButton = find("FireSpeed");
 
     totScr = keys::get(store, keys::Total_Score);
     if (totalCoins) totalCoins->text = totScr;
@@ -61,10 +59,10 @@ void UIManagerSript::start() {
     if (home && highscore_text) highscore_text->text = keys::get(store, keys::HighScore_Pref);
     placeCannon();
 
-    Fire_Speed = keys::get(store, keys::Fire_Speed);
-    Fire_Power = keys::get(store, keys::Fire_Power);
-    Earn_Coin = keys::get(store, keys::Earn_Coin);
-    Offline_Earning = keys::get(store, keys::Offline_Earning_UIManager);
+    Fire_Speed = keys::readAmount(store, keys::Fire_Speed, log());
+    Fire_Power = keys::readAmount(store, keys::Fire_Power, log());
+    Earn_Coin = keys::readAmount(store, keys::Earn_Coin, log());
+    Offline_Earning = keys::readAmount(store, keys::Offline_Earning_UIManager, log());
 
     if (home)
         if (SceneObject* o = fireSpeedButton.get())
@@ -147,19 +145,6 @@ void UIManagerSript::stampExitTime() {
     keys::set(storeOf(engine()), keys::exitTime_prefeb, px::nowLocalDateTimeText());
 }
 
-void UIManagerSript::buttonClicks(const std::string& btn) {
-    // Every interface button stamps the activity time first, whatever its name.
-    stampExitTime();
-    if (btn == "Cannon") {
-        engine().scenes().load("CannonMenu");
-    } else if (btn == "Skin") {
-        engine().scenes().load("BackgroundMenu");
-    } else if (btn == "Exit") {
-        if (auto* device = px::Device::of(engine())) device->quit();
-    }
-    // The upgrade panel, sound, rating, pause-exit and game-over buttons join with their own work.
-}
-
 void UIManagerSript::ToggleMenu() {
     if (contentPanel) contentPanel->setBool("isHidden", !contentPanel->getBool("isHidden"));
 }
@@ -176,4 +161,3 @@ px::Sequence UIManagerSript::levelTextVisibel() {
     if (SceneObject* panel = levelPanel.get(); panel && panel->childCount() > 0) panel->child(0).setActive(true);
 }
 
-void UIManagerSript::upgradeButton_valueCOnverter(float value) { tempUpgradeValue_text = numbers::priceText(value); }
