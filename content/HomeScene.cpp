@@ -37,17 +37,17 @@ void buildUpgradePanel(px::SceneObject& ui, UIManagerSript& m) {
                                   {"FirePower", "icon_power", colors::red},
                                   {"Coins", "coin_small_icon", colors::gold},
                                   {"OfflineEarning", "icon_clock", colors::purple}};
-    float x = -400;
+    float x = -410;
     for (const Selector& s : selectors) {
         roundButton(panel, s.name, s.glyph, {x, -40}, s.tint, clicks(m, s.name), 112);
-        x += 130;
+        x += 122;
     }
-    text(panel, "amtCaption", "Now", 34, {150, 20}, colors::ink, order + 1, 0);
-    text(panel, "amt_text", "3", 60, {150, -40}, colors::ink, order + 1, 0);
+    text(panel, "amtCaption", "Now", 34, {112, 20}, colors::ink, order + 1, 0);
+    text(panel, "amt_text", "3", 54, {112, -40}, colors::ink, order + 1, 0);
     px::Button& buy = button(panel, "btnUpgrade", "button", {290, 130}, {350, -40}, colors::green, "", clicks(m, "btnUpgrade"),
                              order + 2);
     image(buy.object(), "coin", "coin_small_icon", {56, 56}, colors::white, {-88, 6}, order + 3);
-    text(buy.object(), "UpgradeValue_text", "10", 52, {30, 6}, colors::white, order + 3, 4);
+    text(buy.object(), "UpgradeValue_text", "10", 46, {42, 6}, colors::white, order + 3, 4);
     m.btn_Upgrade = &buy;
 }
 
