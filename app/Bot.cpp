@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "engine/ui/Button.h"
 #include "interface/NumberText.h"
 #include "interface/SavedKeys.h"
+#include "interface/UIManagerSript.h"
+#include "interface/Upgrades.h"
 #include "play/GunScript.h"
 
 namespace app {
@@ -26,7 +30,9 @@ public:
 
     void step(BotReport& r) {
         const std::string& scene = engine_.scenes().activeName();
-        if (scene == "HomeScene") startRun();
+        if (scene == "HomeScene") {
+            if (!shop(r)) startRun();
+        }
         else if (scene == "PlayScene") play(r);
         else leaveMenu();
         engine_.frame(1.f / 60.f);
@@ -62,6 +68,47 @@ private:
     void lift() {
         if (down_) input().pointerUp(0, finger_);
         down_ = false;
+    }
+
+    // Between runs, one step of shopping a frame, as a player taps: choose the cheapest useful
+    // upgrade, then buy it while the purchase button allows. False once nothing affordable is
+    // left, so the run can start.
+    bool shop(BotReport& r) {
+        auto* ui = engine_.world().findObjectOfType<UIManagerSript>();
+        if (!ui) return false;
+        std::optional<std::size_t> cheapest;
+        double best = 0;
+        for (std::size_t i = 0; i < upgrades::all.size(); ++i) {
+            if (!useful(*ui, i)) continue;
+            float stored = keys::readAmount(store(), upgrades::all[i].price, engine_.log());
+            double price = px::numbers::readPriceText(px::numbers::priceText(stored)).value.value_or(0);
+            if (!cheapest || price < best) {
+                cheapest = i;
+                best = price;
+            }
+        }
+        if (!cheapest) return false;
+        const std::string selector(upgrades::all[*cheapest].selector);
+        if (ui->UpgradeFlag != selector) {
+            lift();
+            press(selector.c_str());
+            return true;
+        }
+        px::SceneObject* buy = engine_.world().findByName("btnUpgrade");
+        auto* button = buy ? buy->getComponent<px::Button>() : nullptr;
+        if (!button || !button->interactable()) return false;
+        lift();
+        button->click();
+        ++r.upgradesBought;
+        return true;
+    }
+
+    // Fire speed helps until a bullet leaves every frame; offline earnings never help a bot that
+    // is never away. Fire power and coin value always help.
+    static bool useful(const UIManagerSript& ui, std::size_t i) {
+        const std::string_view s = upgrades::all[i].selector;
+        if (s == "FireSpeed") return ui.Fire_Speed < 60;
+        return s != "OfflineEarning";
     }
 
     void startRun() {
@@ -163,12 +210,15 @@ BotReport runBot(Game& game, long frames) {
     Pilot pilot(game);
     for (long n = 0; n < frames && !game.engine().quitRequested(); ++n) pilot.step(r);
     if (r.frames > 0) r.meanFrameMicros /= static_cast<double>(r.frames);
+    if (auto* store = game.engine().find<px::SavedStore>())
+        r.levelReached = keys::tryWhole32(*store, keys::Current_Level).value_or(1);
     return r;
 }
 
 void printReport(const BotReport& r, std::ostream& out) {
     nlohmann::json j{{"levelsCompleted", r.levelsCompleted}, {"stonesDestroyed", r.stonesDestroyed},
                      {"coinsCollected", r.coinsCollected},   {"gameOvers", r.gameOvers},
+                     {"upgradesBought", r.upgradesBought},   {"levelReached", r.levelReached},
                      {"frames", r.frames},                   {"meanFrameMicros", std::round(r.meanFrameMicros * 10) / 10},
                      {"worstFrameMicros", std::round(r.worstFrameMicros * 10) / 10}};
     out << j.dump() << '\n';

@@ -1,8 +1,9 @@
-// The bot: a seeded run replays exactly, and it really plays.
+// The bot: a seeded run replays exactly, it really plays, and it shops between runs.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -10,41 +11,79 @@
 #include "app/Bot.h"
 #include "app/Game.h"
 #include "app/Options.h"
+#include "engine/store/SavedStore.h"
+#include "interface/SavedKeys.h"
 
 namespace {
 
-app::BotReport play(std::uint64_t seed, long frames) {
+struct BotRun {
+    app::BotReport report;
+    std::int64_t coins = 0;
+    int firePower = 0, earnCoin = 0, offline = 0;
+    float fireSpeed = 0;
+};
+
+// A seeded bot run in a fresh save folder; `prepare` may change the save before the first frame.
+BotRun play(std::uint64_t seed, long frames, const std::function<void(px::SavedStore&)>& prepare = {}) {
     std::string pattern = (std::filesystem::temp_directory_path() / "pellarix-bot-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     app::Options o;
     o.headless = true;
     o.seed = seed;
     o.dataDir = pattern;
-    app::BotReport r;
+    BotRun run;
     {
         app::Game game(o);
-        r = app::runBot(game, frames);
+        px::SavedStore& store = *game.engine().find<px::SavedStore>();
+        if (prepare) prepare(store);
+        run.report = app::runBot(game, frames);
+        run.coins = keys::tryWhole64(store, keys::Total_Score).value_or(-1);
+        run.fireSpeed = keys::get(store, keys::Fire_Speed);
+        run.firePower = keys::get(store, keys::Fire_Power);
+        run.earnCoin = keys::get(store, keys::Earn_Coin);
+        run.offline = keys::get(store, keys::Offline_Earning_UIManager);
     }
     std::filesystem::remove_all(pattern);
-    return r;
+    return run;
 }
 
 TEST(BotTest, ASeededRunReplaysExactlyAndPlaysTheGame) {
     const long frames = 60 * 60;
-    app::BotReport a = play(7, frames), b = play(7, frames);
+    app::BotReport a = play(7, frames).report, b = play(7, frames).report;
     EXPECT_EQ(a.frames, frames);
     EXPECT_EQ(a.stonesDestroyed, b.stonesDestroyed);
     EXPECT_EQ(a.coinsCollected, b.coinsCollected);
     EXPECT_EQ(a.gameOvers, b.gameOvers);
     EXPECT_EQ(a.levelsCompleted, b.levelsCompleted);
+    EXPECT_EQ(a.upgradesBought, b.upgradesBought);
     EXPECT_GT(a.stonesDestroyed, 5) << "a minute of play breaks stones";
     EXPECT_GT(a.coinsCollected, 0);
+    EXPECT_GT(a.upgradesBought, 0) << "the first ten coins buy an upgrade";
     std::ostringstream line;
     app::printReport(a, line);
     nlohmann::json j = nlohmann::json::parse(line.str());
-    for (const char* key : {"levelsCompleted", "stonesDestroyed", "coinsCollected", "gameOvers", "frames",
-                            "meanFrameMicros", "worstFrameMicros"})
+    for (const char* key : {"levelsCompleted", "stonesDestroyed", "coinsCollected", "gameOvers", "upgradesBought",
+                            "levelReached", "frames", "meanFrameMicros", "worstFrameMicros"})
         EXPECT_TRUE(j.contains(key)) << key;
+}
+
+// On the home screen the bot buys the cheapest useful upgrade while its coins allow, never
+// offline earnings, and then starts the run.
+TEST(BotTest, BuysTheCheapestUsefulUpgradesBeforeARun) {
+    BotRun run = play(3, 20, [](px::SavedStore& s) {
+        keys::set(s, keys::Total_Score, "60");
+        keys::set(s, keys::Fire_Speed_Prise, 50.f);
+        keys::set(s, keys::Fire_Power_Prise, 20.f);
+        keys::set(s, keys::Earn_Coin_Prise, 30.f);
+        keys::set(s, keys::OfflineEarn_Coin_Prise, 5.f);
+    });
+    // Fire power at 20, then at 24; the next, 29, is more than the 16 coins left.
+    EXPECT_EQ(run.report.upgradesBought, 2);
+    EXPECT_EQ(run.firePower, 120);
+    EXPECT_EQ(run.coins, 16);
+    EXPECT_EQ(run.fireSpeed, 3.f);
+    EXPECT_EQ(run.earnCoin, 100);
+    EXPECT_EQ(run.offline, 100);
 }
 
 }  // namespace
