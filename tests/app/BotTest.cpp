@@ -4,9 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "app/Bot.h"
 #include "app/Game.h"
@@ -62,8 +61,9 @@ TEST(BotTest, ASeededRunReplaysExactlyAndPlaysTheGame) {
     std::ostringstream line;
     app::printReport(a, line);
     nlohmann::json j = nlohmann::json::parse(line.str());
-    for (const char* key : {"levelsCompleted", "stonesDestroyed", "coinsCollected", "gameOvers", "upgradesBought",
-                            "levelReached", "frames", "meanFrameMicros", "worstFrameMicros"})
+    for (const char* key :
+         {"levelsCompleted", "stonesDestroyed", "coinsCollected", "gameOvers", "upgradesBought",
+          "levelReached", "frames", "meanFrameMicros", "worstFrameMicros"})
         EXPECT_TRUE(j.contains(key)) << key;
 }
 
