@@ -12,6 +12,7 @@
 
 #include "app/Game.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Body.h"
 #include "engine/platform/EngineServices.h"
 #include "engine/ui/Button.h"
 #include "interface/NumberText.h"
@@ -98,7 +99,9 @@ private:
         auto* button = buy ? buy->getComponent<px::Button>() : nullptr;
         if (!button || !button->interactable()) return false;
         lift();
+        const auto before = keys::tryWhole64(store(), keys::Total_Score);
         button->click();
+        if (keys::tryWhole64(store(), keys::Total_Score) == before) return false;  // nothing bought
         ++r.upgradesBought;
         return true;
     }
@@ -151,7 +154,11 @@ private:
             for (px::SceneObject* s : stones_) {
                 px::Vec3 p = s->transform().position();
                 if (!lowest || p.y < lowest->transform().position().y) lowest = s;
-                if (p.y < 820) low_.push_back(p.x);
+                // A stone threatens while it comes down low, or is about to land; one rising
+                // from a bounce can be shot from under it.
+                auto* body = s->getComponent<px::Body>();
+                const float vy = body ? body->velocity().y : -1;
+                if (p.y < 820 && (vy < 0 || p.y < 480)) low_.push_back(p.x);
             }
         }
         const float target = lowest ? lowest->transform().position().x : W / 2;

@@ -113,6 +113,7 @@ void UIManagerSript::backKey() {
 void UIManagerSript::refreshCoins() {
     totScr = keys::get(storeOf(engine()), keys::Total_Score);
     const std::int64_t total = keys::readWhole64(storeOf(engine()), keys::Total_Score, log());
+    savedTotal_ = total;
     std::string shown = numbers::coinText(static_cast<float>(total));
     if (totalCoins) totalCoins->text = shown;
     tempconvert_totscore = static_cast<float>(numbers::coinTextValue(shown).value_or(0));
@@ -136,7 +137,10 @@ void UIManagerSript::refreshUpgradeButton() {
     numbers::PriceReading reading = numbers::readPriceText(price->text);
     temp_upGrdValue = reading.withoutUnit;
     tempup_value = static_cast<float>(reading.value.value_or(0));
-    if (btn_Upgrade) btn_Upgrade->setInteractable(tempconvert_totscore >= tempup_value);
+    // A purchase pays from the exact saved total, so a shown total rounded up to the price
+    // (1,229 coins shown 1.23 K) does not enable a button that would buy nothing.
+    const bool payable = reading.value && static_cast<long double>(savedTotal_) >= *reading.value;
+    if (btn_Upgrade) btn_Upgrade->setInteractable(tempconvert_totscore >= tempup_value && payable);
 }
 
 void UIManagerSript::onQuit() { stampExitTime(); }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -115,4 +116,5 @@ private:
     void takeExtraLife();
     // The icon on the sound button that shows the sound state, or nullptr.
     px::Image* soundPicture() const;
+    std::int64_t savedTotal_ = 0;  // the exact saved coin total, read with the shown one
 };

@@ -143,13 +143,23 @@ TEST_F(UpgradePanelTest, TheShownPriceIsChargedFromTheExactTotal) {
     }
 }
 
-TEST_F(UpgradePanelTest, ThePurchaseButtonFollowsTheShownTotalAndPrice) {
-    keys::set(store(), keys::Fire_Speed_Prise, 12.f);
-    home("11");
-    EXPECT_FALSE(button("btnUpgrade").interactable());
-    keys::set(store(), keys::Total_Score, "12");
-    step();
-    EXPECT_TRUE(button("btnUpgrade").interactable());
+// Enabled exactly when the coins pay the shown price: 1,229 coins show as 1.23 K but cannot pay
+// 1.23 K, 1,234 can.
+TEST_F(UpgradePanelTest, ThePurchaseButtonIsEnabledWhenTheCoinsPayTheShownPrice) {
+    struct Case {
+        float storedPrice;
+        const char* coins;
+        bool enabled;
+    };
+    const Case cases[] = {{12, "11", false},    {12, "12", true},     {1230, "1229", false},
+                          {1230, "1230", true}, {1232, "1234", true}, {1240, "1234", false},
+                          {1240, "1240", true}, {12, "lots", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.coins);
+        keys::set(store(), keys::Fire_Speed_Prise, c.storedPrice);
+        home(c.coins);
+        EXPECT_EQ(button("btnUpgrade").interactable(), c.enabled);
+    }
 }
 
 // Pressed while it cannot be paid (a script, a stale frame), a purchase changes nothing at all.
