@@ -32,10 +32,14 @@ public:
     void step(BotReport& r) {
         const std::string& scene = engine_.scenes().activeName();
         if (scene == "HomeScene") {
-            if (!shop(r)) startRun();
+            // Offline earnings first: they pay for more upgrades.
+            if (engine_.world().findByName("Earned_cointPanel")) press("offline_coin_ok");
+            else if (!shop(r)) startRun();
+        } else if (scene == "PlayScene") {
+            play(r);
+        } else {
+            leaveMenu();
         }
-        else if (scene == "PlayScene") play(r);
-        else leaveMenu();
         engine_.frame(1.f / 60.f);
         const px::FrameProfile& f = engine_.lastFrame();
         const double us = f.physics + f.update;
@@ -115,6 +119,8 @@ private:
     }
 
     void startRun() {
+        // Offline earnings hold play back until they are collected.
+        if (engine_.world().findByName("Earned_cointPanel")) press("offline_coin_ok");
         px::SceneObject* cannon = engine_.world().findWithTag("Player");
         if (!cannon) return;
         px::Vec3 p = cannon->transform().position();

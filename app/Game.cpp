@@ -3,13 +3,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 
 #include "app/Bot.h"
+#include "app/GameServices.h"
 #include "app/ScriptRunner.h"
 #include "content/Scenes.h"
 #include "engine/audio/NullAudioDevice.h"
+#include "engine/core/CrashReport.h"
 #include "engine/platform/EngineServices.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/NullRenderer.h"
@@ -20,6 +23,8 @@
 namespace app {
 
 struct Game::Parts {
+    std::unique_ptr<px::CrashReport> crash;
+    std::unique_ptr<GameServices> gameServices;     // outlives the world, which holds their users
     std::unique_ptr<px::SavedStore> store;
     std::unique_ptr<px::HeadlessWindow> offscreen;   // headless screenshots draw here
     std::unique_ptr<px::EngineServices> headless;
@@ -33,7 +38,17 @@ Game::Game(const Options& options) : options_(options), parts_(std::make_unique<
     // Headless runs keep stdout and stderr for the tools that read them.
     engine_.log().setQuiet(options_.headless && !options_.verbose);
     if (options_.seed) engine_.random().setSeed(*options_.seed);
-    parts_->store = px::SavedStore::open(resolveDataDir(options_) / "save.db", engine_.log());
+    // The log and a crash report live beside the save file; the next start mentions a crash once.
+    const std::filesystem::path dataDir = resolveDataDir(options_);
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (engine_.log().writeTo(dataDir / "pellarix.log")) {
+        engine_.log().info(std::string("Pellarix ") + PELLARIX_VERSION + " starting");
+        px::CrashReport::announcePrevious(dataDir / "pellarix-crash.txt", engine_.log());
+        parts_->crash = std::make_unique<px::CrashReport>(dataDir / "pellarix-crash.txt", dataDir / "pellarix.log",
+                                                          PELLARIX_VERSION);
+    }
+    parts_->store = px::SavedStore::open(dataDir / "save.db", engine_.log());
     if (options_.headless) {
         std::unique_ptr<px::Renderer> renderer;
         if (!options_.screenshot.empty()) {
@@ -49,8 +64,9 @@ Game::Game(const Options& options) : options_(options), parts_(std::make_unique<
         parts_->headless = std::make_unique<px::EngineServices>(engine_, std::move(renderer),
                                                                 std::make_unique<px::NullAudioDevice>(), *parts_->store);
     } else {
-        parts_->window = std::make_unique<px::SdlPlatform>(engine_, *parts_->store, "Pellarix");
+        parts_->window = std::make_unique<px::SdlPlatform>(engine_, *parts_->store, "Pellarix", dataDir / "window.txt");
     }
+    parts_->gameServices = std::make_unique<GameServices>(engine_, options_);
     content::registerScenes(engine_);
     engine_.scenes().load(0);
 }

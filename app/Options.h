@@ -18,7 +18,8 @@ struct Options {
     std::filesystem::path script;        // scripted run (headless)
     bool bot = false;                    // the game plays itself
     int screenWidth = 1080, screenHeight = 1920;
-    std::string configUrl;               // base URL of the remote configuration
+    std::string configUrl;               // base URL of the remote configuration ("" = none)
+    bool offline = false;                // the device reports no internet
     bool verbose = false;
 };
 

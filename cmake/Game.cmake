@@ -9,7 +9,7 @@ else()
   add_library(px_game STATIC ${CMAKE_CURRENT_SOURCE_DIR}/cmake/empty.cpp)
 endif()
 target_include_directories(px_game PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(px_game PUBLIC px_platform fmt::fmt)
+target_link_libraries(px_game PUBLIC px_platform fmt::fmt nlohmann_json::nlohmann_json)
 
 pellarix_library(px_content content px_game)
 
@@ -23,3 +23,12 @@ add_executable(pellarix ${CMAKE_CURRENT_SOURCE_DIR}/app/main.cpp)
 target_link_libraries(pellarix PRIVATE px_app)
 
 target_link_libraries(px_everything INTERFACE px_app)
+
+# The configuration server for local play and the services' tests.
+find_package(Threads REQUIRED)
+add_library(px_configserver STATIC ${CMAKE_CURRENT_SOURCE_DIR}/tools/ConfigServer.cpp)
+target_include_directories(px_configserver PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(px_configserver PUBLIC PkgConfig::HTTPLIB Threads::Threads)
+add_executable(pellarix-config-server ${CMAKE_CURRENT_SOURCE_DIR}/tools/pellarix-config-server.cpp)
+target_link_libraries(pellarix-config-server PRIVATE px_configserver CLI11::CLI11)
+target_link_libraries(px_everything INTERFACE px_configserver)

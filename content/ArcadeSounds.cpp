@@ -125,4 +125,35 @@ std::shared_ptr<const AudioClip> makeGameOver() {
     return finish("game_over", std::move(sound), 0.5f);
 }
 
+std::shared_ptr<const AudioClip> makeJackpot() {
+    Synth synth;
+    std::vector<float> sound;
+    const int fanfare[] = {72, 76, 79, 84, 88};  // C5 E5 G5 C6 E6
+    const double spacing = 0.06;
+    for (int i = 0; i < 5; ++i) {
+        std::vector<float> note = chipNote(synth, {.startHz = Synth::midiToHz(fanfare[i])}, 0.09, 0.25);
+        Synth::applyEnvelope(note, synth.adsr({.attack = 0.002, .decay = 0.03, .sustain = 0.6,
+                                               .release = 0.025}, 0.06));
+        Synth::mixInto(sound, note, synth.framesFor(i * spacing));
+    }
+    // The shower: coin blips on a bright pentatonic, close together, fading as they fall.
+    const int blips[] = {91, 88, 93, 86, 91, 96, 88, 93, 84, 91, 88, 86};
+    const double showerStart = 5 * spacing;
+    for (int i = 0; i < 12; ++i) {
+        std::vector<float> blip = chipNote(synth, {.startHz = Synth::midiToHz(blips[i])}, 0.14, 0.25);
+        Synth::applyEnvelope(blip, synth.decay(0.14, 0.04, 0.002));
+        const float gain = 0.75f - 0.04f * static_cast<float>(i);
+        Synth::mixInto(sound, blip, synth.framesFor(showerStart + i * 0.085), gain);
+    }
+    // A soft high shimmer under the shower, so it reads as a pile of coins rather than notes.
+    const double shimmerSeconds = 1.2;
+    std::vector<float> shimmer = synth.noise(shimmerSeconds, 0x7ACC);
+    synth.highPass(shimmer, 6000);
+    synth.lowPass(shimmer, 11000);
+    Synth::applyEnvelope(shimmer, synth.decay(shimmerSeconds, 0.35, 0.05));
+    Synth::mixInto(sound, shimmer, synth.framesFor(showerStart), 0.12f);
+    synth.fadeEdges(sound, 0.001, 0.02);
+    return finish("jackpot", std::move(sound), 0.5f);
+}
+
 }  // namespace px

@@ -25,6 +25,9 @@ std::shared_ptr<const AudioClip> makeButtonClick();
 std::shared_ptr<const AudioClip> makeLevelUp();
 // Four falling tones, the last one drooping and wobbling, ~1.7 s. Peak 0.5.
 std::shared_ptr<const AudioClip> makeGameOver();
+// A jackpot: a fast rising fanfare, then a shower of bright coin blips over a soft shimmer,
+// ~1.6 s. Peak 0.5.
+std::shared_ptr<const AudioClip> makeJackpot();
 
 // The background tune as notes: 16 bars of 4 beats at 140 beats per minute in C major, with
 // lead melody, arpeggiated harmony, bouncing bass and light noise drums.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/ArtCannon.h"
+#include "content/Catalog.h"
 
 namespace content::art {
 
@@ -10,7 +11,7 @@ namespace {
 
 constexpr Color none{0, 0, 0, 0};
 
-const CannonTheme themes[10] = {
+const CannonTheme themes[] = {
     // 0 classic bronze: red-brown lacquered wood, bronze fittings.
     {Color::hex(0xB5542B), Color::hex(0xE7A93C), Color::hex(0x3D1A0C), Color::hex(0xFFE08A), Color::hex(0xD99A3E),
      Color::hex(0xF2C25A), Color::hex(0x5B3420), Color::hex(0xC9773A), Color::hex(0xF0B445), none,
@@ -52,6 +53,8 @@ const CannonTheme themes[10] = {
      Color::hex(0xFF3DD8), Color::hex(0x17172C), Color::hex(0x2C2C4E), Color::hex(0x3DF5FF), Color::hex(0x3DF5FF),
      CannonDecor::Circuits, CannonBadge::Bolt, 6, true},
 };
+
+static_assert(std::size(themes) == catalog::cannonCount, "one look per cannon");
 
 // The hull: a trapezoid with big rounded corners, wider at the bottom.
 Shape hullShape() { return Shape::polygon({{34, 134}, {222, 134}, {202, 46}, {54, 46}}).grown(16.f); }
@@ -113,7 +116,7 @@ void paintBadge(Painter& p, const CannonTheme& t) {
 
 }  // namespace
 
-const CannonTheme& cannonTheme(int index) { return themes[index < 0 || index > 9 ? 0 : index]; }
+const CannonTheme& cannonTheme(int index) { return themes[index < 0 || index >= catalog::cannonCount ? 0 : index]; }
 
 Paint cylinder(float left, float right, Color base) {
     return across(left, right, {{0.f, darker(base, 0.4f)},
@@ -135,12 +138,15 @@ void paintCannonBody(PixelImage& image, const CannonTheme& theme) {
 }
 
 void addCannonArt(std::vector<ArtPiece>& pieces) {
-    for (int i = 0; i < 10; ++i) {
-        const std::string n = "cannon_" + std::to_string(i);
+    using catalog::CannonPart;
+    for (int i = 0; i < catalog::cannonCount; ++i) {
         const CannonTheme* t = &cannonTheme(i);
-        pieces.push_back({n + "_body", 256, 160, [t](PixelImage& image) { paintCannonBody(image, *t); }});
-        pieces.push_back({n + "_barrel", 128, 200, [t](PixelImage& image) { paintCannonBarrel(image, *t); }});
-        pieces.push_back({n + "_wheel", 96, 96, [t](PixelImage& image) { paintCannonWheel(image, *t); }});
+        pieces.push_back({catalog::cannonTexture(i, CannonPart::Body), 256, 160,
+                          [t](PixelImage& image) { paintCannonBody(image, *t); }});
+        pieces.push_back({catalog::cannonTexture(i, CannonPart::Barrel), 128, 200,
+                          [t](PixelImage& image) { paintCannonBarrel(image, *t); }});
+        pieces.push_back({catalog::cannonTexture(i, CannonPart::Wheel), 96, 96,
+                          [t](PixelImage& image) { paintCannonWheel(image, *t); }});
     }
 }
 

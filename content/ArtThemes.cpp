@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/ArtKit.h"
+#include "content/Catalog.h"
 #include "engine/paint/Noise.h"
 
 namespace content::art {
@@ -166,7 +167,7 @@ void paintDesert(PixelImage& image) {
 
 void addThemeArt(std::vector<ArtPiece>& pieces) {
     void (*const paint[])(PixelImage&) = {paintSunny, paintSunset, paintNightCity, paintOcean, paintDesert};
-    for (int i = 0; i < 5; ++i) pieces.push_back({"theme_" + std::to_string(i), 540, 960, paint[i]});
+    for (int i = 0; i < 5; ++i) pieces.push_back({std::string(catalog::themes[std::size_t(i)].textureStem), 540, 960, paint[i]});
     addMoreThemeArt(pieces);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/ArtKit.h"
+#include "content/Catalog.h"
 #include "engine/paint/Noise.h"
 
 namespace content::art {
@@ -207,7 +208,9 @@ void paintVolcano(PixelImage& image) {
 
 void addMoreThemeArt(std::vector<ArtPiece>& pieces) {
     void (*const paint[])(PixelImage&) = {paintForest, paintSnow, paintSpace, paintCandy, paintVolcano};
-    for (int i = 0; i < 5; ++i) pieces.push_back({"theme_" + std::to_string(5 + i), 540, 960, paint[i]});
+    for (int i = 0; i < 5; ++i)
+        pieces.push_back({std::string(catalog::themes[std::size_t(5 + i)].textureStem), 540, 960, paint[i]});
+    static_assert(5 + std::size(paint) == catalog::themeCount, "one picture per theme");
 }
 
 }  // namespace content::art

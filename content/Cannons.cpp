@@ -2,6 +2,7 @@
 #include <string>
 
 #include "content/Build.h"
+#include "content/Catalog.h"
 #include "content/Layers.h"
 #include "content/Templates.h"
 #include "engine/physics/Body.h"
@@ -78,7 +79,8 @@ std::vector<const px::SceneObject*> makeBullets(px::Engine& engine) {
 std::vector<const px::SceneObject*> makeCannons(px::Engine& engine, const std::vector<const px::SceneObject*>& bullets,
                                                 const px::SceneObject* pauseOverlay) {
     std::vector<const px::SceneObject*> out;
-    for (int i = 0; i < 10; ++i) {
+    using catalog::CannonPart;
+    for (int i = 0; i < catalog::cannonCount; ++i) {
         std::string n = std::to_string(i);
         px::SceneObject& c = engine.world().createTemplate("Cannon_" + n, px::Space::Field);
         c.setTag("Player");
@@ -94,17 +96,17 @@ std::vector<const px::SceneObject*> makeCannons(px::Engine& engine, const std::v
         hull.collidesWith = layers::cannonMeets;
         auto& main = c.addComponent<px::BoxCollider>(px::Vec2{190, 110}, hull);
         auto& look = c.addComponent<px::Image>();
-        look.texture = texture(engine, "cannon_" + n + "_body");
+        look.texture = texture(engine, catalog::cannonTexture(i, CannonPart::Body));
         look.size = {220, 138};
         look.sortingOrder = cannonOrder;
         // Child 0: the wheels' axle shadow; child 1: the barrel with its own collider.
         image(c, "shadow", "dust", {240, 60}, px::Color{0, 0, 0, 0.35f}, {0, -78}, cannonOrder - 3);
-        px::Image& barrel = image(c, "barrel", "cannon_" + n + "_barrel", {84, 131}, colors::white, {0, 62}, cannonOrder - 1);
+        px::Image& barrel = image(c, "barrel", catalog::cannonTexture(i, CannonPart::Barrel), {84, 131}, colors::white, {0, 62}, cannonOrder - 1);
         px::ColliderSettings guard = hull;
         guard.isTrigger = true;
         barrel.object().addComponent<px::BoxCollider>(px::Vec2{60, 110}, guard);
         for (float side : {-1.f, 1.f}) {
-            px::Image& wheel = image(c, "wheel", "cannon_" + n + "_wheel", {74, 74}, colors::white, {side * 72, -48},
+            px::Image& wheel = image(c, "wheel", catalog::cannonTexture(i, CannonPart::Wheel), {74, 74}, colors::white, {side * 72, -48},
                                      cannonOrder + 1);
             wheel.object().setTag("Wheel");
             wheel.object().addComponent<px::CircleCollider>(35.f, hull);

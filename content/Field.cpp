@@ -5,6 +5,7 @@
 
 #include "content/Build.h"
 #include "content/ArcadeSounds.h"
+#include "content/Catalog.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
@@ -45,11 +46,11 @@ px::SceneObject& buildBackdrop(px::Engine& engine) {
     camera.isMain = true;
 
     int theme = 0;
-    if (auto* store = engine.find<px::SavedStore>()) theme = std::clamp(keys::get(*store, keys::Selected_Theam), 0, 9);
+    if (auto* store = engine.find<px::SavedStore>()) theme = catalog::clampIndex(keys::get(*store, keys::Selected_Theam), catalog::themeCount);
     px::SceneObject& bg = engine.world().create("Background", px::Space::World);
     bg.setTag("Background");
     auto& sprite = bg.addComponent<px::SpriteRenderer>();
-    sprite.sprite.texture = texture(engine, "theme_" + std::to_string(theme));
+    sprite.sprite.texture = texture(engine, catalog::themes[static_cast<std::size_t>(theme)].textureStem);
     float height = 10.4f;  // a little larger than the view, so a shake never shows an edge
     sprite.size = {height * static_cast<float>(s.width) / static_cast<float>(s.height), height};
     sprite.sortingOrder = -100;

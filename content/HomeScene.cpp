@@ -3,10 +3,13 @@
 #include "content/Build.h"
 #include "content/Field.h"
 #include "content/Hud.h"
+#include "content/OfflinePanels.h"
 #include "content/SceneBuilders.h"
 #include "content/Templates.h"
 #include "engine/ui/Animator.h"
 #include "interface/UIManagerSript.h"
+#include "services/ADManager.h"
+#include "services/SocialShare.h"
 
 namespace content {
 
@@ -60,7 +63,12 @@ void buildSlideMenu(px::Engine& engine, px::SceneObject& ui, UIManagerSript& m) 
     m.soundButton = &sound;
     m.soundBtn = {texture(engine, "icon_sound_off"), texture(engine, "icon_sound_on")};
     roundButton(menu, "Rate_Us", "icon_star", {0, -125}, colors::gold, clicks(m, "Rate_Us"), 110, above);
-    roundButton(menu, "btnShare", "icon_share", {0, -250}, colors::green, clicks(m, "btnShare"), 110, above);
+    px::Button& share =
+        roundButton(menu, "btnShare", "icon_share", {0, -250}, colors::green, clicks(m, "btnShare"), 110, above);
+    auto& social = engine.world().create("SocialShare").addComponent<SocialShare>();
+    share.addAction([ref = px::ComponentRef<SocialShare>(&social)] {
+        if (ref) ref->onShareBtn_Clicked();
+    });
     auto& anim = menu.addComponent<px::Animator>();
     anim.addBool("isHidden", true);
     anim.unscaledTime = true;
@@ -128,7 +136,11 @@ void buildHomeScene(px::Engine& engine) {
           {0, (standTop + groundTop) / 2 - 15 - H / 2}, 12);
     image(*field.canvas, "standTop", "title_strip", {340, 46}, px::Color::hex(0xc98f55), {0, standTop - H / 2}, 13);
     buildAudioManager(engine);
+    // One ad manager for the whole run, made on the first home-screen visit; the interface
+    // manager keeps it across scene loads.
+    if (!engine.world().findObjectOfType<ADManager>()) engine.world().create("ADManager").addComponent<ADManager>();
 
+    GameScript& offline = makeGameScript(engine);
     UIManagerSript& manager = makeInterfaceManager(engine);
     auto bullets = makeBullets(engine);
     manager.Cannon = makeCannons(engine, bullets, makePauseOverlay(engine));
@@ -146,6 +158,8 @@ void buildHomeScene(px::Engine& engine) {
     roundButton(ui, "Cannon", "icon_cannon", {-420, -820}, colors::orange, clicks(manager, "Cannon"), 140);
     roundButton(ui, "Skin", "icon_skin", {420, -820}, colors::blue, clicks(manager, "Skin"), 140);
     buildHandHint(engine, ui, manager, line);
+    buildEarnedPanel(engine, ui, offline, manager);
+    buildUpdateDialog(engine, ui, manager);
     buildExitPanel(engine, ui, manager);
 }
 

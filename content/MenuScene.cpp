@@ -1,14 +1,14 @@
 // "CannonMenu" and "BackgroundMenu": the shop screens' frame (title, coins, way home) around a
 // preview of what is chosen now.
-#include <algorithm>
-
 #include "content/Build.h"
+#include "content/Catalog.h"
 #include "content/Field.h"
 #include "content/Hud.h"
 #include "content/SceneBuilders.h"
 #include "engine/store/SavedStore.h"
 #include "interface/SavedKeys.h"
 #include "interface/UIManagerSript.h"
+#include "services/ADManager.h"
 
 namespace content {
 
@@ -16,22 +16,23 @@ namespace {
 
 constexpr int order = 100;
 
-int chosen(px::Engine& engine, keys::IntKey key) {
+int chosen(px::Engine& engine, keys::IntKey key, int count) {
     auto* store = engine.find<px::SavedStore>();
-    return std::clamp(store ? keys::get(*store, key) : key.def, 0, 9);
+    return catalog::clampIndex(store ? keys::get(*store, key) : key.def, count);
 }
 
 void previewCannon(px::Engine& engine, px::SceneObject& card) {
-    const std::string n = std::to_string(chosen(engine, keys::Selected_cannon));
-    image(card, "previewBarrel", "cannon_" + n + "_barrel", {150, 234}, colors::white, {0, 50}, order + 2);
-    image(card, "previewBody", "cannon_" + n + "_body", {400, 250}, colors::white, {0, -80}, order + 3);
+    using catalog::CannonPart;
+    const int n = chosen(engine, keys::Selected_cannon, catalog::cannonCount);
+    image(card, "previewBarrel", catalog::cannonTexture(n, CannonPart::Barrel), {150, 234}, colors::white, {0, 50}, order + 2);
+    image(card, "previewBody", catalog::cannonTexture(n, CannonPart::Body), {400, 250}, colors::white, {0, -80}, order + 3);
     for (float side : {-1.f, 1.f})
-        image(card, "previewWheel", "cannon_" + n + "_wheel", {134, 134}, colors::white, {side * 130, -165}, order + 4);
+        image(card, "previewWheel", catalog::cannonTexture(n, CannonPart::Wheel), {134, 134}, colors::white, {side * 130, -165}, order + 4);
 }
 
 void previewTheme(px::Engine& engine, px::SceneObject& card) {
-    const std::string n = std::to_string(chosen(engine, keys::Selected_Theam));
-    image(card, "previewTheme", "theme_" + n, {420, 746}, colors::white, {0, -30}, order + 2);
+    const int n = chosen(engine, keys::Selected_Theam, catalog::themeCount);
+    image(card, "previewTheme", catalog::themes[static_cast<std::size_t>(n)].textureStem, {420, 746}, colors::white, {0, -30}, order + 2);
 }
 
 }  // namespace
@@ -54,7 +55,13 @@ void buildMenuScene(px::Engine& engine, const std::string& title) {
     text(card, "previewCaption", cannons ? "Your cannon" : "Your background", 50, {0, cannons ? 270.f : 420.f},
          colors::ink, order + 5, 0);
     cannons ? previewCannon(engine, card) : previewTheme(engine, card);
-    auto home = [&engine] { engine.scenes().load(0); };
+    auto home = [&engine] {
+        engine.scenes().load(0);
+        if (auto* ads = engine.world().findObjectOfType<ADManager>()) {
+            ads->destroyBanner();
+            ads->Show_interstitial();
+        }
+    };
     px::Button& back = button(ui, "btnBack", "button_round", {130, 130}, {430, 870}, colors::red, "", home, 110);
     icon(back.object(), "icon_home", 70, 111);
 }

@@ -6,6 +6,7 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "interface/GameScript.h"
 #include "interface/SavedKeys.h"
 #include "interface/SceneNames.h"
 #include "interface/Tags.h"
@@ -13,7 +14,9 @@
 #include "interface/Upgrades.h"
 #include "play/EnimyGenScript.h"
 #include "play/GunScript.h"
+#include "services/ADManager.h"
 #include "services/AudioManagerScript.h"
+#include "services/ServiceSettings.h"
 
 using px::SceneObject;
 
@@ -44,6 +47,13 @@ void UIManagerSript::buttonClicks(const std::string& btn) {
         engine().scenes().load(scenes::CannonMenu);
     } else if (btn == "Skin") {
         engine().scenes().load(scenes::BackgroundMenu);
+    } else if (btn == "Rate_Us") {
+        if (auto* device = px::Device::of(engine())) device->openUrl(storePageUrl(engine()));
+    } else if (btn == "GameUpdate") {
+        if (SceneObject* dialog = gameUpdate_panel.get()) dialog->setActive(false);
+        if (gameScript)
+            if (SceneObject* hand = gameScript->handeffect_panel.get()) hand->setActive(true);
+        if (auto* device = px::Device::of(engine())) device->openUrl(storePageUrl(engine()));
     } else if (btn == "Exit") {
         if (auto* device = px::Device::of(engine())) device->quit();
     } else if (btn == "PouseExit") {
@@ -85,20 +95,22 @@ void UIManagerSript::leavePausedRun() {
         if (auto* gun = cannon->getComponent<GunScript>())
             if (SceneObject* overlay = gun->pouse.get()) world().destroy(*overlay);
     mutableTime().timeScale = 1;
-    // The ad manager's banner is destroyed here once ads exist.
+    if (adManager) adManager->destroyBanner();
     engine().scenes().load(scenes::HomeIndex);
 }
 
 void UIManagerSript::closeGameOver() {
     hideGameOverContent(world());
-    // The ad manager's banner is destroyed here once ads exist.
+    if (adManager) adManager->destroyBanner();
     engine().scenes().load(scenes::HomeIndex);
     keys::remove(storeOf(engine()), keys::extraLifePalayer);
-    // An interstitial follows here, when the device is online, once ads exist.
+    const px::Device* device = px::Device::of(engine());
+    if (adManager && device && device->internetReachable()) adManager->Show_interstitial();
 }
 
 void UIManagerSript::takeExtraLife() {
-    // The rewarded video is shown here once ads exist; the revival does not wait for it.
+    // The video plays over the game; the revival starts at once and does not wait for it.
+    if (adManager && adManager->rewardBasedVideo) adManager->rewardBasedVideo->show();
     keys::set(storeOf(engine()), keys::getExtralife_Used, 1);
     startSequence(Resume_PlayeExtralife());
 }

@@ -4,15 +4,19 @@
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Engine.h"
+#include "engine/device/Device.h"
 #include "engine/input/Input.h"
 #include "engine/store/SavedStore.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "interface/GameScript.h"
 #include "interface/NumberText.h"
 #include "interface/SavedKeys.h"
 #include "play/EnimyGenScript.h"
+#include "services/ADManager.h"
+#include "services/ServiceSettings.h"
 
 using px::SceneObject;
 namespace numbers = px::numbers;
@@ -34,7 +38,9 @@ void UIManagerSript::start() {
     px::SavedStore& store = storeOf(engine());
     px::World& w = world();
     curent_scene = engine().scenes().activeName();
-    // The ad manager and the offline-earnings script join here once they exist.
+    gameScript = w.findObjectOfType<GameScript>();
+    adManager = w.findObjectOfType<ADManager>();
+    if (adManager) adManager->object().setKeepAcrossLoads(true);
     int extraLifeUsed = keys::get(store, keys::getExtralife_Used);
     enimyGenScript = w.findObjectOfType<EnimyGenScript>();
     soundOff = keys::get(store, keys::SoundOff_pref);
@@ -64,9 +70,11 @@ void UIManagerSript::start() {
     Earn_Coin = keys::readAmount(store, keys::Earn_Coin, log());
     Offline_Earning = keys::readAmount(store, keys::Offline_Earning_UIManager, log());
 
-    if (home)
+    if (home) {
         if (SceneObject* o = fireSpeedButton.get())
             if (auto* button = o->getComponent<px::Button>()) button->click();
+        startSequence(active_updatePanel());
+    }
 }
 
 void UIManagerSript::placeCannon() {
@@ -104,7 +112,7 @@ void UIManagerSript::backKey() {
     } else {
         mutableTime().timeScale = 1;
         if (curent_scene == "PlayScene") keys::remove(store, keys::extraLifePalayer);
-        // The ad manager's banner is destroyed here once ads exist.
+        if (adManager) adManager->destroyBanner();
         engine().scenes().load("HomeScene");
     }
     stampExitTime();
@@ -154,14 +162,29 @@ void UIManagerSript::ToggleMenu() {
 }
 
 void UIManagerSript::requestVideo_Ad() {
-    // Refreshes the ad manager's rewarded_VideoLoaded (failures swallowed) once ads exist;
-    // without an ad manager there is nothing to refresh and no video is ever ready.
+    // Without an ad manager there is nothing to refresh and no video is ever ready.
+    if (!adManager) return;
+    try {
+        adManager->Show_rewardAD();
+    } catch (const std::exception&) {
+        // The flag keeps its last value.
+    }
 }
 
-bool UIManagerSript::rewardedVideoReady() const { return false; }
+bool UIManagerSript::rewardedVideoReady() const { return adManager && adManager->rewarded_VideoLoaded; }
 
 px::Sequence UIManagerSript::levelTextVisibel() {
     co_await px::waitSeconds(1.5);
     if (SceneObject* panel = levelPanel.get(); panel && panel->childCount() > 0) panel->child(0).setActive(true);
 }
 
+px::Sequence UIManagerSript::active_updatePanel() {
+    const std::string v = keys::get(storeOf(engine()), keys::Update_avilable);
+    log().error("nUpdate = " + v);
+    const px::Device* device = px::Device::of(engine());
+    const std::string running = device ? device->version : PELLARIX_VERSION;
+    const bool earningsUp = gameScript && gameScript->earnPanel_active;
+    if (v != running && !earningsUp && checkupdate && !v.empty())
+        if (SceneObject* dialog = gameUpdate_panel.get()) dialog->setActive(true);
+    co_await px::waitSeconds(0.5);
+}

@@ -90,6 +90,9 @@ public:
     bool rewardedVideoReady() const;
     // Timed sequence: 1.5 s of game time, then the level label shows again.
     px::Sequence levelTextVisibel();
+    // Timed sequence: opens gameUpdate_panel when a different version is announced, this is
+    // the launch's first home visit and no earnings panel is up; then waits 0.5 s.
+    px::Sequence active_updatePanel();
     // Formats a price into tempUpgradeValue_text.
     void upgradeButton_valueCOnverter(float value);
     // Timed sequence: revives the hit cannon (panel hidden, cannon running, revival animation),

@@ -1,5 +1,7 @@
 #include "play/EnimyGenScript.h"
 
+#include <exception>
+
 #include "engine/core/Engine.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/CircleCollider.h"
@@ -11,6 +13,7 @@
 #include "interface/UIManagerSript.h"
 #include "play/ProcessBarScript.h"
 #include "play/Exclusions.h"
+#include "services/ADManager.h"
 
 using px::SceneObject;
 namespace numbers = px::numbers;
@@ -40,7 +43,13 @@ void EnimyGenScript::start() {
     leftCreat = {-570, 950, 0};
     RightCreat = {570, 950, 0};
     nextLevelFlag = 1;
-    // The second interstitial is loaded here once an ad manager exists; until then nothing to do.
+    if (curent_scene == "PlayScene") {
+        try {
+            if (auto* ads = world().findObjectOfType<ADManager>()) ads->LoadInterstitialad2();
+        } catch (const std::exception&) {
+            // A failed load only means no interstitial this time.
+        }
+    }
 }
 
 void EnimyGenScript::update() {
@@ -141,6 +150,6 @@ void EnimyGenScript::levelComplateDialog_Buttons(const std::string& b) {
     } else if (b == "Continue") {
         if (SceneObject* dialog = leveComplateDialog.get()) dialog->setActive(false);
         leveComplateDialogActive = 0;
-        // Show_interstitial of the ad manager comes here once one exists.
+        if (auto* ads = world().findObjectOfType<ADManager>()) ads->Show_interstitial();
     }
 }

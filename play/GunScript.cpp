@@ -9,9 +9,11 @@
 #include "engine/store/SavedStore.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
+#include "interface/GameScript.h"
 #include "interface/SavedKeys.h"
 #include "interface/UIManagerSript.h"
 #include "play/EnimyGenScript.h"
+#include "services/ADManager.h"
 #include "services/AudioManagerScript.h"
 
 using px::ObjectHandle;
@@ -45,8 +47,10 @@ void GunScript::start() {
     px::World& w = world();
     if (SceneObject* t = w.findByName("target")) target = t->handle();
     if (SceneObject* p = w.findByName("gameOver_panel")) gameOver_pnl = p->handle();
+    gameScript = w.findObjectOfType<GameScript>();
     enimyGenScript = w.findObjectOfType<EnimyGenScript>();
     UIManager = w.findObjectOfType<UIManagerSript>();
+    adManager = w.findObjectOfType<ADManager>();
     if (SceneObject* g = w.findByName("bulletgen")) bulletPOint = g->handle();
 
     randomBullet = bltPrefeb.empty() ? 0 : random().range(0, static_cast<int>(bltPrefeb.size()));
@@ -97,11 +101,13 @@ void GunScript::getTouchInput() {
         }
         Vec3 here = object().transform().position();
         if (curent_scene == "HomeScene") {
-            bool allow = true;  // allowToplay of the offline-earnings script; 1 while it is absent
+            // allowToplay of the offline-earnings script; a scene without one lets play start.
+            bool allow = !gameScript || gameScript->allowToplay == 1;
             SceneObject* exitPanel = UIManager ? UIManager->Exitgame_panel.get() : nullptr;
             bool exitShowing = exitPanel && exitPanel->activeInHierarchy();
             if (allow && touch.position.y >= here.y && touch.position.y <= here.y + 800 && !exitShowing) {
                 keys::set(store(engine()), keys::exitTime_prefeb, px::nowLocalDateTimeText());
+                if (adManager) adManager->destroyBanner();
                 engine().scenes().load("PlayScene");
             }
         }

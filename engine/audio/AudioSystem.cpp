@@ -16,6 +16,7 @@ AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioDevice> device)
     } else if (!device_->open(error)) {
         engine_.log().error("audio: " + std::string(device_->name()) + " could not open (" + error +
                             "); running without sound");
+        standby_ = std::move(device_);
         device_ = std::make_unique<NullAudioDevice>();
         fellBack_ = true;
     }
@@ -45,6 +46,44 @@ void AudioSystem::pause() {
 
 void AudioSystem::resume() {
     device_->resumeAll();
+}
+
+void AudioSystem::outputLost() {
+    if (standby_) return;
+    auto silent = std::make_unique<NullAudioDevice>();
+    std::string error;
+    silent->open(error);
+    standby_ = switchTo(std::move(silent));
+    engine_.log().error("audio: the output device went away; running without sound until one comes back");
+}
+
+bool AudioSystem::reopenOutput() {
+    if (!standby_) return false;
+    std::string error;
+    if (!standby_->open(error)) return false;
+    switchTo(std::move(standby_));
+    fellBack_ = false;
+    engine_.log().info("audio: output back on " + std::string(device_->name()));
+    return true;
+}
+
+std::unique_ptr<AudioDevice> AudioSystem::switchTo(std::unique_ptr<AudioDevice> next) {
+    next->setMasterVolume(device_->masterVolume());
+    for (AudioSource* s : sources_) {
+        const bool goOn = s->loop_ && device_->isPlaying(s->voice_);
+        s->voice_ = next->createVoice();
+        if (!s->voice_.valid()) {
+            s->system_ = nullptr;
+            continue;
+        }
+        next->setVolume(s->voice_, s->volume_);
+        if (goOn && s->clip_) next->play(s->voice_, s->clip_, s->volume_, s->pitch_, true);
+    }
+    std::erase_if(sources_, [](AudioSource* s) { return !s->voice_.valid(); });
+    if (device_->paused()) next->pauseAll();
+    device_->close();
+    std::swap(device_, next);
+    return next;
 }
 
 void AudioSystem::beginFrame() {

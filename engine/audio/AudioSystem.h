@@ -3,7 +3,9 @@
 // source a voice of its own and takes it back, advances the back end's clock each frame with
 // real time, and pauses every sound while the application is in the background. A back end
 // that cannot open is replaced by the null device after one logged error, so the game runs on
-// in silence.
+// in silence. The same happens when the output goes away while playing (headphones unplugged):
+// the chosen back end is kept on standby and reopened when an output appears again, and every
+// source gets a voice on it again, looping sounds (music) going on from their start.
 //
 // Registers itself with the engine as a service and a system when made; destroy it before the
 // engine (sources still live then simply lose their voices).
@@ -35,6 +37,13 @@ public:
     const AudioDevice& device() const { return *device_; }
     // True when the chosen back end could not open and sounds go to the null device.
     bool fellBack() const { return fellBack_; }
+    // The output device went away: sounds go on silently on the null device (one log line).
+    void outputLost();
+    // Tries to open the chosen back end again while it is on standby; true when sounds go to it
+    // again (one log line).
+    bool reopenOutput();
+    // True while the chosen back end waits for an output (sounds go to the null device).
+    bool outputMissing() const { return standby_ != nullptr; }
 
     // Freezes every sound (the application went to the background).
     void pause();
@@ -58,9 +67,13 @@ private:
     Voice attach(AudioSource& source);
     // Stops and releases the source's voice.
     void detach(AudioSource& source);
+    // Gives every source a voice on next, restarting the looping sounds that play now, and makes
+    // next the device in use; the previous one is closed and returned.
+    std::unique_ptr<AudioDevice> switchTo(std::unique_ptr<AudioDevice> next);
 
     Engine& engine_;
     std::unique_ptr<AudioDevice> device_;
+    std::unique_ptr<AudioDevice> standby_;  // the chosen back end while it has no output
     std::vector<AudioSource*> sources_;
     bool fellBack_ = false;
     bool reportedExhaustion_ = false;

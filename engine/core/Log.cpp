@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/LogFile.h"
+
 namespace px {
 
 void Log::info(std::string_view text) { append(LogLevel::Info, text); }
@@ -13,6 +15,7 @@ void Log::append(LogLevel level, std::string_view text) {
         std::fprintf(stderr, "[%s] %.*s\n", level == LogLevel::Error ? "error" : "info",
                      static_cast<int>(text.size()), text.data());
     }
+    if (file_) file_->write(level == LogLevel::Error ? "error" : "info", text);
     if (lines_.size() == capacity) {
         lines_.pop_front();
         if (unread_ > lines_.size()) unread_ = lines_.size();
@@ -20,6 +23,18 @@ void Log::append(LogLevel level, std::string_view text) {
     lines_.push_back({level, std::string(text)});
     ++unread_;
 }
+
+bool Log::writeTo(const std::filesystem::path& file, std::size_t limit) {
+    auto opened = std::make_shared<LogFile>(file, limit);
+    if (!opened->isOpen()) {
+        error("log: " + opened->error());
+        return false;
+    }
+    file_ = std::move(opened);
+    return true;
+}
+
+std::filesystem::path Log::filePath() const { return file_ ? file_->path() : std::filesystem::path(); }
 
 std::deque<LogLine> Log::takeNew() {
     std::size_t n = std::min(unread_, lines_.size());

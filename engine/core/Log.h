@@ -1,9 +1,12 @@
 #pragma once
 // Log: the engine's diagnostic log with information and error levels.
-// Lines are kept in memory (bounded) so tests and scripted runs can read them back.
+// Lines are kept in memory (bounded) so tests and scripted runs can read them back, and can be
+// copied to a log file on disk as well.
 
 #include <cstddef>
 #include <deque>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -34,12 +37,18 @@ public:
     // Echo info lines to stderr too (errors are echoed unless setQuiet(true)).
     void setVerbose(bool verbose) { verbose_ = verbose; }
     void setQuiet(bool quiet) { quiet_ = quiet; }
+    // Also writes every later line to file (the previous run's moved aside as file.1, each at
+    // most limit bytes); false, with an error line, when the file cannot be opened.
+    bool writeTo(const std::filesystem::path& file, std::size_t limit = 1024 * 1024);
+    // The log file being written, or empty.
+    std::filesystem::path filePath() const;
 
     static constexpr std::size_t capacity = 20000;
 
 private:
     void append(LogLevel level, std::string_view text);
     std::deque<LogLine> lines_;
+    std::shared_ptr<class LogFile> file_;
     std::size_t unread_ = 0;
     bool verbose_ = false;
     bool quiet_ = false;

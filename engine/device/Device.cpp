@@ -21,6 +21,7 @@ void Device::vibrate() {
 }
 
 bool Device::internetReachable() const {
+    if (reachable) return *reachable;
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;
     bool up = false;

@@ -4,6 +4,7 @@
 // reach the real device; without them each call is counted and logged only.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace px {
@@ -21,15 +22,21 @@ public:
 
     // Vibrates once (a short rumble where the hardware has one).
     void vibrate();
-    // Whether a network other than loopback is up.
+    // Whether a network other than loopback is up (or the forced answer, see `reachable`).
     bool internetReachable() const;
     // Opens a web address in the system browser; false when it could not.
     bool openUrl(const std::string& url);
     // Asks the application to quit after this frame.
     void quit();
 
-    std::string packageId = "com.pellarix.game";
+    // The application's package identifier, as the phone reports it.
+    static constexpr const char* defaultPackageId = "com.pellarix.game";
+    std::string packageId = defaultPackageId;
+    // The version text of this build (the CMake project version).
     std::string version = PELLARIX_VERSION;
+    // A forced answer of internetReachable() (--offline sets false; tests set either); unset,
+    // the network interfaces are asked.
+    std::optional<bool> reachable;
     // Number of vibrations so far (tests and headless runs read it).
     int vibrations() const { return vibrations_; }
     // The last address asked for by openUrl.
@@ -38,6 +45,8 @@ public:
     // Hooks a platform installs to reach real hardware.
     std::function<void()> rumble;
     std::function<bool(const std::string&)> browse;
+    // Puts text on the system clipboard; false when it could not.
+    std::function<bool(const std::string&)> clipboard;
 
 private:
     Engine& engine_;

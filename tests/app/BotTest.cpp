@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -10,6 +11,7 @@
 #include "app/Bot.h"
 #include "app/Game.h"
 #include "app/Options.h"
+#include "engine/core/DateTime.h"
 #include "engine/store/SavedStore.h"
 #include "interface/SavedKeys.h"
 
@@ -22,10 +24,14 @@ struct BotRun {
     float fireSpeed = 0;
 };
 
-// A seeded bot run in a fresh save folder; `prepare` may change the save before the first frame.
-BotRun play(std::uint64_t seed, long frames, const std::function<void(px::SavedStore&)>& prepare = {}) {
+// A seeded bot run in a fresh data folder; `before` may fill the save first.
+BotRun play(std::uint64_t seed, long frames, void (*before)(px::SavedStore&) = nullptr) {
     std::string pattern = (std::filesystem::temp_directory_path() / "pellarix-bot-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    if (before) {
+        px::Log log;
+        before(*px::SavedStore::open(std::filesystem::path(pattern) / "save.db", log));
+    }
     app::Options o;
     o.headless = true;
     o.seed = seed;
@@ -34,7 +40,6 @@ BotRun play(std::uint64_t seed, long frames, const std::function<void(px::SavedS
     {
         app::Game game(o);
         px::SavedStore& store = *game.engine().find<px::SavedStore>();
-        if (prepare) prepare(store);
         run.report = app::runBot(game, frames);
         run.coins = keys::tryWhole64(store, keys::Total_Score).value_or(-1);
         run.fireSpeed = keys::get(store, keys::Fire_Speed);
@@ -84,6 +89,13 @@ TEST(BotTest, BuysTheCheapestUsefulUpgradesBeforeARun) {
     EXPECT_EQ(run.fireSpeed, 3.f);
     EXPECT_EQ(run.earnCoin, 100);
     EXPECT_EQ(run.offline, 100);
+}
+
+TEST(BotTest, CollectsOfflineEarningsAndThenPlays) {
+    app::BotReport r = play(7, 60 * 20, [](px::SavedStore& s) {
+        keys::set(s, keys::exitTime_prefeb, px::formatLocalDateTime(std::time(nullptr) - 3 * 3600));
+    }).report;
+    EXPECT_GT(r.stonesDestroyed, 0) << "the earned-coins panel did not keep the bot at home";
 }
 
 }  // namespace

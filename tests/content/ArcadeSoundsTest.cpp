@@ -23,6 +23,7 @@ const SoundCase sounds[] = {
     {"button_click", makeButtonClick, 0.015, 0.06, 0.3f},
     {"level_up", makeLevelUp, 0.3, 0.8, 0.45f},
     {"game_over", makeGameOver, 1.0, 2.5, 0.5f},
+    {"jackpot", makeJackpot, 1.2, 2.0, 0.5f},
 };
 
 float largestStep(const std::vector<float>& s, std::size_t from, std::size_t to) {

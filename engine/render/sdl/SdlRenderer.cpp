@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/render/Letterbox.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/paint/TransparentEdges.h"
 
@@ -27,11 +28,13 @@ SdlRenderer::SdlRenderer(SDL_Window* window, Screen logical, SdlRendererOptions 
     if (!renderer_ && !options.software) renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) fail("cannot create the SDL renderer");
     try {
-        if (SDL_RenderSetLogicalSize(renderer_, logical.width, logical.height) != 0) fail("cannot set the logical size");
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, logical.width,
                                     logical.height);
         if (target_) SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
+        // Without a target SDL letterboxes the drawing itself (and rescales pointer events).
+        if (!target_ && SDL_RenderSetLogicalSize(renderer_, logical.width, logical.height) != 0)
+            fail("cannot set the logical size");
         white_.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
         if (!white_.texture) fail("cannot create a texture");
         const std::uint8_t pixel[4] = {255, 255, 255, 255};
@@ -91,7 +94,12 @@ void SdlRenderer::endFrame() {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        const Letterbox box = Letterbox::fit(static_cast<float>(w), static_cast<float>(h), logical_);
+        const SDL_Rect view{static_cast<int>(std::lround(box.left)), static_cast<int>(std::lround(box.top)),
+                            static_cast<int>(std::lround(box.width)), static_cast<int>(std::lround(box.height))};
+        if (view.w > 0 && view.h > 0) SDL_RenderCopy(renderer_, target_, nullptr, &view);
     }
     SDL_RenderPresent(renderer_);
     framePresented_ = true;

@@ -1,7 +1,7 @@
 #pragma once
 // SdlRenderer: the Renderer back end on an SDL_Renderer for a window the platform owns.
 // Frames are drawn into a target texture of the logical screen size (engine.screen()), which is
-// then scaled onto the window (SDL_RenderSetLogicalSize letterboxes it) and presented; the
+// then scaled onto the window, letterboxed at its proportions (see Letterbox), and presented; the
 // target keeps the last frame, so screenshots are exact logical-size pictures. Textures come
 // from the TextureLibrary (uploaded on first use and again when their version changes), with
 // alpha blending and linear filtering; text is SDL_ttf through an LRU cache of textures.
@@ -45,6 +45,10 @@ public:
     // Forgets every uploaded texture, e.g. after SDL reports a lost render device; they are
     // uploaded again when next drawn.
     void releaseTextures();
+    // True when frames go through the logical-size target and window positions map through
+    // Letterbox; false when SDL letterboxes (no render targets) and reports pointer events in
+    // logical pixels already.
+    bool letterboxesItself() const { return target_ != nullptr; }
     // The underlying SDL renderer.
     SDL_Renderer* native() const { return renderer_; }
     // Name of the SDL render driver in use ("software", "opengl"...).
