@@ -17,6 +17,8 @@
 #include "engine/ui/Button.h"
 #include "interface/NumberText.h"
 #include "interface/SavedKeys.h"
+#include "interface/SceneNames.h"
+#include "interface/Tags.h"
 #include "interface/UIManagerSript.h"
 #include "interface/Upgrades.h"
 #include "play/GunScript.h"
@@ -25,17 +27,19 @@ namespace app {
 
 namespace {
 
+constexpr long framesPerWindow = 10 * 60 * 60;  // ten minutes of 1/60 s frames
+
 class Pilot {
 public:
     explicit Pilot(Game& game) : engine_(game.engine()) {}
 
     void step(BotReport& r) {
         const std::string& scene = engine_.scenes().activeName();
-        if (scene == "HomeScene") {
+        if (scene == scenes::HomeScene) {
             // Offline earnings first: they pay for more upgrades.
             if (engine_.world().findByName("Earned_cointPanel")) press("offline_coin_ok");
             else if (!shop(r)) startRun();
-        } else if (scene == "PlayScene") {
+        } else if (scene == scenes::PlayScene) {
             play(r);
         } else {
             leaveMenu();
@@ -51,7 +55,7 @@ public:
 
 private:
     px::Input& input() { return *px::Input::of(engine_); }
-    px::SavedStore& store() { return *engine_.find<px::SavedStore>(); }
+    px::SavedStore& store() { return engine_.require<px::SavedStore>("the bot"); }
 
     void press(const char* name) {
         if (px::SceneObject* o = engine_.world().findByName(name))
@@ -121,7 +125,7 @@ private:
     void startRun() {
         // Offline earnings hold play back until they are collected.
         if (engine_.world().findByName("Earned_cointPanel")) press("offline_coin_ok");
-        px::SceneObject* cannon = engine_.world().findWithTag("Player");
+        px::SceneObject* cannon = engine_.world().findWithTag(tags::Player);
         if (!cannon) return;
         px::Vec3 p = cannon->transform().position();
         moveFinger(p.x + 20, p.y + 320);
@@ -133,7 +137,7 @@ private:
     }
 
     void play(BotReport& r) {
-        px::SceneObject* cannon = engine_.world().findWithTag("Player");
+        px::SceneObject* cannon = engine_.world().findWithTag(tags::Player);
         auto* gun = cannon ? cannon->getComponent<GunScript>() : nullptr;
         if (gun && gun->gameover) {
             lift();
@@ -155,7 +159,7 @@ private:
         const float W = static_cast<float>(engine_.screen().width);
         px::SceneObject* lowest = nullptr;
         low_.clear();
-        for (const char* tag : {"Enimy2", "Enimy1", "Enimy0"}) {
+        for (std::string_view tag : tags::Stones) {
             engine_.world().findAllWithTag(tag, stones_);
             for (px::SceneObject* s : stones_) {
                 px::Vec3 p = s->transform().position();
@@ -183,18 +187,26 @@ private:
     }
 
     void count(BotReport& r) {
-        if (engine_.scenes().activeName() != "PlayScene") {
+        if (engine_.scenes().activeName() != scenes::PlayScene) {
             live_.clear();
             return;
         }
-        std::unordered_set<std::uint64_t> now;
-        for (const char* tag : {"Enimy2", "Enimy1", "Enimy0"}) {
+        // By handle, not by address: a new stone may take the memory of one destroyed this frame.
+        now_.clear();
+        for (std::string_view tag : tags::Stones) {
             engine_.world().findAllWithTag(tag, stones_);
-            for (px::SceneObject* s : stones_) now.insert(reinterpret_cast<std::uintptr_t>(s));
+            for (px::SceneObject* s : stones_) now_.insert(s->handle());
         }
-        for (std::uint64_t s : live_)
-            if (!now.count(s)) ++r.stonesDestroyed;
-        live_ = std::move(now);
+        long destroyed = 0;
+        for (const px::ObjectHandle& s : live_)
+            if (!now_.count(s)) ++destroyed;
+        r.stonesDestroyed += destroyed;
+        if (destroyed > 0) {
+            const auto window = static_cast<std::size_t>((r.frames - 1) / framesPerWindow);
+            if (r.stonesByTenMinutes.size() <= window) r.stonesByTenMinutes.resize(window + 1, 0);
+            r.stonesByTenMinutes[window] += destroyed;
+        }
+        live_.swap(now_);
         auto total = keys::tryWhole64(store(), keys::Total_Score).value_or(0);
         if (lastTotal_ >= 0 && total > lastTotal_) r.coinsCollected += total - lastTotal_;
         lastTotal_ = total;
@@ -211,7 +223,7 @@ private:
     int overFrames_ = 0, menuFrames_ = 0;
     std::vector<px::SceneObject*> stones_;
     std::vector<float> low_;
-    std::unordered_set<std::uint64_t> live_;
+    std::unordered_set<px::ObjectHandle> live_, now_;
     std::int64_t lastTotal_ = -1;
     int lastLevel_ = 0;
 };
@@ -222,6 +234,8 @@ BotReport runBot(Game& game, long frames) {
     BotReport r;
     Pilot pilot(game);
     for (long n = 0; n < frames && !game.engine().quitRequested(); ++n) pilot.step(r);
+    // Every window the run reached is listed, the quiet ones as 0.
+    if (r.frames > 0) r.stonesByTenMinutes.resize(static_cast<std::size_t>((r.frames - 1) / framesPerWindow + 1), 0);
     if (r.frames > 0) r.meanFrameMicros /= static_cast<double>(r.frames);
     if (auto* store = game.engine().find<px::SavedStore>())
         r.levelReached = keys::tryWhole32(*store, keys::Current_Level).value_or(1);
@@ -233,6 +247,7 @@ void printReport(const BotReport& r, std::ostream& out) {
                      {"coinsCollected", r.coinsCollected},   {"gameOvers", r.gameOvers},
                      {"upgradesBought", r.upgradesBought},   {"levelReached", r.levelReached},
                      {"frames", r.frames},                   {"meanFrameMicros", std::round(r.meanFrameMicros * 10) / 10},
+                     {"stonesByTenMinutes", r.stonesByTenMinutes},
                      {"worstFrameMicros", std::round(r.worstFrameMicros * 10) / 10}};
     out << j.dump() << '\n';
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <vector>
 
 namespace app {
 
@@ -21,6 +22,8 @@ struct BotReport {
     long frames = 0;
     double meanFrameMicros = 0;   // physics steps + updates of the game's behaviours (no drawing)
     double worstFrameMicros = 0;
+    // Stones destroyed in each ten minutes of frames, in order (the last window may be shorter).
+    std::vector<long> stonesByTenMinutes;
 };
 
 // Plays `frames` frames of 1/60 s on a headless game and returns what happened.

@@ -19,6 +19,7 @@
 #include "engine/render/sdl/HeadlessWindow.h"
 #include "engine/render/sdl/SdlRenderer.h"
 #include "engine/store/SavedStore.h"
+#include "interface/SceneNames.h"
 
 namespace app {
 
@@ -68,7 +69,7 @@ Game::Game(const Options& options) : options_(options), parts_(std::make_unique<
     }
     parts_->gameServices = std::make_unique<GameServices>(engine_, options_);
     content::registerScenes(engine_);
-    engine_.scenes().load(0);
+    engine_.scenes().load(scenes::HomeIndex);
 }
 
 Game::~Game() {

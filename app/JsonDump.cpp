@@ -14,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/store/SavedStore.h"
 #include "engine/ui/Text.h"
+#include "interface/Tags.h"
 
 namespace app {
 
@@ -72,7 +73,7 @@ nlohmann::ordered_json dumpStore(const px::SavedStore& store) {
 nlohmann::ordered_json dumpScene(px::Engine& engine) {
     std::map<std::string, int> counts;
     walkWorld(engine.world(), [&](px::SceneObject& obj) {
-        if (obj.activeInHierarchy() && obj.tag() != "Untagged") ++counts[obj.tag()];
+        if (obj.activeInHierarchy() && obj.tag() != tags::Untagged) ++counts[obj.tag()];
         return false;
     });
     nlohmann::ordered_json tags = nlohmann::ordered_json::object();

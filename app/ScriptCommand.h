@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Math.h"
 
 namespace app {
@@ -27,6 +29,17 @@ enum class ScriptVerb {
     DumpObject,     // print the object named `name`
     DumpTag,        // print the active objects tagged `name`
     DumpLog,        // print the log lines since the previous DumpLog
+    Expect,         // compare a value of the game with `expected` (no frame)
+};
+
+// What an `expect` line looks at.
+enum class ExpectSubject {
+    Object,     // a field of `dump object name`: property is found, active, tag, space, x, y or text
+    Store,      // the stored value of the key `name` (null: no such key)
+    Scene,      // the active scene's name
+    TimeScale,  // the game's time scale
+    TagCount,   // the number of active objects tagged `name`
+    Log,        // some kept log line of level `property` reads exactly `expected`
 };
 
 struct ScriptCommand {
@@ -38,6 +51,9 @@ struct ScriptCommand {
     std::string text;           // stored text (StoreSetText)
     std::int32_t intValue = 0;  // stored integer (StoreSetInt)
     float floatValue = 0;       // stored float (StoreSetFloat)
+    ExpectSubject subject = ExpectSubject::Object;  // Expect
+    std::string property;                           // Expect: object field or log level
+    nlohmann::json expected;                        // Expect: the value wanted
 };
 
 }  // namespace app

@@ -1,10 +1,14 @@
 #include "app/ScriptParser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
+#include <utility>
+
+#include <nlohmann/json.hpp>
 
 namespace app {
 
@@ -82,6 +86,40 @@ float needFloat(Words& words, std::string_view what) {
     return *v;
 }
 
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Splits "HEAD VALUE" where VALUE, at the end, is a JSON string in double quotes (escapes as in
+// JSON), a number, true, false or null.
+std::pair<std::string_view, nlohmann::json> splitValue(std::string_view rest, std::string_view what) {
+    rest = trimmed(rest);
+    if (!rest.empty() && rest.back() == '"') {
+        for (std::size_t i = 0; i < rest.size(); ++i) {
+            if (rest[i] != '"' || (i > 0 && !isBlank(rest[i - 1]))) continue;
+            nlohmann::json v = nlohmann::json::parse(rest.substr(i), nullptr, false);
+            if (v.is_string()) return {trimmed(rest.substr(0, i)), std::move(v)};
+        }
+        throw LineError{"the value of " + std::string(what) + " is not a well-formed quoted text"};
+    }
+    std::size_t cut = rest.find_last_of(" \t");
+    std::string_view word = cut == std::string_view::npos ? rest : rest.substr(cut + 1);
+    if (word.empty()) throw LineError{"missing value after " + std::string(what)};
+    nlohmann::json v = nlohmann::json::parse(word, nullptr, false);
+    if (v.is_discarded() || !(v.is_number() || v.is_boolean() || v.is_null()))
+        throw LineError{std::string(what) + " wants a \"text\", a number, true, false or null, got " + quoted(word)};
+    return {trimmed(cut == std::string_view::npos ? std::string_view{} : rest.substr(0, cut)), std::move(v)};
+}
+
+// Splits "NAME WORD" at its last blank; both must be there.
+std::pair<std::string_view, std::string_view> splitLastWord(std::string_view head, std::string_view what) {
+    std::size_t cut = head.find_last_of(" \t");
+    if (cut == std::string_view::npos) throw LineError{"missing " + std::string(what)};
+    return {trimmed(head.substr(0, cut)), head.substr(cut + 1)};
+}
+
 class Parser {
 public:
     ScriptCommand parseLine(int line, std::string_view text);
@@ -93,6 +131,7 @@ private:
     void store(Words& words, ScriptCommand& c);
     void storeSet(Words& words, ScriptCommand& c);
     void dump(Words& words, ScriptCommand& c);
+    void expect(Words& words, ScriptCommand& c);
 
     bool fingerDown_ = false;
 };
@@ -121,6 +160,8 @@ ScriptCommand Parser::parseLine(int line, std::string_view text) {
         c.name = words.needName("scene name after scene");
     } else if (command == "dump") {
         dump(words, c);
+    } else if (command == "expect") {
+        expect(words, c);
     } else {
         throw LineError{"unknown command " + quoted(command)};
     }
@@ -222,6 +263,49 @@ void Parser::dump(Words& words, ScriptCommand& c) {
         c.name = words.needName("tag after dump tag");
     } else {
         throw LineError{"dump wants store, scene, object, tag or log, got " + quoted(what)};
+    }
+}
+
+void Parser::expect(Words& words, ScriptCommand& c) {
+    c.verb = ScriptVerb::Expect;
+    std::string_view what = words.need("object, store, scene, timeScale, tag or log after expect");
+    if (what == "scene") {
+        c.subject = ExpectSubject::Scene;
+        c.expected = std::string(words.needName("scene name after expect scene"));
+        return;
+    }
+    auto [head, value] = splitValue(words.rest(), "expect " + std::string(what));
+    c.expected = std::move(value);
+    if (what == "object") {
+        c.subject = ExpectSubject::Object;
+        auto [name, property] = splitLastWord(head, "object name and field after expect object");
+        static constexpr std::string_view fields[] = {"found", "active", "tag", "space", "x", "y", "text"};
+        if (std::find(std::begin(fields), std::end(fields), property) == std::end(fields))
+            throw LineError{"expect object wants found, active, tag, space, x, y or text, got " + quoted(property)};
+        if (name.empty()) throw LineError{"missing object name after expect object"};
+        c.name = name;
+        c.property = property;
+    } else if (what == "store") {
+        c.subject = ExpectSubject::Store;
+        if (head.empty() || head.find_first_of(" \t") != std::string_view::npos)
+            throw LineError{"expect store wants one key and a value"};
+        c.name = head;
+    } else if (what == "timeScale") {
+        c.subject = ExpectSubject::TimeScale;
+        if (!head.empty()) throw LineError{"unexpected " + quoted(head) + " after expect timeScale"};
+    } else if (what == "tag") {
+        c.subject = ExpectSubject::TagCount;
+        auto [tag, word] = splitLastWord(head, "tag and count after expect tag");
+        if (word != "count" || tag.empty()) throw LineError{"expect tag wants TAG count N"};
+        if (!c.expected.is_number_unsigned()) throw LineError{"expect tag TAG count wants a whole number"};
+        c.name = tag;
+    } else if (what == "log") {
+        c.subject = ExpectSubject::Log;
+        if (head != "info" && head != "error") throw LineError{"expect log wants info or error and a \"text\""};
+        if (!c.expected.is_string()) throw LineError{"expect log wants a \"text\""};
+        c.property = head;
+    } else {
+        throw LineError{"expect wants object, store, scene, timeScale, tag or log, got " + quoted(what)};
     }
 }
 

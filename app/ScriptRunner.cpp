@@ -6,6 +6,7 @@
 
 #include "app/Game.h"
 #include "app/JsonDump.h"
+#include "app/ScriptExpect.h"
 #include "app/ScriptParser.h"
 #include "engine/platform/EngineServices.h"
 #include "engine/store/SavedStore.h"
@@ -45,6 +46,14 @@ ScriptRunner::ScriptRunner(Game& game, std::ostream& out)
 
 int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
     for (const ScriptCommand& c : commands) {
+        if (c.verb == ScriptVerb::Expect) {
+            if (auto miss = checkExpectation(c, engine_, store_)) {
+                print({{"error", "expected " + miss->what}, {"line", c.line}, {"expected", miss->expected},
+                       {"actual", miss->actual}});
+                return scriptExpectExit;
+            }
+            continue;
+        }
         if (auto problem = execute(c)) return fail(c.line, *problem);
         if (engine_.quitRequested()) {
             print({{"event", "quit"}, {"line", c.line}});

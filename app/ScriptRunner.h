@@ -40,8 +40,9 @@ public:
     // Runs on game's engine, input and saved store; prints to out, which must outlive it.
     ScriptRunner(Game& game, std::ostream& out);
     // Carries out commands in order. Returns 0 when all ran or the game asked to quit (a
-    // {"event":"quit","line":N} line is printed then and the rest is skipped), or 3 after the
-    // error line of the first command that failed.
+    // {"event":"quit","line":N} line is printed then and the rest is skipped), 3 after the error
+    // line of the first command that failed, or 4 after the line of the first expectation that
+    // was not met ({"error":...,"line":N,"expected":...,"actual":...}).
     int run(const std::vector<ScriptCommand>& commands);
     // Prints {"error":message,"line":line}; returns 3.
     int fail(int line, const std::string& message);

@@ -19,6 +19,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsUnits.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "interface/Tags.h"
 #include "play/BallScript.h"
 
 namespace bare {
@@ -43,7 +44,7 @@ public:
         for (b2Body* b = source.GetBodyList(); b; b = b->GetNext()) {
             px::Collider* first = b->GetFixtureList() ? collider(b->GetFixtureList()) : nullptr;
             if (!first) continue;
-            if (first->object().tag() == "bulletTag") {
+            if (first->object().tag() == tags::bulletTag) {
                 if (!templateBody_) takeTemplate(*b);
                 continue;
             }
@@ -164,13 +165,13 @@ private:
     Info roleOf(const px::Collider& c) const {
         const std::string& tag = c.object().tag();
         const px::Body* body = c.attachedBody();
-        if (body && body->object().tag() == "Player") return {Role::Cannon};
-        if (tag == "Ground") return {Role::Ground};
-        if (tag == "LeftWall") return {Role::LeftWall};
-        if (tag == "RightWall") return {Role::RightWall};
-        if (tag == "Destroy_Tag") return {Role::Bound};
-        if (tag == "Gold_Coin") return {Role::Coin};
-        if (tag == "Enimy2" || tag == "Enimy1")
+        if (body && body->object().tag() == tags::Player) return {Role::Cannon};
+        if (tag == tags::Ground) return {Role::Ground};
+        if (tag == tags::LeftWall) return {Role::LeftWall};
+        if (tag == tags::RightWall) return {Role::RightWall};
+        if (tag == tags::Destroy_Tag) return {Role::Bound};
+        if (tag == tags::Gold_Coin) return {Role::Coin};
+        if (tag == tags::Enimy2 || tag == tags::Enimy1)
             return {c.isTrigger() ? Role::Area : Role::Solid, static_cast<int>(stones_.size())};
         return {Role::Other};
     }
@@ -202,7 +203,7 @@ private:
         if (from.GetType() == b2_kinematicBody) cannon_ = body;
         if (!stone) return;
         const auto* ball = collider(from.GetFixtureList())->object().getComponent<BallScript>();
-        bool big = collider(from.GetFixtureList())->object().tag() == "Enimy2";
+        bool big = collider(from.GetFixtureList())->object().tag() == tags::Enimy2;
         stones_.push_back(
             {body, ball->TargetVelocity_Y, ball->MinVelocity_X, ball->TargetVelocity_X, big ? 240.f : 144.f});
     }

@@ -41,8 +41,11 @@
 #include "engine/ui/Text.h"
 #include "interface/NumberText.h"
 #include "interface/SavedKeys.h"
+#include "interface/SceneNames.h"
+#include "interface/Tags.h"
 #include "play/BallScript.h"
 #include "play/EnimyGenScript.h"
+#include "play/GoldCoinScript.h"
 
 // Every allocation of the program goes through the counter.
 void* operator new(std::size_t n) {
@@ -113,7 +116,7 @@ public:
                                                          std::make_unique<px::NullAudioDevice>(), *store_);
         content::registerScenes(engine);
         keys::set(*store_, keys::Fire_Speed, fireSpeed);
-        engine.scenes().load("PlayScene");
+        engine.scenes().load(scenes::PlayScene);
         engine.frame(frameDelta);
         px::Input::of(engine)->pointerDown(0, {fingerX, fingerY});
         frame();
@@ -134,8 +137,8 @@ public:
         spent.total += last.total;
     }
     px::PhysicsWorld& physics() { return services_->physics(); }
-    std::size_t count(const char* tag) { return engine.world().countWithTag(tag); }
-    std::size_t stones() { return count("Enimy2") + count("Enimy1"); }
+    std::size_t count(std::string_view tag) { return engine.world().countWithTag(tag); }
+    std::size_t stones() { return count(tags::Enimy2) + count(tags::Enimy1); }
 
     px::Engine engine;
     px::FrameProfile spent;  // the engine's own timings of every frame run, summed (us)
@@ -146,7 +149,7 @@ private:
         auto* gen = world.findObjectOfType<EnimyGenScript>();
         gen->GenTimer = 1e9f;
         SceneObject* holder = gen->perant ? gen->perant->parent() : nullptr;
-        world.findWithTag("Player")->getComponentsInChildren<px::Collider>(cannon_);
+        world.findWithTag(tags::Player)->getComponentsInChildren<px::Collider>(cannon_);
         std::mt19937 rng(7);
         auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
         for (int i = 0; i < bigStones + splitStones; ++i) {
@@ -154,7 +157,7 @@ private:
             stone(*gen, kind, holder, {uniform(150, 930), uniform(700, 1600)}, 900000 + i, i % 2 == 0);
         }
         const SceneObject& coin = *gen->stone[0]->getComponent<BallScript>()->goldCoin;
-        SceneObject* game = world.findWithTag("Game");
+        SceneObject* game = world.findWithTag(tags::Game);
         for (int i = 0; i < coinCount; ++i) {
             float x = i % 2 ? uniform(80, 380) : uniform(700, 1000);
             SceneObject& c = world.clone(coin, {x, uniform(300, 1700), 0}, 0, game);
@@ -174,7 +177,7 @@ private:
         if (texts.size() > 1) texts[1]->text = px::numbers::generatorLifeLabel(life);
         made.setName(lifeText);
         auto* mine = made.getComponent<px::CircleCollider>();
-        for (const char* tag : {"Enimy2", "Enimy1", "Enimy0"})
+        for (std::string_view tag : tags::Stones)
             for (SceneObject* o : engine.world().findAllWithTag(tag))
                 if (auto* theirs = o->getComponent<px::CircleCollider>(); theirs && theirs != mine)
                     physics().ignoreCollision(*mine, *theirs);
@@ -227,7 +230,7 @@ Figures measure(GameSide& game, bare::Field& bare, int rounds, int batch) {
         f.late.push_back((game.spent.late - before.late) / batch);
         f.render.push_back((game.spent.render - before.render) / batch);
         f.step.push_back(micros(t2 - t1) / batch);
-        f.bullets += static_cast<double>(game.count("bulletTag"));
+        f.bullets += static_cast<double>(game.count(tags::bulletTag));
         f.bareBullets += static_cast<double>(bare.bullets());
         f.contacts += game.physics().box2d().GetContactCount();
         f.bareContacts += static_cast<double>(bare.contactCount());
@@ -243,7 +246,7 @@ void report(const Figures& f, GameSide& game, int rounds, int batch) {
                 bigStones, splitStones, coinCount);
     std::printf("  %d alternating batches of %d engine frames and %d bare steps\n", rounds, batch, batch);
     std::printf("  on the field        : engine %.0f bullets, %zu stones, %zu coins, %.0f Box2D contacts\n",
-                f.bullets / rounds, game.stones(), game.count("Gold_Coin"), f.contacts / rounds);
+                f.bullets / rounds, game.stones(), game.count(tags::Gold_Coin), f.contacts / rounds);
     std::printf("                         bare   %.0f bullets, %.0f Box2D contacts\n", f.bareBullets / rounds,
                 f.bareContacts / rounds);
     std::printf("  engine frame (1/60 s): %8.1f us  (median batch, null renderer)\n", e);
@@ -260,6 +263,26 @@ void report(const Figures& f, GameSide& game, int rounds, int batch) {
     std::printf("  heap allocations     : %.2f per frame, %.0f bytes per frame (%lld in %d timed frames)\n",
                 static_cast<double>(heap::allocations) / f.frames,
                 static_cast<double>(heap::bytes) / f.frames, heap::allocations, f.frames);
+}
+
+// The coins' per-frame exclusion pass alone: every coin's update (which confirms that it passes
+// through bullets, stones and coins) run as one frame would, timed over many repetitions.
+void coinPass(GameSide& game, int repeats) {
+    std::vector<GoldCoinScript*> coins = game.engine.world().findObjectsOfType<GoldCoinScript>();
+    if (coins.empty()) return;
+    using Clock = std::chrono::steady_clock;
+    const long long before = heap::allocations;
+    heap::counting = true;
+    auto t0 = Clock::now();
+    for (int r = 0; r < repeats; ++r)
+        for (GoldCoinScript* c : coins) c->update();
+    auto t1 = Clock::now();
+    heap::counting = false;
+    const double us = std::chrono::duration<double, std::micro>(t1 - t0).count() / repeats;
+    std::printf("  coin exclusion pass  : %8.2f us a frame for %zu coins (%.3f us a coin; %zu bullets, %zu stones); "
+                "%lld allocations\n",
+                us, coins.size(), us / static_cast<double>(coins.size()), game.count("bulletTag"), game.stones(),
+                heap::allocations - before);
 }
 
 // Frames with a backtrace per allocation, then the most frequent call sites.
@@ -291,6 +314,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < warmUp; ++i) bare.step();
     Figures figures = measure(game, bare, rounds, batch);
     report(figures, game, rounds, batch);
+    coinPass(game, 2000);
     if (heap::allocations > 0) traceAllocations(game, traced);
     return 0;
 }

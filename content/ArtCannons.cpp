@@ -3,7 +3,7 @@
 #include <string>
 
 #include "content/ArtCannon.h"
-#include "content/Catalog.h"
+#include "content/TextureNames.h"
 
 namespace content::art {
 
@@ -138,15 +138,11 @@ void paintCannonBody(PixelImage& image, const CannonTheme& theme) {
 }
 
 void addCannonArt(std::vector<ArtPiece>& pieces) {
-    using catalog::CannonPart;
-    for (int i = 0; i < catalog::cannonCount; ++i) {
+    for (int i = 0; i < tex::cannonCount; ++i) {
         const CannonTheme* t = &cannonTheme(i);
-        pieces.push_back({catalog::cannonTexture(i, CannonPart::Body), 256, 160,
-                          [t](PixelImage& image) { paintCannonBody(image, *t); }});
-        pieces.push_back({catalog::cannonTexture(i, CannonPart::Barrel), 128, 200,
-                          [t](PixelImage& image) { paintCannonBarrel(image, *t); }});
-        pieces.push_back({catalog::cannonTexture(i, CannonPart::Wheel), 96, 96,
-                          [t](PixelImage& image) { paintCannonWheel(image, *t); }});
+        pieces.push_back({tex::cannon_body(i), 256, 160, [t](PixelImage& image) { paintCannonBody(image, *t); }});
+        pieces.push_back({tex::cannon_barrel(i), 128, 200, [t](PixelImage& image) { paintCannonBarrel(image, *t); }});
+        pieces.push_back({tex::cannon_wheel(i), 96, 96, [t](PixelImage& image) { paintCannonWheel(image, *t); }});
     }
 }
 

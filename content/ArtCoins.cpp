@@ -1,8 +1,8 @@
 // Gold coins (the dropped coin and the counter icon) and the three glowing bullets.
 #include <cmath>
-#include <numbers>
 
 #include "content/ArtKit.h"
+#include "content/TextureNames.h"
 
 namespace content::art {
 
@@ -83,11 +83,11 @@ void paintPlasmaBullet(PixelImage& image) {
 }  // namespace
 
 void addCoinArt(std::vector<ArtPiece>& pieces) {
-    pieces.push_back({"coin", 96, 96, paintCoin});
-    pieces.push_back({"coin_small_icon", 64, 64, paintCoin});
-    pieces.push_back({"bullet_0", 48, 48, paintEnergyBullet});
-    pieces.push_back({"bullet_1", 48, 48, paintFireBullet});
-    pieces.push_back({"bullet_2", 48, 48, paintPlasmaBullet});
+    pieces.push_back({std::string(tex::coin), 96, 96, paintCoin});
+    pieces.push_back({std::string(tex::coin_small_icon), 64, 64, paintCoin});
+    pieces.push_back({tex::bullet(0), 48, 48, paintEnergyBullet});
+    pieces.push_back({tex::bullet(1), 48, 48, paintFireBullet});
+    pieces.push_back({tex::bullet(2), 48, 48, paintPlasmaBullet});
 }
 
 }  // namespace content::art

@@ -1,16 +1,15 @@
 // Particles and glows (dust, sparks, twinkles, hit rings, the coin flash) and the field's ground
 // strip and side wall.
 #include <cmath>
-#include <numbers>
 
 #include "content/ArtKit.h"
+#include "content/TextureNames.h"
 #include "engine/paint/Noise.h"
 
 namespace content::art {
 
 namespace {
 
-constexpr float pi = std::numbers::pi_v<float>;
 
 void paintDust(PixelImage& image) {
     Painter p(image);
@@ -123,13 +122,13 @@ void paintWall(PixelImage& image) {
 }  // namespace
 
 void addEffectArt(std::vector<ArtPiece>& pieces) {
-    pieces.push_back({"dust", 128, 128, paintDust});
-    pieces.push_back({"spark", 64, 64, paintSpark});
-    pieces.push_back({"star_particle", 64, 64, paintStarParticle});
-    pieces.push_back({"ring_flash", 128, 128, paintRingFlash});
-    pieces.push_back({"coin_flash", 128, 128, paintCoinFlash});
-    pieces.push_back({"ground", 1080, 160, paintGround});
-    pieces.push_back({"wall", 32, 512, paintWall});
+    pieces.push_back({std::string(tex::dust), 128, 128, paintDust});
+    pieces.push_back({std::string(tex::spark), 64, 64, paintSpark});
+    pieces.push_back({std::string(tex::star_particle), 64, 64, paintStarParticle});
+    pieces.push_back({std::string(tex::ring_flash), 128, 128, paintRingFlash});
+    pieces.push_back({std::string(tex::coin_flash), 128, 128, paintCoinFlash});
+    pieces.push_back({std::string(tex::ground), 1080, 160, paintGround});
+    pieces.push_back({std::string(tex::wall), 32, 512, paintWall});
 }
 
 }  // namespace content::art

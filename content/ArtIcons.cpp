@@ -1,9 +1,9 @@
 // The interface icons: bold white symbols on transparent (tinted in code), each with a faint drop
 // shadow so it stays readable on buttons of any colour.
 #include <cmath>
-#include <numbers>
 
 #include "content/ArtKit.h"
+#include "content/TextureNames.h"
 
 namespace content::art {
 
@@ -179,13 +179,13 @@ void clock(PixelImage& image) {
 }  // namespace
 
 void addIconArt(std::vector<ArtPiece>& pieces) {
-    const std::pair<const char*, void (*)(PixelImage&)> icons[] = {
-        {"icon_sound_on", soundOn}, {"icon_sound_off", soundOff}, {"icon_pause", pause},     {"icon_play", play},
-        {"icon_home", home},        {"icon_menu", menu},          {"icon_cannon", cannon},   {"icon_skin", skin},
-        {"icon_star", star},        {"icon_share", share},        {"icon_close", close},     {"icon_retry", retry},
-        {"icon_video", video},      {"icon_upgrade", upgrade},    {"icon_lightning", lightning}, {"icon_power", power},
-        {"icon_clock", clock}};
-    for (const auto& [name, paint] : icons) pieces.push_back({name, 128, 128, paint});
+    const std::pair<std::string_view, void (*)(PixelImage&)> icons[] = {
+        {tex::icon_sound_on, soundOn}, {tex::icon_sound_off, soundOff}, {tex::icon_pause, pause},     {tex::icon_play, play},
+        {tex::icon_home, home},        {tex::icon_menu, menu},          {tex::icon_cannon, cannon},   {tex::icon_skin, skin},
+        {tex::icon_star, star},        {tex::icon_share, share},        {tex::icon_close, close},     {tex::icon_retry, retry},
+        {tex::icon_video, video},      {tex::icon_upgrade, upgrade},    {tex::icon_lightning, lightning}, {tex::icon_power, power},
+        {tex::icon_clock, clock}};
+    for (const auto& [name, paint] : icons) pieces.push_back({std::string(name), 128, 128, paint});
 }
 
 }  // namespace content::art

@@ -1,6 +1,7 @@
 // Interface pieces: panels, glossy buttons with a bottom lip, progress bars, the title strip, the
 // drag-hint hand and the plain shade. White-based pieces are shaded in greys for a run-time tint.
 #include "content/ArtKit.h"
+#include "content/TextureNames.h"
 
 namespace content::art {
 
@@ -103,15 +104,15 @@ void paintShade(PixelImage& image) { Painter(image).fillAll(grey(1.f)); }
 }  // namespace
 
 void addInterfaceArt(std::vector<ArtPiece>& pieces) {
-    pieces.push_back({"panel", 512, 512, paintPanel});
-    pieces.push_back({"panel_dark", 512, 512, paintDarkPanel});
-    pieces.push_back({"button", 512, 160, paintButton});
-    pieces.push_back({"button_round", 160, 160, paintRoundButton});
-    pieces.push_back({"bar_back", 600, 48, paintBarBack});
-    pieces.push_back({"bar_fill", 600, 48, paintBarFill});
-    pieces.push_back({"title_strip", 1000, 110, paintTitleStrip});
-    pieces.push_back({"hand", 180, 220, paintHand});
-    pieces.push_back({"shade", 8, 8, paintShade});
+    pieces.push_back({std::string(tex::panel), 512, 512, paintPanel});
+    pieces.push_back({std::string(tex::panel_dark), 512, 512, paintDarkPanel});
+    pieces.push_back({std::string(tex::button), 512, 160, paintButton});
+    pieces.push_back({std::string(tex::button_round), 160, 160, paintRoundButton});
+    pieces.push_back({std::string(tex::bar_back), 600, 48, paintBarBack});
+    pieces.push_back({std::string(tex::bar_fill), 600, 48, paintBarFill});
+    pieces.push_back({std::string(tex::title_strip), 1000, 110, paintTitleStrip});
+    pieces.push_back({std::string(tex::hand), 180, 220, paintHand});
+    pieces.push_back({std::string(tex::shade), 8, 8, paintShade});
 }
 
 }  // namespace content::art

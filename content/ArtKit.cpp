@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "engine/paint/Noise.h"
 
 namespace content::art {
 
 namespace {
-constexpr float tau = 2.f * std::numbers::pi_v<float>;
+constexpr float tau = 2.f * px::pi;
 }
 
 Color mix(Color a, Color b, float t) {

@@ -64,7 +64,7 @@ void bottomRim(Painter& painter, const Shape& shape, float depth, Color color);
 void twinkle(Painter& painter, Vec2 c, float size, Color color);
 // A radial glow of `radius` px: `color` at the centre falling smoothly to transparent.
 void glow(Painter& painter, Vec2 c, float radius, Color color);
-inline constexpr float pi = 3.14159265358979323846f;
+using px::pi;
 
 // The point `radius` from c at `degrees` (0 along +x, turning clockwise on the image).
 inline Vec2 around(Vec2 c, float radius, float degrees) {

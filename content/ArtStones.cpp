@@ -2,16 +2,15 @@
 // translucent white and black that suit any tint and leave the centre calm for the stone's number.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "content/ArtKit.h"
+#include "content/TextureNames.h"
 #include "engine/paint/Noise.h"
 
 namespace content::art {
 
 namespace {
 
-constexpr float pi = std::numbers::pi_v<float>;
 constexpr Vec2 centre{128.f, 128.f};
 constexpr float ballRadius = 121.f;  // inside the 4 px outline; the whole ball spans 250 px
 
@@ -187,13 +186,13 @@ void paintSwirlSkin(PixelImage& image) {
 }  // namespace
 
 void addStoneArt(std::vector<ArtPiece>& pieces) {
-    pieces.push_back({"stone_base", 256, 256, paintStoneBase});
-    pieces.push_back({"stone_skin_0", 256, 256, paintSparkleSkin});
-    pieces.push_back({"stone_skin_1", 256, 256, paintCrackSkin});
-    pieces.push_back({"stone_skin_2", 256, 256, paintCraterSkin});
-    pieces.push_back({"stone_skin_3", 256, 256, paintRingSkin});
-    pieces.push_back({"stone_skin_4", 256, 256, paintGemSkin});
-    pieces.push_back({"stone_skin_5", 256, 256, paintSwirlSkin});
+    pieces.push_back({std::string(tex::stone_base), 256, 256, paintStoneBase});
+    pieces.push_back({tex::stone_skin(0), 256, 256, paintSparkleSkin});
+    pieces.push_back({tex::stone_skin(1), 256, 256, paintCrackSkin});
+    pieces.push_back({tex::stone_skin(2), 256, 256, paintCraterSkin});
+    pieces.push_back({tex::stone_skin(3), 256, 256, paintRingSkin});
+    pieces.push_back({tex::stone_skin(4), 256, 256, paintGemSkin});
+    pieces.push_back({tex::stone_skin(5), 256, 256, paintSwirlSkin});
 }
 
 }  // namespace content::art

@@ -7,6 +7,7 @@
 
 #include "content/ArtKit.h"
 #include "content/Catalog.h"
+#include "content/TextureNames.h"
 #include "engine/paint/Noise.h"
 
 namespace content::art {
@@ -42,7 +43,7 @@ void palm(Painter& p, Vec2 foot, float height, float lean, Color color) {
     p.fill(Shape::stroke(trunk, std::max(3.f, height * 0.065f)), color);
     constexpr float angles[] = {-172.f, -142.f, -108.f, -72.f, -38.f, -8.f};
     for (int i = 0; i < 6; ++i) {
-        const float a = angles[i] * 3.14159265f / 180.f, reach = height * (0.42f + 0.08f * float(i % 2));
+        const float a = angles[i] * px::degreesToRadians, reach = height * (0.42f + 0.08f * float(i % 2));
         const Vec2 direction{std::cos(a), std::sin(a)}, normal{-direction.y, direction.x};
         const Vec2 tip = top + direction * reach + Vec2{0, height * 0.22f};
         const Vec2 middle = top + direction * (reach * 0.55f) + Vec2{0, -height * 0.06f};
@@ -167,7 +168,7 @@ void paintDesert(PixelImage& image) {
 
 void addThemeArt(std::vector<ArtPiece>& pieces) {
     void (*const paint[])(PixelImage&) = {paintSunny, paintSunset, paintNightCity, paintOcean, paintDesert};
-    for (int i = 0; i < 5; ++i) pieces.push_back({std::string(catalog::themes[std::size_t(i)].textureStem), 540, 960, paint[i]});
+    for (int i = 0; i < 5; ++i) pieces.push_back({tex::theme(i), 540, 960, paint[i]});
     addMoreThemeArt(pieces);
 }
 

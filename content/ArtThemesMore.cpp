@@ -5,6 +5,7 @@
 
 #include "content/ArtKit.h"
 #include "content/Catalog.h"
+#include "content/TextureNames.h"
 #include "engine/paint/Noise.h"
 
 namespace content::art {
@@ -209,7 +210,7 @@ void paintVolcano(PixelImage& image) {
 void addMoreThemeArt(std::vector<ArtPiece>& pieces) {
     void (*const paint[])(PixelImage&) = {paintForest, paintSnow, paintSpace, paintCandy, paintVolcano};
     for (int i = 0; i < 5; ++i)
-        pieces.push_back({std::string(catalog::themes[std::size_t(5 + i)].textureStem), 540, 960, paint[i]});
+        pieces.push_back({tex::theme(5 + i), 540, 960, paint[i]});
     static_assert(5 + std::size(paint) == catalog::themeCount, "one picture per theme");
 }
 

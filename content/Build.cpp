@@ -1,14 +1,21 @@
 #include "content/Build.h"
 
 #include "content/Art.h"
+#include "content/TextureNames.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/TextureLibrary.h"
 
 namespace content {
 
-px::TextureId texture(px::Engine& engine, std::string_view name) {
+px::TextureId texture(px::Engine& engine, std::string_view name, std::string_view caller) {
     auto* library = engine.find<px::TextureLibrary>();
-    return library ? library->id(name) : 0;
+    return library ? library->resolve(name, caller, engine.log()) : 0;
+}
+
+std::string pathOf(const px::SceneObject& object) {
+    std::string path = object.name();
+    for (const px::SceneObject* p = object.parent(); p; p = p->parent()) path = p->name() + "/" + path;
+    return path;
 }
 
 px::Image& image(px::SceneObject& parent, std::string name, std::string_view tex, px::Vec2 size, px::Color tint,
@@ -16,7 +23,7 @@ px::Image& image(px::SceneObject& parent, std::string name, std::string_view tex
     px::SceneObject& o = parent.world().create(std::move(name), parent);
     o.transform().setLocalPosition({at.x, at.y, 0});
     auto& img = o.addComponent<px::Image>();
-    img.texture = texture(parent.engine(), tex);
+    img.texture = texture(parent.engine(), tex, pathOf(o));
     img.size = size;
     img.color = tint;
     img.sortingOrder = order;
@@ -61,9 +68,16 @@ px::Animator& animate(px::SceneObject& target, std::string state, px::AnimationC
     return anim;
 }
 
+void checkRole(const px::SceneObject& child, std::size_t role) {
+    const std::size_t at = child.transform().siblingIndex();
+    if (at != role)
+        child.engine().log().error("\"" + pathOf(child) + "\" is child " + std::to_string(at) + ", its role is child " +
+                                   std::to_string(role));
+}
+
 void ensureArt(px::Engine& engine) {
     auto* library = engine.find<px::TextureLibrary>();
-    if (!library || library->id("stone_base") != 0) return;
+    if (!library || library->contains(tex::stone_base)) return;
     // Painted once per process and copied into each engine (tests build many engines).
     static const px::TextureLibrary painted = [] {
         px::TextureLibrary l;

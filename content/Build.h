@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Engine.h"
 #include "engine/render/DrawList.h"
@@ -26,8 +27,11 @@ inline constexpr px::Color ink = px::Color::hex(0x1d2340);
 inline constexpr px::Color white{1, 1, 1, 1};
 }  // namespace colors
 
-// The id of a texture painted at start-up (0, plain white, when the name is unknown).
-px::TextureId texture(px::Engine& engine, std::string_view name);
+// The id of a texture painted at start-up for `caller` (an object path or builder); an unknown
+// name gives 0, plain white, and is logged once with the caller.
+px::TextureId texture(px::Engine& engine, std::string_view name, std::string_view caller);
+// The object's name with its parents', "UICanvas/box/Continue", for log lines.
+std::string pathOf(const px::SceneObject& object);
 
 // An image child: texture by name, size in its space's units, tint, local position.
 px::Image& image(px::SceneObject& parent, std::string name, std::string_view tex, px::Vec2 size,
@@ -43,6 +47,22 @@ px::Image& icon(px::SceneObject& parent, std::string_view tex, float size, int o
 
 // An animator playing one clip as its only state (unscaled: it runs while the game is paused).
 px::Animator& animate(px::SceneObject& target, std::string state, px::AnimationClip clip, bool unscaled = false);
+
+// Marks `child` as its parent's child with a fixed role (the role's value is its index, and a
+// behaviour finds it there); a child built out of place is logged as an error.
+void checkRole(const px::SceneObject& child, std::size_t role);
+template <class Role>
+    requires std::is_enum_v<Role>
+px::SceneObject& asRole(px::SceneObject& child, Role role) {
+    checkRole(child, static_cast<std::size_t>(role));
+    return child;
+}
+template <class T, class Role>
+    requires std::is_enum_v<Role>
+T& asRole(T& component, Role role) {
+    checkRole(component.object(), static_cast<std::size_t>(role));
+    return component;
+}
 
 // Paints the game's art into the render system's texture library once per engine.
 void ensureArt(px::Engine& engine);

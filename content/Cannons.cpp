@@ -5,11 +5,14 @@
 #include "content/Catalog.h"
 #include "content/Layers.h"
 #include "content/Templates.h"
+#include "content/TextureNames.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/ui/Animator.h"
+#include "interface/Tags.h"
+#include "play/CannonRoles.h"
 #include "play/GunScript.h"
 #include "play/bulletScript.h"
 
@@ -50,9 +53,9 @@ void addCannonAnimator(px::SceneObject& cannon) {
 
 std::vector<const px::SceneObject*> makeBullets(px::Engine& engine) {
     std::vector<const px::SceneObject*> out;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < tex::bulletCount; ++i) {
         px::SceneObject& b = engine.world().createTemplate("bullet", px::Space::Field);
-        b.setTag("bulletTag");
+        b.setTag(tags::bulletTag);
         px::BodySettings body;
         body.mass = 1;
         body.gravityScale = 0;
@@ -67,7 +70,7 @@ std::vector<const px::SceneObject*> makeBullets(px::Engine& engine) {
         probe.isTrigger = true;
         b.addComponent<px::CircleCollider>(8.f, probe);
         auto& img = b.addComponent<px::Image>();
-        img.texture = texture(engine, "bullet_" + std::to_string(i));
+        img.texture = texture(engine, tex::bullet(i), "bullet");
         img.size = {40, 40};
         img.sortingOrder = cannonOrder - 2;
         b.addComponent<bulletScript>();
@@ -79,11 +82,10 @@ std::vector<const px::SceneObject*> makeBullets(px::Engine& engine) {
 std::vector<const px::SceneObject*> makeCannons(px::Engine& engine, const std::vector<const px::SceneObject*>& bullets,
                                                 const px::SceneObject* pauseOverlay) {
     std::vector<const px::SceneObject*> out;
-    using catalog::CannonPart;
-    for (int i = 0; i < catalog::cannonCount; ++i) {
+    for (int i = 0; i < tex::cannonCount; ++i) {
         std::string n = std::to_string(i);
         px::SceneObject& c = engine.world().createTemplate("Cannon_" + n, px::Space::Field);
-        c.setTag("Player");
+        c.setTag(tags::Player);
         // Authored for a 1080-wide field; narrower screens get a smaller cannon.
         const float s = static_cast<float>(engine.screen().width) / 1080.f;
         c.transform().setLocalScale({s, s});
@@ -96,19 +98,20 @@ std::vector<const px::SceneObject*> makeCannons(px::Engine& engine, const std::v
         hull.collidesWith = layers::cannonMeets;
         auto& main = c.addComponent<px::BoxCollider>(px::Vec2{190, 110}, hull);
         auto& look = c.addComponent<px::Image>();
-        look.texture = texture(engine, catalog::cannonTexture(i, CannonPart::Body));
+        look.texture = texture(engine, tex::cannon_body(i), c.name());
         look.size = {220, 138};
         look.sortingOrder = cannonOrder;
-        // Child 0: the wheels' axle shadow; child 1: the barrel with its own collider.
-        image(c, "shadow", "dust", {240, 60}, px::Color{0, 0, 0, 0.35f}, {0, -78}, cannonOrder - 3);
-        px::Image& barrel = image(c, "barrel", catalog::cannonTexture(i, CannonPart::Barrel), {84, 131}, colors::white, {0, 62}, cannonOrder - 1);
+        asRole(image(c, "shadow", tex::dust, {240, 60}, px::Color{0, 0, 0, 0.35f}, {0, -78}, cannonOrder - 3),
+               CannonChild::Shadow);
+        px::Image& barrel = asRole(
+            image(c, "barrel", tex::cannon_barrel(i), {84, 131}, colors::white, {0, 62}, cannonOrder - 1), CannonChild::Barrel);
         px::ColliderSettings guard = hull;
         guard.isTrigger = true;
         barrel.object().addComponent<px::BoxCollider>(px::Vec2{60, 110}, guard);
         for (float side : {-1.f, 1.f}) {
-            px::Image& wheel = image(c, "wheel", catalog::cannonTexture(i, CannonPart::Wheel), {74, 74}, colors::white, {side * 72, -48},
+            px::Image& wheel = image(c, "wheel", tex::cannon_wheel(i), {74, 74}, colors::white, {side * 72, -48},
                                      cannonOrder + 1);
-            wheel.object().setTag("Wheel");
+            wheel.object().setTag(tags::Wheel);
             wheel.object().addComponent<px::CircleCollider>(35.f, hull);
         }
         addCannonAnimator(c);

@@ -3,14 +3,16 @@
 
 #include <algorithm>
 
-#include "content/Build.h"
 #include "content/ArcadeSounds.h"
+#include "content/Build.h"
 #include "content/Catalog.h"
+#include "content/TextureNames.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/store/SavedStore.h"
 #include "interface/SavedKeys.h"
+#include "interface/Tags.h"
 #include "play/GroundScript.h"
 #include "play/cameraScript.h"
 #include "services/AudioManagerScript.h"
@@ -19,12 +21,12 @@ namespace content {
 
 namespace {
 
-px::SceneObject& staticBox(px::Engine& engine, const char* name, const char* tag, px::Vec2 at, px::Vec2 size) {
+px::SceneObject& staticBox(px::Engine& engine, const char* name, std::string_view tag, px::Vec2 at, px::Vec2 size) {
     px::SceneObject& o = engine.world().create(name, px::Space::Field);
     o.setTag(tag);
     o.transform().setPosition({at.x, at.y, 0});
     px::ColliderSettings s;
-    s.friction = tag == std::string("Ground") ? 0.6f : 0.f;
+    s.friction = tag == tags::Ground ? 0.6f : 0.f;
     o.addComponent<px::BoxCollider>(size, s);
     return o;
 }
@@ -48,9 +50,9 @@ px::SceneObject& buildBackdrop(px::Engine& engine) {
     int theme = 0;
     if (auto* store = engine.find<px::SavedStore>()) theme = catalog::clampIndex(keys::get(*store, keys::Selected_Theam), catalog::themeCount);
     px::SceneObject& bg = engine.world().create("Background", px::Space::World);
-    bg.setTag("Background");
+    bg.setTag(tags::Background);
     auto& sprite = bg.addComponent<px::SpriteRenderer>();
-    sprite.sprite.texture = texture(engine, catalog::themes[static_cast<std::size_t>(theme)].textureStem);
+    sprite.sprite.texture = texture(engine, tex::theme(theme), tags::Background);
     float height = 10.4f;  // a little larger than the view, so a shake never shows an edge
     sprite.size = {height * static_cast<float>(s.width) / static_cast<float>(s.height), height};
     sprite.sortingOrder = -100;
@@ -67,7 +69,9 @@ FieldObjects buildField(px::Engine& engine, float cannonLine, const px::SceneObj
     auto& camera = fieldCamera.addComponent<px::Camera>();
     camera.viewSpace = px::Space::Field;
     auto& fit = fieldCamera.addComponent<cameraScript>();
-    fit.aspectRatio = 0.5625f;
+    // Field pixels meet screen pixels one to one on every portrait screen: the orthographic size
+    // (half the width over this ratio) comes out as half the screen's height.
+    fit.aspectRatio = static_cast<float>(s.width / 2) / (H / 2);
     fit.cameraOffset = -10;
 
     // "Canvas" holds the stones. Its scale puts the release points (±570, 950) inside the walls
@@ -82,7 +86,7 @@ FieldObjects buildField(px::Engine& engine, float cannonLine, const px::SceneObj
         o.transform().setPosition({at.x, at.y, 0});
         return o;
     };
-    root("Game", {0, 0}).setTag("Game");
+    root("Game", {0, 0}).setTag(tags::Game);
     f.cannonParent = &root("perent", {0, 0});
     f.spawn = &marker(engine, "PlayerSpawnPos", *f.cannonParent, {W / 2, 240 * H / 1920});
     root("bulletgen", {0, 0});
@@ -91,19 +95,19 @@ FieldObjects buildField(px::Engine& engine, float cannonLine, const px::SceneObj
     root("angleRight", {W + 260, H + 200});
 
     const float groundTop = 160 * H / 1920;
-    f.ground = &staticBox(engine, "Ground", "Ground", {W / 2, groundTop - 200}, {W + 800, 400});
+    f.ground = &staticBox(engine, "Ground", tags::Ground, {W / 2, groundTop - 200}, {W + 800, 400});
     // The picture's top edge is the surface; it reaches a little below the screen.
     const float turfCentre = (groundTop - 40) / 2;
-    image(*f.ground, "turf", "ground", {W, groundTop + 40}, colors::white, {0, turfCentre - (groundTop - 200)}, 30);
+    image(*f.ground, "turf", tex::ground, {W, groundTop + 40}, colors::white, {0, turfCentre - (groundTop - 200)}, 30);
     f.ground->addComponent<GroundScript>().DustEffect = dust;
 
     const float wallTop = H - 140;
-    staticBox(engine, "LeftWall", "LeftWall", {-50, (wallTop - 400) / 2}, {100, wallTop + 400});
-    staticBox(engine, "RightWall", "RightWall", {W + 50, (wallTop - 400) / 2}, {100, wallTop + 400});
+    staticBox(engine, "LeftWall", tags::LeftWall, {-50, (wallTop - 400) / 2}, {100, wallTop + 400});
+    staticBox(engine, "RightWall", tags::RightWall, {W + 50, (wallTop - 400) / 2}, {100, wallTop + 400});
     const float topY = std::max(H + 260, H / 2 + 1300);
-    staticBox(engine, "TopBound", "Destroy_Tag", {W / 2, topY}, {W + 1200, 200});
-    staticBox(engine, "LeftBound", "Destroy_Tag", {-500, H / 2}, {200, H * 3});
-    staticBox(engine, "RightBound", "Destroy_Tag", {W + 500, H / 2}, {200, H * 3});
+    staticBox(engine, "TopBound", tags::Destroy_Tag, {W / 2, topY}, {W + 1200, 200});
+    staticBox(engine, "LeftBound", tags::Destroy_Tag, {-500, H / 2}, {200, H * 3});
+    staticBox(engine, "RightBound", tags::Destroy_Tag, {W + 500, H / 2}, {200, H * 3});
     return f;
 }
 

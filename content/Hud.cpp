@@ -3,10 +3,13 @@
 
 #include "content/Bindings.h"
 #include "content/Build.h"
+#include "content/TextureNames.h"
 #include "content/Templates.h"
 #include "engine/ui/Animator.h"
 #include "interface/UIManagerSript.h"
 #include "play/EnimyGenScript.h"
+#include "play/GameOverPanelRoles.h"
+#include "play/LevelPanelRoles.h"
 #include "play/ProcessBarScript.h"
 
 namespace content {
@@ -17,7 +20,7 @@ constexpr int hudOrder = 100;
 constexpr int dialogOrder = 200;
 
 px::SceneObject& shade(px::SceneObject& parent, int order, float alpha) {
-    return image(parent, "shade", "shade", {1080, 1920}, px::Color{0.04f, 0.05f, 0.12f, alpha}, {}, order).object();
+    return image(parent, "shade", tex::shade, {1080, 1920}, px::Color{0.04f, 0.05f, 0.12f, alpha}, {}, order).object();
 }
 
 // Pops in from nothing with a little overshoot, for dialogs.
@@ -30,11 +33,11 @@ void popIn(px::SceneObject& target, const std::string& child) {
 void buildLevelDialog(px::Engine& engine, px::SceneObject& ui, EnimyGenScript& generator) {
     px::SceneObject& dialog = engine.world().create("leveComplateDialog", ui);
     shade(dialog, dialogOrder, 0.55f);
-    px::SceneObject& box = image(dialog, "box", "panel", {880, 760}, colors::white, {0, 40}, dialogOrder + 1).object();
-    image(box, "ribbon", "title_strip", {760, 120}, colors::green, {0, 330}, dialogOrder + 2);
+    px::SceneObject& box = image(dialog, "box", tex::panel, {880, 760}, colors::white, {0, 40}, dialogOrder + 1).object();
+    image(box, "ribbon", tex::title_strip, {760, 120}, colors::green, {0, 330}, dialogOrder + 2);
     text(box, "title", "Level Complete!", 64, {0, 334}, colors::white, dialogOrder + 3, 5);
     for (int i = -1; i <= 1; ++i)
-        image(box, "star", "icon_star", {150.f - static_cast<float>(i * i) * 30, 150.f - static_cast<float>(i * i) * 30},
+        image(box, "star", tex::icon_star, {150.f - static_cast<float>(i * i) * 30, 150.f - static_cast<float>(i * i) * 30},
               colors::gold, {static_cast<float>(i) * 170, 150 - static_cast<float>(i * i) * 30}, dialogOrder + 2);
     text(box, "hint", "Great shooting! Ready for more?", 40, {0, -10}, colors::ink, dialogOrder + 2, 0);
     auto go = [ref = px::ComponentRef<EnimyGenScript>(&generator)](const char* b) {
@@ -42,8 +45,8 @@ void buildLevelDialog(px::Engine& engine, px::SceneObject& ui, EnimyGenScript& g
             if (ref) ref->levelComplateDialog_Buttons(b);
         };
     };
-    button(box, "Continue", "button", {520, 140}, {0, -170}, colors::green, "Continue", go("Continue"), dialogOrder + 2);
-    button(box, "Home", "button", {360, 110}, {0, -310}, colors::blue, "Home", go("Home"), dialogOrder + 2);
+    button(box, "Continue", tex::button, {520, 140}, {0, -170}, colors::green, "Continue", go("Continue"), dialogOrder + 2);
+    button(box, "Home", tex::button, {360, 110}, {0, -310}, colors::blue, "Home", go("Home"), dialogOrder + 2);
     popIn(dialog, "box");
     dialog.setActive(false);
     generator.leveComplateDialog = dialog.handle();
@@ -51,26 +54,29 @@ void buildLevelDialog(px::Engine& engine, px::SceneObject& ui, EnimyGenScript& g
 
 void buildGameOver(px::Engine& engine, px::SceneObject& ui, UIManagerSript& manager) {
     px::SceneObject& panel = engine.world().create("gameOver_panel", ui);
-    px::SceneObject& content = engine.world().create("gameOverPanel_btn", panel);
+    px::SceneObject& content = asRole(engine.world().create("gameOverPanel_btn", panel), GameOverPanelChild::Content);
     auto& dim = content.addComponent<px::Image>();
-    dim.texture = texture(engine, "shade");
+    dim.texture = texture(engine, tex::shade, pathOf(content));
     dim.size = {1080, 1920};
     dim.color = px::Color{0.04f, 0.05f, 0.12f, 0.62f};
     dim.sortingOrder = dialogOrder;
     const int o = dialogOrder + 2;
-    text(content, "gameover_title", "Retry", 84, {0, 420}, colors::white, o + 1, 6);                       // 0
-    px::Button& extra = button(content, "btnExtraLife_gameoverPanel", "button", {600, 150}, {0, -40}, colors::green,
-                               "Extra Life", clicks(manager, "btnExtra_life"), o);                         // 1
-    image(extra.object(), "video", "icon_video", {70, 70}, colors::white, {-220, 4}, o + 1);
-    button(content, "btnClose_gameoverPanel_noAD", "button", {600, 150}, {0, -40}, colors::orange, "Retry",
-           clicks(manager, "btnClose_gameoverPanel"), o);                                                  // 2
-    text(content, "gameover_face", "GAME OVER", 96, {0, 170}, colors::red, o, 6);                         // 3
-    text(content, "gameover_level", "Level 1", 56, {0, 320}, colors::gold, o, 4);                         // 4
-    px::Button& close = button(content, "btnClose_gameoverPanel", "button_round", {110, 110}, {370, 530},
-                               colors::red, "", clicks(manager, "btnClose_gameoverPanel"), o + 1);         // 5
-    icon(close.object(), "icon_close", 56, o + 2);
-    image(content, "gameover_box", "panel", {880, 860}, colors::white, {0, 170}, o - 1);                  // 6
-    image(content, "gameover_ribbon", "title_strip", {780, 130}, colors::red, {0, 420}, o);
+    // The children with roles come first, in role order; the rest of the art follows.
+    asRole(text(content, "gameover_title", "Retry", 84, {0, 420}, colors::white, o + 1, 6), GameOverRole::Title);
+    px::Button& extra = asRole(button(content, "btnExtraLife_gameoverPanel", tex::button, {600, 150}, {0, -40},
+                                      colors::green, "Extra Life", clicks(manager, "btnExtra_life"), o),
+                               GameOverRole::ExtraLife);
+    image(extra.object(), "video", tex::icon_video, {70, 70}, colors::white, {-220, 4}, o + 1);
+    asRole(button(content, "btnClose_gameoverPanel_noAD", tex::button, {600, 150}, {0, -40}, colors::orange, "Retry",
+                  clicks(manager, "btnClose_gameoverPanel"), o),
+           GameOverRole::Retry);
+    asRole(text(content, "gameover_face", "GAME OVER", 96, {0, 170}, colors::red, o, 6), GameOverRole::Banner);
+    asRole(text(content, "gameover_level", "Level 1", 56, {0, 320}, colors::gold, o, 4), GameOverRole::Level);
+    px::Button& close = button(content, "btnClose_gameoverPanel", tex::button_round, {110, 110}, {370, 530},
+                               colors::red, "", clicks(manager, "btnClose_gameoverPanel"), o + 1);
+    icon(close.object(), tex::icon_close, 56, o + 2);
+    image(content, "gameover_box", tex::panel, {880, 860}, colors::white, {0, 170}, o - 1);
+    image(content, "gameover_ribbon", tex::title_strip, {780, 130}, colors::red, {0, 420}, o);
     popIn(content, "");
     content.setActive(false);
 }
@@ -78,8 +84,8 @@ void buildGameOver(px::Engine& engine, px::SceneObject& ui, UIManagerSript& mana
 }  // namespace
 
 void buildCoinCounter(px::Engine& engine, px::SceneObject& ui, UIManagerSript& manager) {
-    px::SceneObject& box = image(ui, "coinBox", "panel_dark", {330, 96}, px::Color{1, 1, 1, 0.8f}, {-355, 870}, hudOrder).object();
-    image(box, "coinIcon", "coin_small_icon", {72, 72}, colors::white, {-118, 0}, hudOrder + 1);
+    px::SceneObject& box = image(ui, "coinBox", tex::panel_dark, {330, 96}, px::Color{1, 1, 1, 0.8f}, {-355, 870}, hudOrder).object();
+    image(box, "coinIcon", tex::coin_small_icon, {72, 72}, colors::white, {-118, 0}, hudOrder + 1);
     px::Text& total = text(box, "totalCoins", "10", 50, {20, 0}, colors::gold, hudOrder + 1, 4);
     manager.totalCoins = &total;
     (void)engine;
@@ -89,17 +95,18 @@ void buildPlayHud(px::Engine& engine, px::SceneObject& ui, UIManagerSript& manag
     buildCoinCounter(engine, ui, manager);
     px::SceneObject& levelPanel = engine.world().create("LevelPanel", ui);
     levelPanel.transform().setLocalPosition({90, 880, 0});
-    manager.LevelText = &text(levelPanel, "LevelText", "Level 1", 58, {}, colors::white, hudOrder + 1, 5);
+    manager.LevelText =
+        &asRole(text(levelPanel, "LevelText", "Level 1", 58, {}, colors::white, hudOrder + 1, 5), LevelPanelRole::LevelText);
     generator.levelPanel = levelPanel.handle();
     manager.myScore_text = &text(ui, "myScore_text", "0", 44, {90, 815}, colors::white, hudOrder + 1, 4);
 
-    px::SceneObject& bar = image(ui, "barBack", "bar_back", {640, 46}, colors::white, {0, 740}, hudOrder).object();
-    px::Image& fill = image(bar, "ProcessBar", "bar_fill", {624, 32}, colors::green, {}, hudOrder + 1);
+    px::SceneObject& bar = image(ui, "barBack", tex::bar_back, {640, 46}, colors::white, {0, 740}, hudOrder).object();
+    px::Image& fill = image(bar, "ProcessBar", tex::bar_fill, {624, 32}, colors::green, {}, hudOrder + 1);
     fill.fillAmount = 0;
     fill.object().addComponent<ProcessBarScript>();
-    px::SceneObject& cur = image(ui, "curLevelBadge", "button_round", {96, 96}, colors::orange, {-370, 740}, hudOrder + 2).object();
+    px::SceneObject& cur = image(ui, "curLevelBadge", tex::button_round, {96, 96}, colors::orange, {-370, 740}, hudOrder + 2).object();
     manager.proc_cur_level = &text(cur, "proc_cur_level", "1", 44, {}, colors::white, hudOrder + 3, 3);
-    px::SceneObject& next = image(ui, "nextLevelBadge", "button_round", {96, 96}, colors::blue, {370, 740}, hudOrder + 2).object();
+    px::SceneObject& next = image(ui, "nextLevelBadge", tex::button_round, {96, 96}, colors::blue, {370, 740}, hudOrder + 2).object();
     manager.proc_next_level = &text(next, "proc_next_level", "2", 44, {}, colors::white, hudOrder + 3, 3);
 
     buildLevelDialog(engine, ui, generator);
@@ -109,7 +116,7 @@ void buildPlayHud(px::Engine& engine, px::SceneObject& ui, UIManagerSript& manag
 const px::SceneObject* makeLevelChange(px::Engine& engine, EnimyGenScript& generator) {
     px::SceneObject& fx = engine.world().createTemplate("levelChange", px::Space::Screen);
     fx.transform().setLocalPosition({-90, -640, 0});
-    image(fx, "burst", "ring_flash", {520, 520}, colors::gold.withAlpha(0.8f), {}, 150);
+    image(fx, "burst", tex::ring_flash, {520, 520}, colors::gold.withAlpha(0.8f), {}, 150);
     px::Text& label = text(fx, "level_enim_txt", "Level 2", 120, {}, colors::gold, 151, 8);
     generator.level_enim_txt = &label;
     px::AnimationClip clip(1.5f);

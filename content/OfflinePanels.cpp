@@ -4,6 +4,7 @@
 #include "content/ArcadeSounds.h"
 #include "content/Bindings.h"
 #include "content/Build.h"
+#include "content/TextureNames.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/ParticleEffect.h"
 #include "interface/GameScript.h"
@@ -20,7 +21,7 @@ constexpr int updateOrder = 180;
 // A dim layer over the whole screen that also keeps touches from the buttons beneath; larger
 // than the canvas so the bands beside a letterboxed canvas are covered too.
 void shade(px::SceneObject& parent, int order, float alpha) {
-    image(parent, "shade", "shade", {1080 * 3, 1920 * 3}, px::Color{0.04f, 0.05f, 0.12f, alpha}, {}, order);
+    image(parent, "shade", tex::shade, {1080 * 3, 1920 * 3}, px::Color{0.04f, 0.05f, 0.12f, alpha}, {}, order);
 }
 
 // The dialog box pops in with a little overshoot each time it is shown.
@@ -32,9 +33,9 @@ void popIn(px::SceneObject& dialog, const std::string& box) {
     animate(dialog, "Show", std::move(clip), true);
 }
 
-px::ParticleEffect& emitter(px::SceneObject& o, px::Engine& engine, std::string_view tex) {
+px::ParticleEffect& emitter(px::SceneObject& o, px::Engine& engine, std::string_view name) {
     auto& p = o.addComponent<px::ParticleEffect>();
-    p.texture = texture(engine, tex);
+    p.texture = texture(engine, name, o.name());
     p.sortingOrder = 60;
     return p;
 }
@@ -49,7 +50,7 @@ const px::SceneObject* makeJackpot(px::Engine& engine) {
     px::SceneObject& origin = engine.world().create("burst", fx);
     origin.transform().setLocalPosition({-2.5f, -7, 0});
 
-    auto& coins = emitter(origin, engine, "coin");
+    auto& coins = emitter(origin, engine, tex::coin);
     coins.looping = true;
     coins.duration = 1;
     coins.burstCount = 26;
@@ -66,7 +67,7 @@ const px::SceneObject* makeJackpot(px::Engine& engine) {
     coins.endColor = colors::white.withAlpha(0.85f);
 
     px::SceneObject& sparkleObject = engine.world().create("sparkles", origin);
-    auto& sparkles = emitter(sparkleObject, engine, "star_particle");
+    auto& sparkles = emitter(sparkleObject, engine, tex::star_particle);
     sparkles.looping = true;
     sparkles.duration = 1;
     sparkles.burstCount = 14;
@@ -82,7 +83,7 @@ const px::SceneObject* makeJackpot(px::Engine& engine) {
     sparkles.sortingOrder = 61;
 
     px::SceneObject& flashObject = engine.world().create("flash", origin);
-    auto& flash = emitter(flashObject, engine, "ring_flash");
+    auto& flash = emitter(flashObject, engine, tex::ring_flash);
     flash.duration = 0.1f;
     flash.rate = 0;
     flash.burstCount = 1;
@@ -108,21 +109,21 @@ void buildEarnedPanel(px::Engine& engine, px::SceneObject& ui, GameScript& scrip
     shade(panel, earnedOrder, 0.5f);
     const int o = earnedOrder + 1;
     px::SceneObject& box =
-        image(panel, "earnedBox", "panel", {820, 860}, colors::white, {0, -150}, o).object();
-    image(box, "ribbon", "title_strip", {740, 120}, colors::orange, {0, 380}, o + 1);
+        image(panel, "earnedBox", tex::panel, {820, 860}, colors::white, {0, -150}, o).object();
+    image(box, "ribbon", tex::title_strip, {740, 120}, colors::orange, {0, 380}, o + 1);
     text(box, "title", "Welcome Back!", 64, {0, 384}, colors::white, o + 2, 5);
     text(box, "caption", "While you were away you earned", 40, {0, 265}, colors::ink, o + 1, 0);
-    image(box, "glow", "coin_flash", {330, 330}, colors::gold.withAlpha(0.85f), {0, 115}, o + 1);
-    image(box, "coin", "coin", {180, 180}, colors::white, {0, 115}, o + 2);
+    image(box, "glow", tex::coin_flash, {330, 330}, colors::gold.withAlpha(0.85f), {0, 115}, o + 1);
+    image(box, "coin", tex::coin, {180, 180}, colors::white, {0, 115}, o + 2);
     script.Earned_coin = &text(box, "Earned_coin", "0", 128, {0, -45}, colors::gold, o + 2, 8);
     auto click = [ref = px::ComponentRef<GameScript>(&script)](const char* name) {
         return [ref, name] {
             if (ref) ref->btnClick(name);
         };
     };
-    button(box, "offline_coin_ok", "button", {520, 150}, {0, -200}, colors::green, "Collect",
+    button(box, "offline_coin_ok", tex::button, {520, 150}, {0, -200}, colors::green, "Collect",
            click("offline_coin_ok"), o + 1);
-    button(box, "offlinePnl_getMore", "button", {280, 90}, {0, -320}, colors::blue, "Skip",
+    button(box, "offlinePnl_getMore", tex::button, {280, 90}, {0, -320}, colors::blue, "Skip",
            click("offlinePnl_getMore"), o + 1);
     popIn(panel, "earnedBox");
     panel.setActive(false);
@@ -144,16 +145,16 @@ void buildUpdateDialog(px::Engine& engine, px::SceneObject& ui, UIManagerSript& 
     shade(dialog, updateOrder, 0.6f);
     const int o = updateOrder + 1;
     px::SceneObject& box =
-        image(dialog, "updateBox", "panel", {820, 720}, colors::white, {0, -40}, o).object();
-    image(box, "ribbon", "title_strip", {740, 120}, colors::blue, {0, 310}, o + 1);
+        image(dialog, "updateBox", tex::panel, {820, 720}, colors::white, {0, -40}, o).object();
+    image(box, "ribbon", tex::title_strip, {740, 120}, colors::blue, {0, 310}, o + 1);
     text(box, "title", "Update Available", 64, {0, 314}, colors::white, o + 2, 5);
     px::SceneObject& badge =
-        image(box, "badge", "button_round", {200, 200}, colors::green, {0, 140}, o + 1).object();
-    icon(badge, "icon_upgrade", 120, o + 2);
+        image(box, "badge", tex::button_round, {200, 200}, colors::green, {0, 140}, o + 1).object();
+    icon(badge, tex::icon_upgrade, 120, o + 2);
     text(box, "line1", "A new version of Pellarix", 46, {0, -5}, colors::ink, o + 1, 0);
     text(box, "line2", "is available.", 46, {0, -60}, colors::ink, o + 1, 0);
     text(box, "line3", "Get it now from the store.", 34, {0, -115}, colors::ink.withAlpha(0.7f), o + 1, 0);
-    button(box, "GameUpdate", "button", {480, 140}, {0, -240}, colors::green, "Update",
+    button(box, "GameUpdate", tex::button, {480, 140}, {0, -240}, colors::green, "Update",
            clicks(manager, "GameUpdate"), o + 1);
     popIn(dialog, "updateBox");
     dialog.setActive(false);

@@ -4,10 +4,12 @@
 #include "content/Build.h"
 #include "content/Layers.h"
 #include "content/Templates.h"
+#include "content/TextureNames.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/ParticleEffect.h"
+#include "interface/Tags.h"
 #include "play/BallScript.h"
 #include "play/DustCloudScript.h"
 #include "play/GoldCoinScript.h"
@@ -21,7 +23,7 @@ constexpr int stoneOrder = 10;
 
 struct StoneKind {
     const char* name;
-    const char* tag;
+    std::string_view tag;
     float radius;
     float label;     // font size of the life label
     float mass;
@@ -44,7 +46,10 @@ px::SceneObject& makeStone(px::Engine& engine, const StoneKind& kind) {
     s.addComponent<px::Body>(body);
     px::ColliderSettings solid;
     solid.friction = 0;
-    solid.bounciness = 1;
+    // A little springier than elastic: a wall returns a stone faster than it came, so one sent
+    // right at the least horizontal speed comes back from the right wall clearly above it and
+    // crosses the field (the ground sets the vertical speed after every bounce anyway).
+    solid.bounciness = 1.25f;
     solid.layer = layers::stone;
     solid.collidesWith = layers::stoneMeets;
     s.addComponent<px::CircleCollider>(kind.radius, solid);
@@ -54,15 +59,15 @@ px::SceneObject& makeStone(px::Engine& engine, const StoneKind& kind) {
     area.collidesWith = layers::stoneAreaMeets;
     s.addComponent<px::CircleCollider>(kind.radius + 4, area);
     auto& look = s.addComponent<px::Image>();
-    look.texture = texture(engine, "stone_base");
+    look.texture = texture(engine, tex::stone_base, kind.name);
     look.size = {kind.radius * 2.2f, kind.radius * 2.2f};
     look.sortingOrder = stoneOrder;
-    px::Image& skin = image(s, "enimy", "stone_skin_0", look.size, colors::white, {}, stoneOrder + 1);
+    px::Image& skin = image(s, "enimy", tex::stone_skin(0), look.size, colors::white, {}, stoneOrder + 1);
     // The life text keeps the exact life; it stays active but invisible. The label is what players read.
     text(s, "lifeText", "0", kind.label, {}, px::Color{1, 1, 1, 0}, stoneOrder + 2, 0);
     text(s, "lifeLabel", "0", kind.label, {}, colors::white, stoneOrder + 3, kind.label * 0.09f).upright = true;
     auto& design = s.addComponent<selectEnimy_design>();
-    for (int i = 0; i < 6; ++i) design.enimySkin.push_back(texture(engine, "stone_skin_" + std::to_string(i)));
+    for (int i = 0; i < tex::stoneSkinCount; ++i) design.enimySkin.push_back(texture(engine, tex::stone_skin(i), kind.name));
     design.enimy = &skin;
     design.BColor = stoneColors();
     return s;
@@ -70,7 +75,7 @@ px::SceneObject& makeStone(px::Engine& engine, const StoneKind& kind) {
 
 const px::SceneObject* makeCoinEffect(px::Engine& engine) {
     px::SceneObject& fx = engine.world().createTemplate("coinPickup", px::Space::Field);
-    image(fx, "glow", "coin_flash", {150, 150}, colors::gold.withAlpha(0.9f), {}, 40);
+    image(fx, "glow", tex::coin_flash, {150, 150}, colors::gold.withAlpha(0.9f), {}, 40);
     text(fx, "value", "1", 54, {0, 40}, colors::gold, 41, 5);
     px::AnimationClip rise(1.f);
     rise.track(px::TrackProperty::Position, "value").key(0, px::Vec2{0, 0}).key(1.f, px::Vec2{0, 110}, px::Ease::OutCubic);
@@ -83,7 +88,7 @@ const px::SceneObject* makeCoinEffect(px::Engine& engine) {
 
 px::ParticleEffect& burst(px::SceneObject& o, px::Engine& engine, std::string_view tex) {
     auto& p = o.addComponent<px::ParticleEffect>();
-    p.texture = texture(engine, tex);
+    p.texture = texture(engine, tex, pathOf(o));
     p.looping = false;
     p.rate = 0;
     p.duration = 0.1f;
@@ -93,7 +98,7 @@ px::ParticleEffect& burst(px::SceneObject& o, px::Engine& engine, std::string_vi
 
 const px::SceneObject* makeHitEffect(px::Engine& engine) {
     px::SceneObject& fx = engine.world().createTemplate("hitEffect", px::Space::World);
-    auto& sparks = burst(fx, engine, "spark");
+    auto& sparks = burst(fx, engine, tex::spark);
     sparks.burstCount = 22;
     sparks.lifetime = {0.3f, 0.6f};
     sparks.speed = {2.5f, 7.f};
@@ -103,7 +108,7 @@ const px::SceneObject* makeHitEffect(px::Engine& engine) {
     sparks.startColor = px::Color{1, 1, 0.85f, 1};
     sparks.endColor = px::Color::hex(0xff8a1f, 0);
     px::SceneObject& stars = engine.world().create("stars", fx);
-    auto& twinkle = burst(stars, engine, "star_particle");
+    auto& twinkle = burst(stars, engine, tex::star_particle);
     twinkle.burstCount = 8;
     twinkle.lifetime = {0.4f, 0.8f};
     twinkle.speed = {1.f, 3.5f};
@@ -112,7 +117,7 @@ const px::SceneObject* makeHitEffect(px::Engine& engine) {
     twinkle.startColor = colors::white;
     twinkle.endColor = colors::gold.withAlpha(0);
     px::SceneObject& ring = engine.world().create("ring", fx);
-    auto& flash = burst(ring, engine, "ring_flash");
+    auto& flash = burst(ring, engine, tex::ring_flash);
     flash.burstCount = 1;
     flash.lifetime = {0.3f, 0.3f};
     flash.speed = {0, 0};
@@ -125,7 +130,7 @@ const px::SceneObject* makeHitEffect(px::Engine& engine) {
 
 const px::SceneObject* makeDust(px::Engine& engine) {
     px::SceneObject& fx = engine.world().createTemplate("dustCloud", px::Space::World);
-    auto& dust = burst(fx, engine, "dust");
+    auto& dust = burst(fx, engine, tex::dust);
     dust.burstCount = 12;
     dust.lifetime = {0.5f, 0.9f};
     dust.speed = {0.6f, 1.8f};
@@ -147,7 +152,7 @@ const px::SceneObject* makeDust(px::Engine& engine) {
 void makeStoneTemplates(px::Engine& engine, FieldTemplates& t) {
     t.coinEffect = const_cast<px::SceneObject*>(makeCoinEffect(engine));
     px::SceneObject& coin = engine.world().createTemplate("coin", px::Space::Field);
-    coin.setTag("Gold_Coin");
+    coin.setTag(tags::Gold_Coin);
     px::BodySettings body;
     body.mass = 2;
     body.gravityScale = 120;
@@ -159,7 +164,7 @@ void makeStoneTemplates(px::Engine& engine, FieldTemplates& t) {
     rim.collidesWith = layers::coinMeets;
     coin.addComponent<px::CircleCollider>(28.f, rim);
     auto& look = coin.addComponent<px::Image>();
-    look.texture = texture(engine, "coin");
+    look.texture = texture(engine, tex::coin, "coin");
     look.size = {64, 64};
     look.sortingOrder = 15;
     coin.addComponent<GoldCoinScript>().coinEffect = t.coinEffect;
@@ -170,9 +175,9 @@ void makeStoneTemplates(px::Engine& engine, FieldTemplates& t) {
     t.dust = makeDust(engine);
 
     // Sizes before the stones' parent scales them (0.74 on the reference screen).
-    px::SceneObject& small = makeStone(engine, {"smallStone", "Enimy1", 92, 74, 3});
-    px::SceneObject& big = makeStone(engine, {"bigStone", "Enimy2", 128, 96, 5});
-    px::SceneObject& odd = makeStone(engine, {"heavyStone", "Enimy0", 112, 84, 4});
+    px::SceneObject& small = makeStone(engine, {"smallStone", tags::Enimy1, 92, 74, 3});
+    px::SceneObject& big = makeStone(engine, {"bigStone", tags::Enimy2, 128, 96, 5});
+    px::SceneObject& odd = makeStone(engine, {"heavyStone", tags::Enimy0, 112, 84, 4});
     auto configure = [&](px::SceneObject& s) {
         auto& ball = s.addComponent<BallScript>();
         ball.cStone = &small;
@@ -188,7 +193,10 @@ void makeStoneTemplates(px::Engine& engine, FieldTemplates& t) {
     heavy->TargetVelocity_X = 80;
     heavy->new_graviryScale = 190;
     t.smallStone = &small;
-    t.stones = {&big, &small, &odd};
+    // Only stones the generator counts are released: an uncounted one would let a level end
+    // with it still on the field, under the level-complete dialog.
+    t.stones = {&big, &small};
+    t.authoredSpeedStone = &odd;
 }
 
 }  // namespace content

@@ -13,7 +13,8 @@ namespace content {
 // What the scene builders hand to the behaviours that clone things.
 struct FieldTemplates {
     std::vector<const px::SceneObject*> cannons;   // ten cannon looks, by "Selected_cannon"
-    std::vector<const px::SceneObject*> stones;    // index 0 the big stone, then small, then authored-speed
+    std::vector<const px::SceneObject*> stones;    // the generator's release list: the big stone, then the small
+    const px::SceneObject* authoredSpeedStone = nullptr;  // "Enimy0": kept for later content, never released
     const px::SceneObject* smallStone = nullptr;   // split child
     const px::SceneObject* coin = nullptr;
     px::SceneObject* coinEffect = nullptr;         // pickup effect (its text changes at run time)

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <deque>
-#include <set>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -22,12 +21,11 @@ std::string_view familyKey(std::string_view prefix, int n) {
     return texts.back();
 }
 
-// Reported once per key and text, since some keys are read every frame.
+// Reported once per key and text to each engine's log, since some keys are read every frame.
 void reportUnreadable(px::Log& log, TextKey k, const std::string& text) {
-    static std::set<std::string> reported;
-    if (!reported.insert(std::string(k.name) + '\n' + text).second) return;
-    log.error("saved \"" + std::string(k.name) + "\" is not a number (\"" + text + "\"); using " +
-              std::string(k.def));
+    log.errorOnce("saved key unreadable\n" + std::string(k.name) + '\n' + text,
+                  "saved \"" + std::string(k.name) + "\" is not a number (\"" + text + "\"); using " +
+                      std::string(k.def));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // supplies. Game code reads and writes keys only through these constants, so no key text or
 // default is typed twice anywhere in the game.
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,8 +15,6 @@ class Log;
 }
 
 namespace keys {
-
-enum class Kind { Int, Float, Text };
 
 // An integer key with the default its reader supplies.
 struct IntKey {
@@ -81,24 +78,6 @@ inline constexpr TextKey InterstitialadUnitId2{"InterstitialadUnitId2", ""};
 inline constexpr TextKey rewardBasedVideoUnitId{"rewardBasedVideoUnitId", ""};
 inline constexpr TextKey appId{"appId", ""};
 inline constexpr TextKey Update_avilable{"Update_avilable", ""};
-
-// Every fixed key with its kind (the families are listed by prefix in familyPrefixes).
-struct KeyInfo {
-    std::string_view name;
-    Kind kind;
-};
-inline constexpr std::array<KeyInfo, 27> allKeys{{
-    {"Total_Score", Kind::Text}, {"Fire_Speed", Kind::Float}, {"Fire_Power", Kind::Int},
-    {"Earn_Coin", Kind::Int}, {"Offline_Earning", Kind::Int}, {"Fire_Speed_Prise", Kind::Float},
-    {"Fire_Power_Prise", Kind::Float}, {"Earn_Coin_Prise", Kind::Float},
-    {"OfflineEarn_Coin_Prise", Kind::Float}, {"Current_Level", Kind::Text},
-    {"thisLevel_Point", Kind::Text}, {"Current_Score", Kind::Text}, {"HighScore_Pref", Kind::Text},
-    {"getExtralife_Used", Kind::Int}, {"extraLifePalayer", Kind::Int}, {"exitTime_prefeb", Kind::Text},
-    {"SoundOff_pref", Kind::Int}, {"Selected_cannon", Kind::Int}, {"Selected_Theam", Kind::Int},
-    {"BanneradUnitId", Kind::Text}, {"InterstitialadUnitId", Kind::Text},
-    {"InterstitialadUnitId2", Kind::Text}, {"rewardBasedVideoUnitId", Kind::Text}, {"appId", Kind::Text},
-    {"Update_avilable", Kind::Text}, {"ISBuyCannon_", Kind::Int}, {"ISBuyBackground_", Kind::Int},
-}};
 
 // Typed access through the key constants.
 inline int get(const px::SavedStore& s, IntKey k) { return s.getInt(k.name, k.def); }

@@ -14,15 +14,17 @@
 #include "interface/GameScript.h"
 #include "interface/NumberText.h"
 #include "interface/SavedKeys.h"
+#include "interface/SceneNames.h"
 #include "play/EnimyGenScript.h"
 #include "services/ADManager.h"
 #include "services/ServiceSettings.h"
+#include "play/LevelPanelRoles.h"
 
 using px::SceneObject;
 namespace numbers = px::numbers;
 
 namespace {
-px::SavedStore& storeOf(px::Engine& e) { return *e.find<px::SavedStore>(); }
+px::SavedStore& storeOf(px::Engine& e) { return e.require<px::SavedStore>("UIManagerSript"); }
 
 px::Text* textOf(px::ObjectHandle h) {
     SceneObject* o = h.get();
@@ -44,7 +46,7 @@ void UIManagerSript::start() {
     int extraLifeUsed = keys::get(store, keys::getExtralife_Used);
     enimyGenScript = w.findObjectOfType<EnimyGenScript>();
     soundOff = keys::get(store, keys::SoundOff_pref);
-    const bool home = curent_scene == "HomeScene";
+    const bool home = curent_scene == scenes::HomeScene;
     if (home) {
         if (extraLifeUsed == 1) keys::set(store, keys::getExtralife_Used, 0);
         if (px::Image* picture = soundPicture()) picture->texture = soundBtn[soundOff == 1 ? 1 : 0];
@@ -82,7 +84,7 @@ void UIManagerSript::placeCannon() {
     SceneObject* parent = perent.get();
     if (!marker || !parent || Cannon.empty()) return;
     px::Vec3 m = marker->transform().localPosition();
-    playerpos = {m.x, curent_scene == "HomeScene" ? m.y + 250 : m.y};
+    playerpos = {m.x, curent_scene == scenes::HomeScene ? m.y + 250 : m.y};
     // A stored index outside the list (a damaged save) falls back to the first cannon.
     if (cannon_no < 0 || cannon_no >= static_cast<int>(Cannon.size())) {
         log().error("Selected_cannon " + std::to_string(cannon_no) + " is not a cannon; using 0");
@@ -98,22 +100,22 @@ void UIManagerSript::update() {
     if (engine().keepScreenAwake) engine().keepScreenAwake(true);
     if (px::Input* input = px::Input::of(engine()); input && input->backReleased()) backKey();
     refreshCoins();
-    if (curent_scene == "PlayScene") refreshPlayTexts();
-    if (curent_scene == "HomeScene") refreshUpgradeButton();
+    if (curent_scene == scenes::PlayScene) refreshPlayTexts();
+    if (curent_scene == scenes::HomeScene) refreshUpgradeButton();
 }
 
 void UIManagerSript::backKey() {
     px::SavedStore& store = storeOf(engine());
-    if (curent_scene == "HomeScene") {
+    if (curent_scene == scenes::HomeScene) {
         if (SceneObject* panel = Exitgame_panel.get()) {
             panel->setActive(!panel->activeSelf());
             if (SceneObject* hand = handeffectEnimation.get()) hand->setActive(!panel->activeSelf());
         }
     } else {
         mutableTime().timeScale = 1;
-        if (curent_scene == "PlayScene") keys::remove(store, keys::extraLifePalayer);
+        if (curent_scene == scenes::PlayScene) keys::remove(store, keys::extraLifePalayer);
         if (adManager) adManager->destroyBanner();
-        engine().scenes().load("HomeScene");
+        engine().scenes().load(scenes::HomeScene);
     }
     stampExitTime();
 }
@@ -175,7 +177,8 @@ bool UIManagerSript::rewardedVideoReady() const { return adManager && adManager-
 
 px::Sequence UIManagerSript::levelTextVisibel() {
     co_await px::waitSeconds(1.5);
-    if (SceneObject* panel = levelPanel.get(); panel && panel->childCount() > 0) panel->child(0).setActive(true);
+    if (SceneObject* panel = levelPanel.get(); panel && panel->hasChild(LevelPanelRole::LevelText))
+        panel->child(LevelPanelRole::LevelText).setActive(true);
 }
 
 px::Sequence UIManagerSript::active_updatePanel() {

@@ -7,13 +7,17 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/SceneObject.h"
 
+namespace px {
+class Engine;
+}
+
 class UIManagerSript;
 
 class updateDialogEnable_script : public px::BehaviourOf<updateDialogEnable_script> {
 public:
     bool updateDialog = false;  // true in an instance that found an earlier one
-    // The one registered instance of the launch; empty until the first home visit.
-    static inline px::ComponentRef<updateDialogEnable_script> updateIntence;
+    // The one registered instance of the launch (of this engine); empty until the first home visit.
+    static px::ComponentRef<updateDialogEnable_script>& updateIntence(px::Engine& engine);
     px::ComponentRef<UIManagerSript> _uIManagerSript;  // the scene's interface manager
 
     void awake() override;

@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "interface/NumberText.h"
 #include "interface/SavedKeys.h"
+#include "interface/Tags.h"
 #include "interface/UIManagerSript.h"
 #include "play/CameraShakeScript.h"
 #include "play/EnimyGenScript.h"
@@ -30,18 +31,18 @@ void BallScript::start() {
     enimyGenScript = w.findObjectOfType<EnimyGenScript>();
     body_ = object().getComponent<px::Body>();
 
-    px::SavedStore& store = *engine().find<px::SavedStore>();
+    px::SavedStore& store = engine().require<px::SavedStore>("BallScript");
     coinValue = keys::get(store, keys::Earn_Coin);
     fire_power = static_cast<float>(keys::get(store, keys::Fire_Power)) / 10.f - 9.f;
 
     float H = static_cast<float>(engine().screen().height);
     float g = 0;
-    if (object().tag() == "Enimy2") {
+    if (object().tag() == tags::Enimy2) {
         g = 100;
         TargetVelocity_Y = 2200 * H / 1920;
         MinVelocity_Y = 1800 * H / 1920;
         TargetVelocity_X = 100 * H / 1920;
-    } else if (object().tag() == "Enimy1") {
+    } else if (object().tag() == tags::Enimy1) {
         g = 60;
         TargetVelocity_Y = 1500 * H / 1920;
         MinVelocity_Y = 1100 * H / 1920;
@@ -68,7 +69,7 @@ void BallScript::update() {
 
 void BallScript::onTrigger(px::Collider& other) {
     SceneObject& bullet = other.object();
-    if (bullet.tag() == "bulletTag") hit(bullet);
+    if (bullet.tag() == tags::bulletTag) hit(bullet);
 }
 
 void BallScript::hit(SceneObject& bullet) {
@@ -85,7 +86,7 @@ void BallScript::hit(SceneObject& bullet) {
     if (L <= fire_power) {
         Inst_goldCoin(object().name(), a_pos.xy());
         newStNumber = *lifeNumber / 2;
-        if (object().tag() == "Enimy2" && object().name() != "1") IsBig = true;
+        if (object().tag() == tags::Enimy2 && object().name() != "1") IsBig = true;
         world().destroy(object());
         if (Bullet_hitEffect) {
             px::Camera* camera = px::Camera::main(engine());
@@ -102,27 +103,27 @@ void BallScript::hit(SceneObject& bullet) {
         if (stoneLife.size() > 1) stoneLife[1]->text = numbers::lifeLabelDecimal(R);
     }
 
-    px::SavedStore& store = *engine().find<px::SavedStore>();
+    px::SavedStore& store = engine().require<px::SavedStore>("BallScript");
     double score = keys::readDouble(store, keys::Current_Score, log()) + fire_power;
     keys::set(store, keys::Current_Score, numbers::formatDouble(score));
     auto points = static_cast<std::int64_t>(std::nearbyint(static_cast<double>(fire_power)));
     if (enimyGenScript) enimyGenScript->level_target_completed += points;
     auto points32 = static_cast<int>(std::nearbyint(fire_power));
-    ProcessBarScript::CurrentXp += static_cast<float>(points32);
+    ProcessBarScript::CurrentXp(engine()) += static_cast<float>(points32);
     if (uIManagerSript) uIManagerSript->myScore += points32;
 }
 
 void BallScript::onCollision(const px::Contact& contact) {
     if (!contact.other || !body_) return;
     const std::string& tag = contact.other->tag();
-    if (tag == "Ground") {
-        if (object().tag() == "Enimy2")
+    if (tag == tags::Ground) {
+        if (object().tag() == tags::Enimy2)
             if (auto* shake = world().findObjectOfType<CameraShakeScript>()) shake->shakeIt();
         px::Vec2 v = body_->velocity();
         if (std::fabs(v.y) != MinVelocity_Y) body_->setVelocity({v.x, TargetVelocity_Y});
         v = body_->velocity();
         if (std::fabs(v.x) < MinVelocity_X) body_->setVelocity({MinVelocity_X, v.y});
-    } else if (tag == "LeftWall" || tag == "RightWall") {
+    } else if (tag == tags::LeftWall || tag == tags::RightWall) {
         px::Vec2 v = body_->velocity();
         if (v.x > TargetVelocity_X) body_->setVelocity({TargetVelocity_X, v.y});
     }

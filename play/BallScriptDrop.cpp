@@ -8,8 +8,9 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Text.h"
 #include "interface/NumberText.h"
-#include "play/Exclusions.h"
+#include "interface/Tags.h"
 #include "play/BallScript.h"
+#include "play/Exclusions.h"
 
 using px::SceneObject;
 namespace numbers = px::numbers;
@@ -56,7 +57,7 @@ void BallScript::dropCoin(const std::string& value, float xMin, float xMax) {
     coin.setName(value);
     float x = random().range(xMin, xMax), y = random().range(0.f, 45.f);
     if (auto* body = coin.getComponent<px::Body>()) body->addForce(px::Vec2{x, y} * 1000.f);
-    if (SceneObject* game = world().findWithTag("Game")) {
+    if (SceneObject* game = world().findWithTag(tags::Game)) {
         coin.transform().setParent(game, true);
         // Its shapes were made under the stone's scale: make them again for their new place.
         for (px::Collider* c : coin.getComponents<px::Collider>()) c->rebuild();
@@ -74,7 +75,7 @@ void BallScript::split() {
     for (px::ObjectHandle anchor : anchors) {
         SceneObject& child = world().clone(*cStone, object().transform().position(), 0, object().parent());
         if (SceneObject* canvas = perent.get()) child.transform().setParent(canvas, false);
-        child.setTag("Enimy1");
+        child.setTag(tags::Enimy1);
         child.setName(std::to_string(newStNumber));
         c_Stone = child.handle();
         childTxt = child.getComponentsInChildren<px::Text>();
@@ -97,6 +98,5 @@ void BallScript::ignoreColision(SceneObject& stoneObject) {
     px::PhysicsWorld* physics = px::PhysicsWorld::of(engine());
     auto* mine = stoneObject.getComponent<px::CircleCollider>();
     if (!physics || !mine) return;
-    std::vector<SceneObject*> others;
-    play::ignoreTagged<px::CircleCollider>(world(), *physics, *mine, {"Enimy1", "Enimy2", "Enimy0", "Gold_Coin"}, others);
+    play::ignoreTagged<px::CircleCollider>(*physics, *mine, {tags::Enimy1, tags::Enimy2, tags::Enimy0, tags::Gold_Coin});
 }

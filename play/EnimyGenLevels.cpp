@@ -29,7 +29,7 @@ int EnimyGenScript::levelPoints(int L, int B, int multiplierDraw, int highDraw) 
 }
 
 void EnimyGenScript::targetPointCaculation() {
-    px::SavedStore& store = *engine().find<px::SavedStore>();
+    px::SavedStore& store = engine().require<px::SavedStore>("EnimyGenScript");
     int L = keys::readWhole32(store, keys::Current_Level, log());
     getlevel = L;
     // The base is read leniently: unreadable text counts as 0.

@@ -10,16 +10,19 @@
 #include "engine/ui/Text.h"
 #include "interface/NumberText.h"
 #include "interface/SavedKeys.h"
+#include "interface/SceneNames.h"
+#include "interface/Tags.h"
 #include "interface/UIManagerSript.h"
-#include "play/ProcessBarScript.h"
 #include "play/Exclusions.h"
 #include "services/ADManager.h"
+#include "play/ProcessBarScript.h"
+#include "play/LevelPanelRoles.h"
 
 using px::SceneObject;
 namespace numbers = px::numbers;
 
 namespace {
-px::SavedStore& storeOf(px::Engine& e) { return *e.find<px::SavedStore>(); }
+px::SavedStore& storeOf(px::Engine& e) { return e.require<px::SavedStore>("EnimyGenScript"); }
 }  // namespace
 
 void EnimyGenScript::awake() {
@@ -43,7 +46,7 @@ void EnimyGenScript::start() {
     leftCreat = {-570, 950, 0};
     RightCreat = {570, 950, 0};
     nextLevelFlag = 1;
-    if (curent_scene == "PlayScene") {
+    if (curent_scene == scenes::PlayScene) {
         try {
             if (auto* ads = world().findObjectOfType<ADManager>()) ads->LoadInterstitialad2();
         } catch (const std::exception&) {
@@ -53,12 +56,12 @@ void EnimyGenScript::start() {
 }
 
 void EnimyGenScript::update() {
-    if (curent_scene == "HomeScene") return;
+    if (curent_scene == scenes::HomeScene) return;
     if (nextLevelFlag == 1) {
         nextLevelFlag = 0;
         targetPointCaculation();
     }
-    std::size_t C = world().countWithTag("Enimy2") + world().countWithTag("Enimy1");
+    std::size_t C = world().countWithTag(tags::Enimy2) + world().countWithTag(tags::Enimy1);
     GenTimer -= time().deltaTime;
     if (C == 0) {
         if (nextLevelFlag == 0 && level_target_completed >= Temp_target) {
@@ -103,10 +106,8 @@ void EnimyGenScript::release() {
     made.setName(lifeText);
 
     if (px::PhysicsWorld* physics = px::PhysicsWorld::of(engine()))
-        if (auto* mine = made.getComponent<px::CircleCollider>()) {
-            std::vector<SceneObject*> others;
-            play::ignoreTagged<px::CircleCollider>(world(), *physics, *mine, {"Enimy2", "Enimy1", "Enimy0"}, others);
-        }
+        if (auto* mine = made.getComponent<px::CircleCollider>())
+            play::ignoreTagged<px::CircleCollider>(*physics, *mine, {tags::Enimy2, tags::Enimy1, tags::Enimy0});
     if (auto* body = made.getComponent<px::Body>())
         body->addForce(right ? px::Vec2{-1, 0} * 15000.f : px::Vec2{1, 0} * 100000.f);
     startSequence(addGravityOnBall(made.handle()));
@@ -123,7 +124,7 @@ void EnimyGenScript::levelUp() {
     if (getlevel == 15 || getlevel == 85 || getlevel >= 110)
         keys::set(store, keys::thisLevel_Point, std::to_string(level_target_completed));
     level_target_completed = 0;
-    ProcessBarScript::CurrentXp = 0;
+    ProcessBarScript::CurrentXp(engine()) = 0;
     Temp_target = 0;
     nextLevelFlag = 1;
     leveComplateDialogActive = 0;
@@ -135,7 +136,7 @@ void EnimyGenScript::levelUp() {
             SceneObject& anim = world().cloneUnder(*level_Change_Enim, *panel);
             world().destroy(anim, 1.5);
         }
-        if (panel->childCount() > 0) panel->child(0).setActive(false);
+        if (panel->hasChild(LevelPanelRole::LevelText)) panel->child(LevelPanelRole::LevelText).setActive(false);
     }
     if (uIManagerSript) uIManagerSript->startSequence(uIManagerSript->levelTextVisibel());
     next_stn = 0;
@@ -145,7 +146,7 @@ void EnimyGenScript::levelUp() {
 
 void EnimyGenScript::levelComplateDialog_Buttons(const std::string& b) {
     if (b == "Home") {
-        engine().scenes().load(0);
+        engine().scenes().load(scenes::HomeIndex);
         keys::remove(storeOf(engine()), keys::extraLifePalayer);
     } else if (b == "Continue") {
         if (SceneObject* dialog = leveComplateDialog.get()) dialog->setActive(false);

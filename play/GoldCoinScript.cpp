@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "interface/NumberText.h"
 #include "interface/SavedKeys.h"
+#include "interface/Tags.h"
 #include "play/Exclusions.h"
 
 using px::SceneObject;
@@ -20,17 +21,17 @@ void GoldCoinScript::update() {
     px::PhysicsWorld* physics = px::PhysicsWorld::of(engine());
     auto* mine = object().getComponent<px::CircleCollider>();
     if (!physics || !mine) return;
-    play::ignoreTagged<px::CapsuleCollider>(world(), *physics, *mine, {"bulletTag"}, scratch_);
-    play::ignoreTagged<px::CircleCollider>(world(), *physics, *mine, {"Enimy0", "Enimy1", "Enimy2", "Gold_Coin"}, scratch_);
+    passBullets_.confirm<px::CapsuleCollider>(*physics, *mine, {tags::bulletTag});
+    passOthers_.confirm<px::CircleCollider>(*physics, *mine, {tags::Enimy0, tags::Enimy1, tags::Enimy2, tags::Gold_Coin});
 }
 
 void GoldCoinScript::onCollision(const px::Contact& contact) {
     if (!contact.other) return;
     const std::string& tag = contact.other->tag();
-    if (tag != "Player" && tag != "Wheel") return;
+    if (tag != tags::Player && tag != tags::Wheel) return;
     // A coin is collected once, even when the body and a wheel report it in the same step.
     if (object().isDestroying()) return;
-    px::SavedStore& store = *engine().find<px::SavedStore>();
+    px::SavedStore& store = engine().require<px::SavedStore>("GoldCoinScript");
     auto value = px::numbers::parseWholeNumber64(object().name());
     auto total = keys::tryWhole64(store, keys::Total_Score);
     if (!value || !total) return;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/SceneObject.h"
+#include "play/Exclusions.h"
 
 class GoldCoinScript : public px::BehaviourOf<GoldCoinScript> {
 public:
@@ -17,5 +18,7 @@ public:
     void onCollision(const px::Contact& contact) override;
 
 private:
-    std::vector<px::SceneObject*> scratch_;  // reused per frame: no allocation in steady state
+    // How far the per-frame "passes through" rules are confirmed: each frame looks only at
+    // colliders new since the last.
+    play::Exclusion passBullets_, passOthers_;
 };

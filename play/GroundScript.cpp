@@ -2,11 +2,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "interface/Tags.h"
 
 void GroundScript::onCollision(const px::Contact& contact) {
     if (!contact.other || !DustEffect) return;
     const std::string& tag = contact.other->tag();
-    if (tag != "Enimy2" && tag != "Enimy0" && tag != "Enimy1") return;
+    if (!tags::isStone(tag)) return;
     px::Vec3 p = contact.other->transform().position();
     px::Camera* camera = px::Camera::main(engine());
     px::Vec3 w = camera ? camera->screenToWorld({p.x, p.y, 4}) : px::Vec3{p.x, p.y, 4};

@@ -11,6 +11,8 @@
 #include "engine/ui/Image.h"
 #include "interface/GameScript.h"
 #include "interface/SavedKeys.h"
+#include "interface/SceneNames.h"
+#include "interface/Tags.h"
 #include "interface/UIManagerSript.h"
 #include "play/EnimyGenScript.h"
 #include "services/ADManager.h"
@@ -21,7 +23,7 @@ using px::SceneObject;
 using px::Vec3;
 
 namespace {
-px::SavedStore& store(px::Engine& e) { return *e.find<px::SavedStore>(); }
+px::SavedStore& store(px::Engine& e) { return e.require<px::SavedStore>("GunScript"); }
 }  // namespace
 
 void GunScript::awake() {
@@ -72,12 +74,12 @@ void GunScript::update() {
     curent_scene = engine().scenes().activeName();
     px::Input* input = px::Input::of(engine());
     if (input && input->isPointerDown()) {
-        SceneObject* wall = world().findWithTag("LeftWall");
+        SceneObject* wall = world().findWithTag(tags::LeftWall);
         distFrom = wall ? wall->handle() : ObjectHandle();
         getTouchInput();
-        if (curent_scene != "HomeScene" && gameRunning_status) fire();
+        if (curent_scene != scenes::HomeScene && gameRunning_status) fire();
         rotateWheels();
-    } else if (curent_scene == "PlayScene" && !gameover && !pouse_flag && !dialogShowing()) {
+    } else if (curent_scene == scenes::PlayScene && !gameover && !pouse_flag && !dialogShowing()) {
         pause();
     }
 }
@@ -94,13 +96,13 @@ void GunScript::getTouchInput() {
     if (!input || input->touchCount() == 0) return;
     touch = input->touch(0);
     if (touch.phase == px::TouchPhase::Moved) {
-        if (curent_scene == "PlayScene" && time().timeScale == 0) {
+        if (curent_scene == scenes::PlayScene && time().timeScale == 0) {
             pouse_flag = false;
             if (SceneObject* p = pouse.get()) world().destroy(*p);
             mutableTime().timeScale = 1;
         }
         Vec3 here = object().transform().position();
-        if (curent_scene == "HomeScene") {
+        if (curent_scene == scenes::HomeScene) {
             // allowToplay of the offline-earnings script; a scene without one lets play start.
             bool allow = !gameScript || gameScript->allowToplay == 1;
             SceneObject* exitPanel = UIManager ? UIManager->Exitgame_panel.get() : nullptr;
@@ -108,7 +110,7 @@ void GunScript::getTouchInput() {
             if (allow && touch.position.y >= here.y && touch.position.y <= here.y + 800 && !exitShowing) {
                 keys::set(store(engine()), keys::exitTime_prefeb, px::nowLocalDateTimeText());
                 if (adManager) adManager->destroyBanner();
-                engine().scenes().load("PlayScene");
+                engine().scenes().load(scenes::PlayScene);
             }
         }
         float line = target ? target->transform().position().y : here.y;
@@ -180,7 +182,7 @@ void GunScript::boolpos(ObjectHandle bullet, float RPS) {
 void GunScript::rotateWheels() {
     SceneObject* wall = distFrom.get();
     dist = wall ? px::distance(object().transform().position(), wall->transform().position()) : 0;
-    world().findAllWithTag("Wheel", wheels_);
+    world().findAllWithTag(tags::Wheel, wheels_);
     if (wheels_.empty() || dist == moveDist) return;
     float step = (dist < moveDist ? 100.f : -100.f) * time().deltaTime;
     for (SceneObject* wheel : wheels_) wheel->transform().rotate(step);

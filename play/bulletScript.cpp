@@ -5,6 +5,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "interface/Tags.h"
 #include "play/Exclusions.h"
 
 void bulletScript::start() {
@@ -22,11 +23,11 @@ void bulletScript::start() {
 
 void bulletScript::onCollision(const px::Contact& contact) {
     if (!contact.other) return;
-    if (contact.other->tag() == "Destroy_Tag") world().destroy(object());
-    if (contact.other->tag() == "Gold_coin") {
+    if (contact.other->tag() == tags::Destroy_Tag) world().destroy(object());
+    if (contact.other->tag() == tags::Gold_coin) {
         auto* mine = object().getComponent<px::CircleCollider>();
         px::PhysicsWorld* physics = px::PhysicsWorld::of(engine());
         if (!mine || !physics) return;
-        play::ignoreTagged<px::CircleCollider>(world(), *physics, *mine, {"Gold_Coin"}, scratch_);
+        passCoins_.confirm<px::CircleCollider>(*physics, *mine, {tags::Gold_Coin});
     }
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/SceneObject.h"
+#include "play/Exclusions.h"
 
 namespace px {
 class Body;
@@ -21,5 +22,5 @@ public:
     void onCollision(const px::Contact& contact) override;
 
 private:
-    std::vector<px::SceneObject*> scratch_;
+    play::Exclusion passCoins_;  // how far "passes through coins" is confirmed
 };

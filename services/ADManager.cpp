@@ -8,6 +8,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/store/SavedStore.h"
 #include "interface/SavedKeys.h"
+#include "interface/SceneNames.h"
 #include "services/RemoteConfig.h"
 #include "services/ServiceSettings.h"
 
@@ -181,7 +182,7 @@ void ADManager::Show_interstitial() {
 }
 
 void ADManager::HandleInterstitialClosed() {
-    if (engine().scenes().activeName() == "PlayScene") LoadInterstitialad2();
+    if (engine().scenes().activeName() == scenes::PlayScene) LoadInterstitialad2();
 }
 
 void ADManager::RequestRewardBasedVideo() {

@@ -5,13 +5,24 @@
 #include "engine/store/SavedStore.h"
 #include "interface/SavedKeys.h"
 
+namespace {
+struct Instance {
+    px::ComponentRef<AudioManagerScript> live;
+};
+}  // namespace
+
+px::ComponentRef<AudioManagerScript>& AudioManagerScript::instance(px::Engine& engine) {
+    return engine.state<Instance>().live;
+}
+
 void AudioManagerScript::awake() {
-    if (AudioManagerScript* live = instance.get(); live && live != this) {
+    auto& one = instance(engine());
+    if (AudioManagerScript* live = one.get(); live && live != this) {
         duplicate_ = true;
         world().destroy(object());
         return;
     }
-    instance = this;
+    one = this;
     object().setKeepAcrossLoads(true);
     for (Sounds& s : sound) {
         s.audioSource = &object().addComponent<px::AudioSource>(s.clip, s.volume, s.pitch, s.loop);

@@ -12,6 +12,7 @@
 namespace px {
 class AudioClip;
 class AudioSource;
+class Engine;
 }  // namespace px
 
 // One named sound of the manager's authored list.
@@ -28,8 +29,8 @@ class AudioManagerScript : public px::BehaviourOf<AudioManagerScript> {
 public:
     std::vector<Sounds> sound;                 // the authored list, in order
     int soundoff = 1;                          // last read "SoundOff_pref": 1 sound on
-    // The one live manager of the application; empty until the first is created.
-    static inline px::ComponentRef<AudioManagerScript> instance;
+    // The one live manager of this engine's application; empty until the first is created.
+    static px::ComponentRef<AudioManagerScript>& instance(px::Engine& engine);
 
     void awake() override;
     void start() override;

@@ -97,6 +97,12 @@ struct DesktopAdSdk::Impl {
         image(o, "AdBackdrop", 0, {1080, 1920}, Color{0.06f, 0.07f, 0.15f, 0.97f}, {}, 0);
         image(o, "AdPicture", texture(art.fullScreenPicture), {900, 1600}, Color{1, 1, 1, 1}, {0, -40}, 1)
             .raycastTarget = false;
+        image(o, "AdHero", texture(art.bannerPicture), {480, 300}, Color{1, 1, 1, 1}, {0, -430}, 2)
+            .raycastTarget = false;
+        Image& play =
+            image(o, "AdPlay", texture(art.panel), {420, 130}, Color{0.24f, 0.81f, 0.31f, 1}, {0, 140}, 2);
+        play.raycastTarget = false;
+        text(play.object(), "AdPlayLabel", "PLAY NOW", 60, Color{1, 1, 1, 1}, {0, 0}, 3);
         Image& card = image(o, "AdCard", texture(art.panel), {820, 300}, Color{1, 1, 1, 0.92f}, {0, 520}, 2);
         card.raycastTarget = false;
         text(card.object(), "AdTitle", art.title, 110, ink, {0, 50}, 3);
@@ -300,6 +306,9 @@ DesktopAdSdk::DesktopAdSdk(Engine& engine, HouseAdArt art)
 DesktopAdSdk::~DesktopAdSdk() {
     impl_->video.reset();
     impl_->live.clear();
+    // The video's screen (and any other left) must not keep a close button that calls into it.
+    for (ObjectHandle& h : impl_->orphans) impl_->remove(h);
+    impl_->orphans.clear();
 }
 
 void DesktopAdSdk::initialize(const std::string& appId) {

@@ -21,9 +21,9 @@ class SceneObject;
 
 // Texture names of the game's art the house ads show (unknown names draw plain quads).
 struct HouseAdArt {
-    std::string bannerPicture;       // the small picture at the banner's left end
-    std::string fullScreenPicture;   // the big picture of the full-screen ads
-    std::string panel;               // the rounded panel behind texts and buttons
+    std::string bannerPicture;      // the hero (a cannon): at the banner's left end, over the full-screen ads
+    std::string fullScreenPicture;  // the backdrop of the full-screen ads (a theme)
+    std::string panel;              // the rounded panel behind texts and buttons
     std::string title = "Pellarix";  // the advertised game's name
     std::string slogan = "Break the numbered stones!";
 };

@@ -1,8 +1,8 @@
 #include "engine/audio/Sequencer.h"
+#include "engine/core/Math.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace px {
 
@@ -17,7 +17,7 @@ constexpr double gateFraction = 0.9;
 
 // Constant-power gains of a pan position: {left, right}.
 std::pair<float, float> panGains(float pan) {
-    double angle = (std::clamp(pan, -1.f, 1.f) + 1.0) * std::numbers::pi / 4.0;
+    double angle = (std::clamp(pan, -1.f, 1.f) + 1.0) * pi64 / 4.0;
     return {static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
 }
 

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <stdexcept>
 
 #include "engine/audio/NoiseGenerator.h"
+#include "engine/core/Math.h"
 
 namespace px {
 
 namespace {
 
-constexpr double twoPi = 2 * std::numbers::pi;
+constexpr double twoPi = 2 * pi64;
 
 // PolyBLEP correction for a unit step at phase 0 of a phase in [0, 1) advancing dt per frame:
 // smooths the edge over one frame each side so square and saw do not alias harshly.
@@ -189,9 +189,9 @@ void Synth::fadeEdges(std::vector<float>& signal, double inSeconds, double outSe
     std::size_t in = std::min(framesFor(inSeconds), size);
     std::size_t out = std::min(framesFor(outSeconds), size);
     for (std::size_t n = 0; n < in; ++n)
-        signal[n] *= static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * n / in));
+        signal[n] *= static_cast<float>(0.5 - 0.5 * std::cos(pi64 * n / in));
     for (std::size_t n = 0; n < out; ++n)  // n counts back from the last frame, which becomes 0
-        signal[size - 1 - n] *= static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * n / out));
+        signal[size - 1 - n] *= static_cast<float>(0.5 - 0.5 * std::cos(pi64 * n / out));
 }
 
 void Synth::lowPass(std::vector<float>& signal, double cutoffHz) const {

@@ -1,7 +1,11 @@
 #include "engine/core/Engine.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <memory>
 
 namespace px {
 
@@ -11,6 +15,15 @@ Engine::Engine()
 Engine::~Engine() {
     world_->destroyAll();
     scheduler_->clear();
+}
+
+void Engine::reportMissing(const char* type, std::string_view user) {
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> readable(abi::__cxa_demangle(type, nullptr, nullptr, &status), &std::free);
+    std::string text = std::string("missing service ") + (status == 0 && readable ? readable.get() : type);
+    if (!user.empty()) text += std::string(" (needed by ") + std::string(user) + ")";
+    log_.error(text);
+    throw MissingService(text);
 }
 
 void Engine::removeSystem(System* system) { std::erase(systems_, system); }

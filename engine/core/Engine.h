@@ -9,11 +9,14 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/MissingService.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Scheduler.h"
@@ -82,6 +85,24 @@ public:
         auto it = services_.find(std::type_index(typeid(T)));
         return it == services_.end() ? nullptr : static_cast<T*>(it->second);
     }
+    // The service of type T, which the caller cannot do without: when it is missing, logs one
+    // clear error naming the service and `user` and throws MissingService, so the guarded hook
+    // that asked stops there instead of dereferencing a null pointer.
+    template <class T>
+    T& require(std::string_view user = {}) {
+        if (T* service = find<T>()) return *service;
+        reportMissing(typeid(T).name(), user);
+    }
+
+    // State of type T that belongs to this engine (class-wide values of the game's classes):
+    // value-initialised on first use and kept until the engine goes, so two engines in one
+    // process never share it.
+    template <class T>
+    T& state() {
+        auto& slot = state_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
     // Adds a system to the frame, in order of addition; the engine does not own it.
     void addSystem(System* system) { systems_.push_back(system); }
     void removeSystem(System* system);
@@ -104,6 +125,7 @@ public:
 
 private:
     void runFixedSteps();
+    [[noreturn]] void reportMissing(const char* type, std::string_view user);
 
     Time time_;
     Random random_;
@@ -113,6 +135,7 @@ private:
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<World> world_;
     std::unordered_map<std::type_index, void*> services_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> state_;
     std::vector<System*> systems_;
     double fixedAccumulator_ = 0;
     FrameProfile profile_;

@@ -2,11 +2,6 @@
 
 namespace px {
 
-ObjectTable& ObjectTable::global() {
-    static ObjectTable table;
-    return table;
-}
-
 ObjectTable::Id ObjectTable::add(SceneObject* object) {
     std::uint32_t index;
     if (!free_.empty()) {

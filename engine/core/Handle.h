@@ -1,23 +1,30 @@
 #pragma once
-// ObjectHandle: a generation-checked reference to a scene object. A handle to an object that
-// has been destroyed reads as gone instead of dangling.
+// ObjectHandle: a generation-checked reference to a scene object of one world. A handle to an
+// object that has been destroyed reads as gone instead of dangling; handles can be compared and
+// hashed, so objects are counted by identity even where their memory is reused.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace px {
 
 class SceneObject;
+class World;
 
-// Process-wide slot table that maps handles to live scene objects.
+// The slot table of one world, which maps handles to its live scene objects.
 class ObjectTable {
 public:
     struct Id {
         std::uint32_t index = 0;
         std::uint32_t generation = 0;
     };
-    // The one table of the process (all objects of every engine instance).
-    static ObjectTable& global();
+    explicit ObjectTable(World& world) : world_(world) {}
+    ObjectTable(const ObjectTable&) = delete;
+    ObjectTable& operator=(const ObjectTable&) = delete;
+    // The world whose objects these are.
+    World& world() const { return world_; }
     // Reserves a slot for a new object.
     Id add(SceneObject* object);
     // Frees the slot; every handle to it reads as gone from now on.
@@ -34,30 +41,50 @@ private:
         SceneObject* object = nullptr;
         std::uint32_t generation = 1;
     };
+    World& world_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> free_;
 };
 
-// A weak reference to a scene object; empty or stale handles resolve to nullptr.
+// A weak reference to a scene object of one world; empty or stale handles resolve to nullptr.
+// It must not be resolved after its world is gone.
 class ObjectHandle {
 public:
     ObjectHandle() = default;
-    explicit ObjectHandle(ObjectTable::Id id) : id_(id) {}
+    ObjectHandle(const ObjectTable& table, ObjectTable::Id id) : table_(&table), id_(id) {}
     // The object, or nullptr when it no longer exists.
-    SceneObject* get() const { return ObjectTable::global().resolve(id_); }
+    SceneObject* get() const { return table_ ? table_->resolve(id_) : nullptr; }
     SceneObject* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
+    // The world of the object, or nullptr for an empty handle.
+    World* world() const { return table_ ? &table_->world() : nullptr; }
+    // Handles are equal when they name the same object of the same world (or are both empty).
     bool operator==(const ObjectHandle& o) const {
-        return id_.index == o.id_.index && id_.generation == o.id_.generation;
+        return table_ == o.table_ && id_.index == o.id_.index && id_.generation == o.id_.generation;
+    }
+    // A hash for unordered containers, consistent with ==.
+    std::size_t hash() const {
+        std::uint64_t v = (std::uint64_t(id_.generation) << 32) | id_.index;
+        v ^= static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(table_)) * 0x9E3779B97F4A7C15ull;
+        return std::hash<std::uint64_t>{}(v);
     }
     // Forgets the object.
-    void reset() { id_ = {}; }
+    void reset() {
+        table_ = nullptr;
+        id_ = {};
+    }
 
 private:
+    const ObjectTable* table_ = nullptr;
     ObjectTable::Id id_{};
 };
 
 }  // namespace px
+
+template <>
+struct std::hash<px::ObjectHandle> {
+    std::size_t operator()(const px::ObjectHandle& h) const noexcept { return h.hash(); }
+};
 
 namespace px {
 

@@ -10,6 +10,12 @@ namespace px {
 void Log::info(std::string_view text) { append(LogLevel::Info, text); }
 void Log::error(std::string_view text) { append(LogLevel::Error, text); }
 
+bool Log::errorOnce(std::string_view key, std::string_view text) {
+    if (!reported_.emplace(key).second) return false;
+    error(text);
+    return true;
+}
+
 void Log::append(LogLevel level, std::string_view text) {
     if ((level == LogLevel::Error && !quiet_) || verbose_) {
         std::fprintf(stderr, "[%s] %.*s\n", level == LogLevel::Error ? "error" : "info",

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace px {
 
@@ -29,6 +30,9 @@ public:
     const std::deque<LogLine>& lines() const { return lines_; }
     // Lines appended since the previous call of takeNew(), oldest first.
     std::deque<LogLine> takeNew();
+    // Appends an error line the first time this key is reported to this log; later reports of
+    // the same key are dropped (for faults met every frame). Returns whether it was appended.
+    bool errorOnce(std::string_view key, std::string_view text);
     // True when some kept line has this level and exactly this text.
     bool contains(LogLevel level, std::string_view text) const;
     // Counts kept lines with this level and exactly this text.
@@ -49,6 +53,7 @@ private:
     void append(LogLevel level, std::string_view text);
     std::deque<LogLine> lines_;
     std::shared_ptr<class LogFile> file_;
+    std::unordered_set<std::string> reported_;  // keys of errorOnce
     std::size_t unread_ = 0;
     bool verbose_ = false;
     bool quiet_ = false;

@@ -3,8 +3,15 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace px {
+
+// The circle constant, once for the whole game (pi64 where sound synthesis needs double
+// precision), and the factor that turns degrees into radians.
+inline constexpr double pi64 = std::numbers::pi;
+inline constexpr float pi = static_cast<float>(pi64);
+inline constexpr float degreesToRadians = pi / 180.f;
 
 // A 2D vector in the units of its space (field pixels, world units or screen pixels).
 struct Vec2 {

@@ -6,14 +6,16 @@
 namespace px {
 
 SceneObject::SceneObject(World& world, std::string name)
-    : world_(world), id_(ObjectTable::global().add(this)), name_(std::move(name)), transform_(*this) {}
+    : world_(world), id_(world.objects_.add(this)), name_(std::move(name)), transform_(*this) {}
 
 SceneObject::~SceneObject() {
     // Children first, so their components go before ours.
     transform_.children_.clear();
     components_.clear();
-    ObjectTable::global().remove(id_);
+    world_.objects_.remove(id_);
 }
+
+ObjectHandle SceneObject::handle() const { return ObjectHandle(world_.objects_, id_); }
 
 Engine& SceneObject::engine() const { return world_.engine(); }
 
@@ -24,10 +26,10 @@ void SceneObject::setName(std::string name) {
     if (placed_) world_.nameChanged(*this, old);
 }
 
-void SceneObject::setTag(std::string tag) {
+void SceneObject::setTag(std::string_view tag) {
     if (tag == tag_) return;
     std::string old = std::move(tag_);
-    tag_ = std::move(tag);
+    tag_ = std::string(tag);
     if (placed_) world_.tagChanged(*this, old);
 }
 

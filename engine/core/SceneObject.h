@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -40,7 +41,7 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string name);
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag);
+    void setTag(std::string_view tag);
 
     // The object's own active flag.
     bool activeSelf() const { return activeSelf_; }
@@ -55,6 +56,13 @@ public:
     SceneObject* parent() const { return transform_.parent(); }
     std::size_t childCount() const { return transform_.childCount(); }
     SceneObject& child(std::size_t i) const { return transform_.child(i); }
+    // Children with fixed roles, addressed by a role enum whose values are their indices.
+    template <class Role>
+        requires std::is_enum_v<Role>
+    SceneObject& child(Role role) const { return child(static_cast<std::size_t>(role)); }
+    template <class Role>
+        requires std::is_enum_v<Role>
+    bool hasChild(Role role) const { return static_cast<std::size_t>(role) < childCount(); }
     // The first direct child with this name, or nullptr.
     SceneObject* findChild(std::string_view name) const;
 
@@ -108,7 +116,7 @@ public:
     const ComponentList& components() const { return components_; }
 
     // A generation-checked handle that reads as gone once the object is destroyed.
-    ObjectHandle handle() const { return ObjectHandle(id_); }
+    ObjectHandle handle() const;
     World& world() const { return world_; }
     Engine& engine() const;
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
+#include "engine/core/MissingService.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 
@@ -47,6 +48,8 @@ bool Scheduler::resume(Sequence::Handle h) {
     if (h.promise().error) {
         try {
             std::rethrow_exception(h.promise().error);
+        } catch (const MissingService&) {
+            // logged where it was found missing
         } catch (const std::exception& e) {
             log_.error(std::string("exception in sequence: ") + e.what());
         } catch (...) {

@@ -4,15 +4,15 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/core/Math.h"
 
 namespace px {
 
 namespace {
-constexpr float degToRad = 3.14159265358979323846f / 180.f;
 
 Vec2 rotateBy(Vec2 v, float degrees) {
     if (degrees == 0) return v;
-    float c = std::cos(degrees * degToRad), s = std::sin(degrees * degToRad);
+    float c = std::cos(degrees * degreesToRadians), s = std::sin(degrees * degreesToRadians);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 }  // namespace

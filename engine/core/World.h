@@ -87,6 +87,8 @@ public:
     }
     // Root objects, in order.
     const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+    // Templates, in creation order (for audits of the authored content).
+    const std::vector<std::unique_ptr<SceneObject>>& templates() const { return templates_; }
     // Number of objects placed in the world.
     std::size_t objectCount() const { return objectCount_; }
 
@@ -130,6 +132,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>>& siblingsOf(SceneObject& obj);
 
     Engine& engine_;
+    ObjectTable objects_{*this};  // before the objects, which it must outlive
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<std::unique_ptr<SceneObject>> templates_;
     std::unordered_map<std::string, std::vector<SceneObject*>, TextHash, std::equal_to<>> byName_;

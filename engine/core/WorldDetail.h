@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/MissingService.h"
 #include "engine/core/SceneObject.h"
 
 namespace px::world_detail {
@@ -21,6 +22,8 @@ template <class F>
 void guarded(Log& log, const char* what, F&& f) {
     try {
         f();
+    } catch (const MissingService&) {
+        // logged where it was found missing
     } catch (const std::exception& e) {
         log.error(std::string("exception in ") + what + ": " + e.what());
     } catch (...) {

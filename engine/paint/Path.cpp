@@ -1,8 +1,8 @@
 #include "engine/paint/Path.h"
+#include "engine/core/Math.h"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace px {
 
@@ -10,7 +10,6 @@ namespace {
 
 // Largest distance a flattened segment may stray from its curve, px.
 constexpr float tolerance = 0.1f;
-constexpr float degreesToRadians = std::numbers::pi_v<float> / 180.f;
 
 int segmentsFor(float requested) {
     if (!(requested >= 1.f)) return 1;  // also catches NaN

@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <numbers>
 
 #include "engine/paint/Distance.h"
+#include "engine/core/Math.h"
 
 namespace px {
 
 namespace {
 
-constexpr float degreesToRadians = std::numbers::pi_v<float> / 180.f;
 
 // Winding number of the closed contours around p.
 int windingAround(const std::vector<Path::Contour>& contours, Vec2 p) {
@@ -51,7 +50,7 @@ Opening openingOf(float startDegrees, float sweepDegrees) {
 // p relative to center, turned so that direction `angle` becomes +y (the axis of the arc formulas).
 Vec2 toArcFrame(Vec2 p, Vec2 center, float angle) {
     const Vec2 d = p - center;
-    const float turn = std::numbers::pi_v<float> * 0.5f - angle;
+    const float turn = pi * 0.5f - angle;
     const float c = std::cos(turn), s = std::sin(turn);
     return {c * d.x - s * d.y, s * d.x + c * d.y};
 }

@@ -64,6 +64,9 @@ public:
 
     // A process-wide id, never reused, that names this collider in ignored pairs.
     std::uint32_t id() const { return id_; }
+    // The stamp of the last time it joined a physics world (0 before); it changes each time the
+    // collider goes live again, which forgets its ignored pairs.
+    std::uint64_t joinStamp() const { return joinStamp_; }
     const ColliderSettings& colliderSettings() const { return settings_; }
     // Shape centre in local field pixels.
     Vec2 offset() const { return settings_.offset; }
@@ -117,6 +120,7 @@ private:
     Vec2 lastPosition_{};              // own static body: last synced transform
     float lastRotation_ = 0;
     std::size_t slot_ = 0;             // index in the world's collider list
+    std::uint64_t joinStamp_ = 0;      // see joinStamp()
     std::size_t staticSlot_ = 0;       // index in the world's own-body list
 };
 

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/MissingService.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"
@@ -24,6 +25,8 @@ void notifyBehaviours(Log& log, ObjectHandle target, Hook&& hook) {
         if (!b || !b->awoken() || !b->isLive()) continue;
         try {
             hook(*b);
+        } catch (const MissingService&) {
+            // logged where it was found missing
         } catch (const std::exception& e) {
             log.error(std::string("exception in a contact callback: ") + e.what());
         } catch (...) {

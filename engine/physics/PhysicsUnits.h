@@ -16,8 +16,8 @@ inline b2Vec2 toMetres(Vec2 v) { return {v.x / pixelsPerMetre, v.y / pixelsPerMe
 // A metre vector in field pixels.
 inline Vec2 toPixels(b2Vec2 v) { return {v.x * pixelsPerMetre, v.y * pixelsPerMetre}; }
 // Degrees to radians.
-inline constexpr float toRadians(float degrees) { return degrees * (3.14159265358979323846f / 180.f); }
+inline constexpr float toRadians(float degrees) { return degrees * degreesToRadians; }
 // Radians to degrees.
-inline constexpr float toDegrees(float radians) { return radians * (180.f / 3.14159265358979323846f); }
+inline constexpr float toDegrees(float radians) { return radians / degreesToRadians; }
 
 }  // namespace px

@@ -102,9 +102,24 @@ void PhysicsWorld::removeBody(Body& body) { removeSlotted(bodies_, body, &Body::
 void PhysicsWorld::addCollider(Collider& collider) {
     collider.slot_ = colliders_.size();
     colliders_.push_back(&collider);
+    collider.joinStamp_ = ++lastJoin_;
+    joined_.push_back({collider.joinStamp_, &collider});
 }
 
-void PhysicsWorld::removeCollider(Collider& collider) { removeSlotted(colliders_, collider, &Collider::slot_); }
+void PhysicsWorld::removeCollider(Collider& collider) {
+    removeSlotted(colliders_, collider, &Collider::slot_);
+    auto it = std::lower_bound(joined_.begin(), joined_.end(), collider.joinStamp_,
+                               [](const Joined& j, std::uint64_t s) { return j.stamp < s; });
+    if (it != joined_.end() && it->collider == &collider) {
+        it->collider = nullptr;
+        ++leftSinceCompaction_;
+    }
+    // Keeps the list within twice the live colliders, so a walk never wades through the departed.
+    if (leftSinceCompaction_ > 32 && leftSinceCompaction_ * 2 > joined_.size()) {
+        std::erase_if(joined_, [](const Joined& j) { return j.collider == nullptr; });
+        leftSinceCompaction_ = 0;
+    }
+}
 
 void PhysicsWorld::addOwnBody(Collider& collider) {
     collider.staticSlot_ = ownBodies_.size();

@@ -6,6 +6,7 @@
 // behaviours of both sides, so handlers may destroy, clone or disable freely.
 // Everything public speaks field pixels, seconds, kilograms and degrees.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -55,6 +56,20 @@ public:
     // Number of ignored pairs.
     std::size_t ignoredPairCount() const { return ignored_.size(); }
 
+    // Calls f(Collider&) on every live collider that joined this world after `mark` (0: every
+    // live collider), oldest first, and returns the mark to pass next time. A collider joins
+    // when it goes live and again after each time it left (disabled, hidden); so a caller that
+    // confirms something of every collider touches each one once, not once a frame. f must not
+    // make colliders join or leave.
+    template <class F>
+    std::uint64_t forEachJoinedSince(std::uint64_t mark, F&& f) {
+        auto it = std::upper_bound(joined_.begin(), joined_.end(), mark,
+                                   [](std::uint64_t m, const Joined& j) { return m < j.stamp; });
+        for (; it != joined_.end(); ++it)
+            if (it->collider) f(*it->collider);
+        return lastJoin_;
+    }
+
     // The first collider whose shapes contain the point (field pixels), or nullptr.
     Collider* overlapPoint(Vec2 point) const;
 
@@ -94,6 +109,15 @@ private:
     std::vector<Body*> bodies_;              // simulated Body components
     std::vector<Collider*> colliders_;       // live colliders
     std::vector<Collider*> ownBodies_;       // colliders standing on their own static body
+    // Live colliders by the stamp of their joining, oldest first; entries of colliders that left
+    // are emptied and dropped once they are the majority.
+    struct Joined {
+        std::uint64_t stamp;
+        Collider* collider;
+    };
+    std::vector<Joined> joined_;
+    std::size_t leftSinceCompaction_ = 0;
+    std::uint64_t lastJoin_ = 0;
     // Partner lists of colliders that went away, kept for the next colliders that ignore others
     // (bullets come and go every frame); bounded so a burst does not pin memory for good.
     std::vector<std::vector<Collider*>> spareLists_;

@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "engine/audio/sdl/SdlMixerDevice.h"
-#include "engine/platform/SdlDeviceHooks.h"
 #include "engine/platform/EngineServices.h"
+#include "engine/platform/SdlDeviceHooks.h"
 #include "engine/render/Letterbox.h"
 #include "engine/render/sdl/SdlRenderer.h"
 

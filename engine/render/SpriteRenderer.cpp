@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Math.h"
 
 namespace px {
 
@@ -19,7 +20,7 @@ void SpriteRenderer::draw(const SpaceView& view, DrawList& out) const {
     h = std::fabs(h);
 
     float degrees = t.rotation();
-    float radians = degrees * 3.14159265358979f / 180.f;
+    float radians = degrees * degreesToRadians;
     float c = std::cos(radians), s = std::sin(radians);
     Vec2 offset{(0.5f - pivot.x) * w * signX, (0.5f - pivot.y) * h * signY};
     Vec2 center = t.position().xy() + Vec2{c * offset.x - s * offset.y, s * offset.x + c * offset.y};

@@ -1,5 +1,7 @@
 #include "engine/render/TextureLibrary.h"
 
+#include "engine/core/Log.h"
+
 namespace px {
 
 TextureId TextureLibrary::add(const std::string& name, PixelImage image) {
@@ -23,6 +25,14 @@ void TextureLibrary::replace(TextureId id, PixelImage image) {
 TextureId TextureLibrary::id(std::string_view name) const {
     auto it = names_.find(std::string(name));
     return it == names_.end() ? white : it->second;
+}
+
+TextureId TextureLibrary::resolve(std::string_view name, std::string_view caller, Log& log) {
+    TextureId found = id(name);
+    if (found != white || !reported_.emplace(name).second) return found;
+    log.error("texture \"" + std::string(name) + "\" not found (asked for by " + std::string(caller) +
+              "); drawing plain white");
+    return white;
 }
 
 const TextureLibrary::Entry* TextureLibrary::entry(TextureId id) const {

@@ -7,12 +7,15 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/DrawList.h"
 #include "engine/paint/PixelImage.h"
 
 namespace px {
+
+class Log;
 
 class TextureLibrary {
 public:
@@ -25,6 +28,9 @@ public:
     void replace(TextureId id, PixelImage image);
     // The id of name, or white (0) when no texture has that name.
     TextureId id(std::string_view name) const;
+    // The id of name for a drawing that `caller` (an object or builder) asks for; a name the
+    // library does not hold gives white and is logged once as an error, with the caller.
+    TextureId resolve(std::string_view name, std::string_view caller, Log& log);
     // True when a texture has this name.
     bool contains(std::string_view name) const { return names_.find(std::string(name)) != names_.end(); }
     // The image of id, or nullptr for white and unknown ids.
@@ -46,6 +52,7 @@ private:
 
     std::vector<Entry> entries_;  // id - 1
     std::unordered_map<std::string, TextureId> names_;
+    std::unordered_set<std::string> reported_;  // missing names already logged
     std::uint64_t nextVersion_ = 1;
 };
 

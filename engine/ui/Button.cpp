@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/MissingService.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -44,8 +45,14 @@ Button::ActionId Button::setAction(std::function<void()> action) {
 void Button::click() {
     // A copy, so an action may add, remove or replace actions (or destroy the button's object).
     std::vector<Action> run = actions_;
-    for (Action& a : run)
-        if (a.run) a.run();
+    for (Action& a : run) {
+        if (!a.run) continue;
+        // A handler that finds a service missing stops there; the error is logged already.
+        try {
+            a.run();
+        } catch (const MissingService&) {
+        }
+    }
 }
 
 void Button::setInteractable(bool on) {
@@ -88,7 +95,7 @@ void Button::refreshLook() {
 }
 
 void Button::onEnable() {
-    if (liveOrder_ == 0) liveOrder_ = Canvas::nextOrder();
+    if (liveOrder_ == 0) liveOrder_ = Canvas::nextOrder(engine());
     refreshLook();
 }
 

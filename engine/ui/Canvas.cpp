@@ -2,9 +2,12 @@
 
 namespace px {
 
-std::uint64_t Canvas::nextOrder() {
-    static std::uint64_t counter = 0;
-    return ++counter;
-}
+namespace {
+struct LiveOrder {
+    std::uint64_t last = 0;
+};
+}  // namespace
+
+std::uint64_t Canvas::nextOrder(Engine& engine) { return ++engine.state<LiveOrder>().last; }
 
 }  // namespace px

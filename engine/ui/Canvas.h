@@ -16,9 +16,9 @@ class Canvas : public CanvasView {
 public:
     using CanvasView::CanvasView;
 
-    // A process-wide increasing number; UI pieces take one when they first go live, which
+    // An increasing number of this engine; UI pieces take one when they first go live, which
     // orders equal sorting orders for hit testing the way the renderer draws them (later on top).
-    static std::uint64_t nextOrder();
+    static std::uint64_t nextOrder(Engine& engine);
 };
 
 }  // namespace px

@@ -1,4 +1,5 @@
 #include "engine/ui/Easing.h"
+#include "engine/core/Math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +7,6 @@
 namespace px {
 
 namespace {
-constexpr float pi = 3.14159265358979323846f;
 constexpr float backOvershoot = 1.70158f;
 
 float outBounce(float t) {

@@ -21,7 +21,7 @@ Image::Image(const Image& o)
 
 void Image::onEnable() {
     Drawable::onEnable();
-    if (liveOrder_ == 0) liveOrder_ = Canvas::nextOrder();
+    if (liveOrder_ == 0) liveOrder_ = Canvas::nextOrder(engine());
 }
 
 Vec2 Image::scaledSize() const {

@@ -5,11 +5,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Math.h"
 
 namespace px {
 
 namespace {
-constexpr float degToRad = 3.14159265358979323846f / 180.f;
 
 Color mix(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -114,12 +114,12 @@ void ParticleEffect::emit(int count) {
     float aim = direction + t.rotation();
     for (int i = 0; i < count && particles_.size() < maxParticles; ++i) {
         Particle p;
-        float angle = (aim + random.range(-spread * 0.5f, spread * 0.5f)) * degToRad;
+        float angle = (aim + random.range(-spread * 0.5f, spread * 0.5f)) * degreesToRadians;
         float v = random.range(speed.min, speed.max);
         p.lifetime = random.range(lifetime.min, lifetime.max);
         p.position = origin;
         if (radius > 0) {
-            float a = random.range(0.f, 360.f) * degToRad;
+            float a = random.range(0.f, 360.f) * degreesToRadians;
             float d = radius * std::sqrt(random.value());  // uniform over the disc
             p.position = p.position + Vec2{std::cos(a), std::sin(a)} * d;
         }

@@ -4,28 +4,32 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <functional>
-#include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/Bot.h"
 #include "app/Game.h"
 #include "app/Options.h"
+#include "app/WorldHash.h"
 #include "engine/core/DateTime.h"
 #include "engine/store/SavedStore.h"
 #include "interface/SavedKeys.h"
 
 namespace {
 
-struct BotRun {
+struct Played {
     app::BotReport report;
+    std::uint64_t world = 0;  // hash of every object's name, tag, place and velocity at the end
+    // The saved coins and upgrade values at the end.
     std::int64_t coins = 0;
     int firePower = 0, earnCoin = 0, offline = 0;
     float fireSpeed = 0;
 };
 
 // A seeded bot run in a fresh data folder; `before` may fill the save first.
-BotRun play(std::uint64_t seed, long frames, void (*before)(px::SavedStore&) = nullptr) {
+Played play(std::uint64_t seed, long frames, void (*before)(px::SavedStore&) = nullptr) {
     std::string pattern = (std::filesystem::temp_directory_path() / "pellarix-bot-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     if (before) {
@@ -36,46 +40,47 @@ BotRun play(std::uint64_t seed, long frames, void (*before)(px::SavedStore&) = n
     o.headless = true;
     o.seed = seed;
     o.dataDir = pattern;
-    BotRun run;
+    Played r;
     {
         app::Game game(o);
-        px::SavedStore& store = *game.engine().find<px::SavedStore>();
-        run.report = app::runBot(game, frames);
-        run.coins = keys::tryWhole64(store, keys::Total_Score).value_or(-1);
-        run.fireSpeed = keys::get(store, keys::Fire_Speed);
-        run.firePower = keys::get(store, keys::Fire_Power);
-        run.earnCoin = keys::get(store, keys::Earn_Coin);
-        run.offline = keys::get(store, keys::Offline_Earning_UIManager);
+        r.report = app::runBot(game, frames);
+        r.world = app::worldHash(game.engine().world());
+        const px::SavedStore& store = *game.engine().find<px::SavedStore>();
+        r.coins = keys::tryWhole64(store, keys::Total_Score).value_or(-1);
+        r.fireSpeed = keys::get(store, keys::Fire_Speed);
+        r.firePower = keys::get(store, keys::Fire_Power);
+        r.earnCoin = keys::get(store, keys::Earn_Coin);
+        r.offline = keys::get(store, keys::Offline_Earning_UIManager);
     }
     std::filesystem::remove_all(pattern);
-    return run;
+    return r;
 }
 
 TEST(BotTest, ASeededRunReplaysExactlyAndPlaysTheGame) {
     const long frames = 60 * 60;
-    app::BotReport a = play(7, frames).report, b = play(7, frames).report;
+    Played first = play(7, frames), again = play(7, frames), other = play(8, frames);
+    const app::BotReport& a = first.report;
     EXPECT_EQ(a.frames, frames);
-    EXPECT_EQ(a.stonesDestroyed, b.stonesDestroyed);
-    EXPECT_EQ(a.coinsCollected, b.coinsCollected);
-    EXPECT_EQ(a.gameOvers, b.gameOvers);
-    EXPECT_EQ(a.levelsCompleted, b.levelsCompleted);
-    EXPECT_EQ(a.upgradesBought, b.upgradesBought);
+    EXPECT_EQ(first.world, again.world) << "the whole world replays: every object, where it is and how it moves";
+    EXPECT_NE(first.world, other.world) << "another seed plays another game";
+    EXPECT_EQ(a.stonesDestroyed, again.report.stonesDestroyed);
+    EXPECT_EQ(a.stonesByTenMinutes, (std::vector<long>{a.stonesDestroyed}));
     EXPECT_GT(a.stonesDestroyed, 5) << "a minute of play breaks stones";
     EXPECT_GT(a.coinsCollected, 0);
     EXPECT_GT(a.upgradesBought, 0) << "the first ten coins buy an upgrade";
+    EXPECT_EQ(a.upgradesBought, again.report.upgradesBought);
     std::ostringstream line;
     app::printReport(a, line);
     nlohmann::json j = nlohmann::json::parse(line.str());
-    for (const char* key :
-         {"levelsCompleted", "stonesDestroyed", "coinsCollected", "gameOvers", "upgradesBought",
-          "levelReached", "frames", "meanFrameMicros", "worstFrameMicros"})
+    for (const char* key : {"levelsCompleted", "stonesDestroyed", "coinsCollected", "gameOvers", "upgradesBought",
+                            "levelReached", "frames", "meanFrameMicros", "stonesByTenMinutes", "worstFrameMicros"})
         EXPECT_TRUE(j.contains(key)) << key;
 }
 
 // On the home screen the bot buys the cheapest useful upgrade while its coins allow, never
 // offline earnings, and then starts the run.
 TEST(BotTest, BuysTheCheapestUsefulUpgradesBeforeARun) {
-    BotRun run = play(3, 20, [](px::SavedStore& s) {
+    Played run = play(3, 20, [](px::SavedStore& s) {
         keys::set(s, keys::Total_Score, "60");
         keys::set(s, keys::Fire_Speed_Prise, 50.f);
         keys::set(s, keys::Fire_Power_Prise, 20.f);

@@ -8,6 +8,7 @@
 
 #include "app/Game.h"
 #include "app/Options.h"
+#include "interface/SceneNames.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ TEST(HeadlessRunTest, StopsAfterItsFramesAndLeavesASoundSaveFile) {
         app::Game game(o);
         EXPECT_EQ(game.run(), 0);
         EXPECT_EQ(game.engine().time().frameCount, 120u);
-        EXPECT_EQ(game.engine().scenes().activeName(), "HomeScene");
+        EXPECT_EQ(game.engine().scenes().activeName(), scenes::HomeScene);
     }
     int tables = 0;
     EXPECT_EQ(integrity(dir / "save.db", &tables), "ok");

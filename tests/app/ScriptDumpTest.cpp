@@ -10,6 +10,7 @@
 #include "app/JsonDump.h"
 #include "engine/store/SavedStore.h"
 #include "engine/ui/Text.h"
+#include "interface/Tags.h"
 #include "tests/app/ScriptFixture.h"
 
 using scripttest::ScriptFixture;
@@ -112,13 +113,13 @@ TEST_F(ScriptObjectDumpTest, FindsInactiveObjectsButPrefersAnActiveNamesake) {
 TEST_F(ScriptObjectDumpTest, TagsListActiveObjectsInHierarchyOrderAndCountInTheScene) {
     auto& w = engine().world();
     auto& a = w.create("stoneA", px::Space::Field);
-    a.setTag("Enimy2");
+    a.setTag(tags::Enimy2);
     auto& hiddenStone = w.create("stoneHidden", px::Space::Field);
-    hiddenStone.setTag("Enimy2");
+    hiddenStone.setTag(tags::Enimy2);
     hiddenStone.setActive(false);
-    w.create("stoneChild", a).setTag("Enimy2");
+    w.create("stoneChild", a).setTag(tags::Enimy2);
     auto& b = w.create("stoneB", px::Space::Field);
-    b.setTag("Enimy2");
+    b.setTag(tags::Enimy2);
     b.transform().setPosition({10, 20, 0});
     auto out = run("dump tag Enimy2\ndump scene\ndump tag Nothing");
     ASSERT_EQ(out.code, 0);
@@ -130,10 +131,10 @@ TEST_F(ScriptObjectDumpTest, TagsListActiveObjectsInHierarchyOrderAndCountInTheS
     EXPECT_EQ(objects[2]["x"], 10);
     EXPECT_EQ(objects[2]["y"], 20);
     EXPECT_EQ(objects[2]["active"], true);
-    const auto& tags = out.lines.at(1)["tags"];
-    EXPECT_EQ(tags["Enimy2"], 3);
-    EXPECT_EQ(tags["Hud"], 1);
-    EXPECT_FALSE(tags.contains("Untagged"));
+    const auto& counts = out.lines.at(1)["tags"];
+    EXPECT_EQ(counts[std::string(tags::Enimy2)], 3);
+    EXPECT_EQ(counts["Hud"], 1);
+    EXPECT_FALSE(counts.contains(tags::Untagged));
     EXPECT_TRUE(out.lines.at(2)["objects"].empty());
 }
 

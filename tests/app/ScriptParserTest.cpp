@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/ScriptParser.h"
 
 using app::ParsedScript;
@@ -143,6 +145,58 @@ TEST(ScriptParserTest, TheFirstMalformedLineStopsTheWholeScript) {
         EXPECT_EQ(p.error->line, c.line) << c.script;
         EXPECT_FALSE(p.error->message.empty()) << c.script;
         EXPECT_TRUE(p.commands.empty()) << c.script << ": nothing runs from a malformed script";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// `expect` lines: the subject, the name (which may hold blanks), the field and the wanted value
+// as JSON; a malformed expectation stops the script like any malformed line.
+TEST(ScriptParserTest, ExpectLinesReadTheirSubjectNameAndValue) {
+    using app::ExpectSubject;
+    struct Case {
+        const char* line;
+        ExpectSubject subject;
+        const char* name;
+        const char* property;
+        nlohmann::json expected;
+    };
+    const Case cases[] = {
+        {"expect object LevelText text \"Level 3\"", ExpectSubject::Object, "LevelText", "text", "Level 3"},
+        {"expect object Play Button active true", ExpectSubject::Object, "Play Button", "active", true},
+        {"expect object a text \"say \\\"hi\\\" \"", ExpectSubject::Object, "a", "text", "say \"hi\" "},
+        {"expect object Cannon_0 x 540.5", ExpectSubject::Object, "Cannon_0", "x", 540.5},
+        {"expect object gone found false", ExpectSubject::Object, "gone", "found", false},
+        {"expect store Total_Score \"250\"", ExpectSubject::Store, "Total_Score", "", "250"},
+        {"expect store Fire_Speed 4", ExpectSubject::Store, "Fire_Speed", "", 4},
+        {"expect store Missing null", ExpectSubject::Store, "Missing", "", nullptr},
+        {"expect scene  PlayScene ", ExpectSubject::Scene, "", "", "PlayScene"},
+        {"expect timeScale 0", ExpectSubject::TimeScale, "", "", 0},
+        {"expect tag Gold Coin count 3", ExpectSubject::TagCount, "Gold Coin", "", 3},
+        {"expect log error \"Level Complate\"", ExpectSubject::Log, "", "error", "Level Complate"},
+    };
+    for (const Case& c : cases) {
+        ParsedScript p = parseScript(c.line);
+        ASSERT_FALSE(p.error) << c.line << ": " << p.error->message;
+        ASSERT_EQ(p.commands.size(), 1u);
+        const app::ScriptCommand& cmd = p.commands[0];
+        EXPECT_EQ(cmd.verb, ScriptVerb::Expect) << c.line;
+        EXPECT_EQ(cmd.subject, c.subject) << c.line;
+        EXPECT_EQ(cmd.name, c.name) << c.line;
+        EXPECT_EQ(cmd.property, c.property) << c.line;
+        EXPECT_EQ(cmd.expected, c.expected) << c.line;
+    }
+    for (const char* bad : {"expect", "expect nothing 1", "expect object text \"x\"", "expect object a colour \"red\"",
+                            "expect object a text \"open", "expect object a text red", "expect store \"x\"",
+                            "expect store a b 1", "expect scene", "expect timeScale", "expect tag Enimy2 3",
+                            "expect tag Enimy2 count -1", "expect tag Enimy2 count \"3\"", "expect log warn \"x\"",
+                            "expect log error 3"}) {
+        ParsedScript p = parseScript(std::string("frames 1\n") + bad);
+        ASSERT_TRUE(p.error) << bad;
+        EXPECT_EQ(p.error->line, 2) << bad;
+        EXPECT_TRUE(p.commands.empty()) << bad;
     }
 }
 

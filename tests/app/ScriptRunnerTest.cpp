@@ -10,6 +10,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "interface/SceneNames.h"
 #include "tests/app/ScriptFixture.h"
 
 using scripttest::ScriptFixture;
@@ -55,7 +56,7 @@ TEST_F(ScriptRunnerTest, TheFirstFrameLoadsHomeScene) {
     ASSERT_EQ(out.code, 0);
     ASSERT_EQ(out.lines.size(), 2u);
     EXPECT_EQ(out.lines[0]["name"], "") << "before any frame no scene is loaded yet";
-    EXPECT_EQ(out.lines[1]["name"], "HomeScene");
+    EXPECT_EQ(out.lines[1]["name"], scenes::HomeScene);
     EXPECT_EQ(out.lines[1]["timeScale"], 1);
 }
 
@@ -169,10 +170,10 @@ TEST_F(ScriptPressTest, PressOnWhatCannotBeClickedFailsAtItsLine) {
 }
 
 TEST_F(ScriptRunnerTest, SceneLoadsByNameInTheFrameItRuns) {
-    for (const char* name : {"PlayScene", "CannonMenu", "BackgroundMenu", "HomeScene"}) {
-        auto out = run(std::string("scene ") + name + "\ndump scene");
+    for (std::string_view name : {scenes::PlayScene, scenes::CannonMenu, scenes::BackgroundMenu, scenes::HomeScene}) {
+        auto out = run("scene " + std::string(name) + "\ndump scene");
         ASSERT_EQ(out.code, 0) << name;
-        EXPECT_EQ(out.lines.at(0)["name"], name);
+        EXPECT_EQ(out.lines.at(0)["name"], std::string(name));
     }
     auto before = frameCount();
     auto out = run("scene PlayScene\nscene Nowhere\ndump scene");
@@ -180,7 +181,7 @@ TEST_F(ScriptRunnerTest, SceneLoadsByNameInTheFrameItRuns) {
     ASSERT_EQ(out.lines.size(), 1u);
     EXPECT_EQ(out.lines[0]["line"], 2);
     EXPECT_EQ(frameCount(), before + 1);
-    EXPECT_EQ(engine().scenes().activeName(), "PlayScene");
+    EXPECT_EQ(engine().scenes().activeName(), scenes::PlayScene);
 }
 
 TEST_F(ScriptRunnerTest, MalformedScriptsFailBeforeAnyFrameWithQuietStderr) {
@@ -248,3 +249,53 @@ TEST_F(ScriptRunnerTest, TheSameSeedAndScriptReplayTheSameOutput) {
 }
 
 }  // namespace
+
+namespace scripttest {
+
+// Met expectations print nothing and run no frame; the first unmet one prints both values as
+// JSON at its line and ends the run with exit code 4, before the lines after it.
+TEST_F(ScriptRunnerTest, AnUnmetExpectationEndsTheRunWithBothValues) {
+    auto met = run(
+        "frames 1\n"
+        "store set Total_Score text 250\n"
+        "store set Fire_Speed float 0.1\n"
+        "expect scene HomeScene\n"
+        "expect timeScale 1\n"
+        "expect store Total_Score \"250\"\n"
+        "expect store Fire_Speed 0.1\n"
+        "expect store Nothing null\n"
+        "expect tag Player count 1\n"
+        "expect object Nobody found false\n"
+        "frames 1\n"
+        "expect object totalCoins text \"250\"\n"
+        "expect object totalCoins active true");
+    EXPECT_EQ(met.code, 0);
+    EXPECT_TRUE(met.raw.empty()) << met.raw.at(0);
+
+    struct Case {
+        const char* line;
+        nlohmann::json expected, actual;
+    };
+    const Case cases[] = {
+        {"expect scene PlayScene", "PlayScene", "HomeScene"},
+        {"expect store Total_Score \"251\"", "251", "250"},
+        {"expect store Total_Score 250", 250, "250"},
+        {"expect tag Player count 2", 2, 1},
+        {"expect object Nobody text \"x\"", "x", nullptr},
+        {"expect object totalCoins active false", false, true},
+    };
+    for (const Case& c : cases) {
+        const auto before = frameCount();
+        auto out = run(std::string("expect scene HomeScene\n") + c.line + "\nframes 1\ndump scene");
+        EXPECT_EQ(out.code, 4) << c.line;
+        ASSERT_EQ(out.lines.size(), 1u) << c.line;
+        const nlohmann::json& e = out.lines[0];
+        EXPECT_TRUE(e["error"].is_string()) << c.line;
+        EXPECT_EQ(e["line"], 2) << c.line;
+        EXPECT_EQ(e["expected"], c.expected) << c.line;
+        EXPECT_EQ(e["actual"], c.actual) << c.line;
+        EXPECT_EQ(frameCount(), before) << c.line << ": nothing after it ran";
+    }
+}
+
+}  // namespace scripttest

@@ -9,6 +9,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "interface/SavedKeys.h"
+#include "interface/SceneNames.h"
+#include "interface/Tags.h"
 #include "interface/UIManagerSript.h"
 #include "play/EnimyGenScript.h"
 #include "play/GunScript.h"
@@ -26,32 +28,32 @@ protected:
 };
 
 TEST_F(UIManagerTest, FreshInstallShowsTenCoinsAndTheFirstCannon) {
-    load("HomeScene");
+    load(scenes::HomeScene);
     step();
     EXPECT_EQ(textOf("totalCoins"), "10");
-    px::SceneObject* cannon = world().findWithTag("Player");
+    px::SceneObject* cannon = world().findWithTag(tags::Player);
     ASSERT_NE(cannon, nullptr);
     EXPECT_EQ(cannon->name(), "Cannon_0");
 }
 
 TEST_F(UIManagerTest, CannonPlacedAtTheSpawnMarkerRaisedOnTheHomeScreen) {
     keys::set(store(), keys::Selected_cannon, 3);
-    load("HomeScene");
+    load(scenes::HomeScene);
     px::SceneObject& spawn = object("PlayerSpawnPos");
-    px::SceneObject* cannon = world().findWithTag("Player");
+    px::SceneObject* cannon = world().findWithTag(tags::Player);
     ASSERT_NE(cannon, nullptr);
     EXPECT_EQ(cannon->name(), "Cannon_3");
     EXPECT_EQ(cannon->parent(), spawn.parent());
     EXPECT_NEAR(cannon->transform().localPosition().x, spawn.transform().localPosition().x, 1e-3);
     EXPECT_NEAR(cannon->transform().localPosition().y, spawn.transform().localPosition().y + 250, 1e-3);
-    load("PlayScene");
-    px::SceneObject* played = world().findWithTag("Player");
+    load(scenes::PlayScene);
+    px::SceneObject* played = world().findWithTag(tags::Player);
     ASSERT_NE(played, nullptr);
     EXPECT_NEAR(played->transform().localPosition().y, object("PlayerSpawnPos").transform().localPosition().y, 1e-3);
 }
 
 TEST_F(UIManagerTest, CoinTextTableAndTheNumberItStandsFor) {
-    load("HomeScene");
+    load(scenes::HomeScene);
     auto* ui = world().findObjectOfType<UIManagerSript>();
     struct Case {
         const char* stored;
@@ -72,7 +74,7 @@ TEST_F(UIManagerTest, CoinTextTableAndTheNumberItStandsFor) {
 TEST_F(UIManagerTest, UnreadableStoredNumbersFallBackToDefaultsWithOneErrorLine) {
     keys::set(store(), keys::Total_Score, "lots");
     keys::set(store(), keys::Current_Level, "x7");
-    load("PlayScene");
+    load(scenes::PlayScene);
     step(3);
     EXPECT_EQ(textOf("totalCoins"), "10");
     EXPECT_EQ(textOf("LevelText"), "Level 1");
@@ -85,7 +87,7 @@ TEST_F(UIManagerTest, UnreadableStoredNumbersFallBackToDefaultsWithOneErrorLine)
 TEST_F(UIManagerTest, PlayTextsAndHighScore) {
     keys::set(store(), keys::Current_Level, "7");
     keys::set(store(), keys::HighScore_Pref, "120");
-    load("PlayScene");
+    load(scenes::PlayScene);
     step();
     EXPECT_EQ(textOf("LevelText"), "Level 7");
     EXPECT_EQ(textOf("proc_cur_level"), "7");
@@ -100,7 +102,7 @@ TEST_F(UIManagerTest, PlayTextsAndHighScore) {
 }
 
 TEST_F(UIManagerTest, BackKeyInEachKindOfScene) {
-    load("HomeScene");
+    load(scenes::HomeScene);
     px::SceneObject* exitPanel = world().findObjectOfType<UIManagerSript>()->Exitgame_panel.get();
     ASSERT_NE(exitPanel, nullptr);
     back();
@@ -112,17 +114,17 @@ TEST_F(UIManagerTest, BackKeyInEachKindOfScene) {
     EXPECT_NE(world().findByName("handeffectEnimation"), nullptr);
 
     keys::set(store(), keys::extraLifePalayer, 1);
-    load("CannonMenu");
+    load(scenes::CannonMenu);
     back();
     step();
-    EXPECT_EQ(engine.scenes().activeName(), "HomeScene");
+    EXPECT_EQ(engine.scenes().activeName(), scenes::HomeScene);
     EXPECT_EQ(keys::get(store(), keys::extraLifePalayer), 1) << "a menu leaves the revival flag alone";
 
-    load("PlayScene");
+    load(scenes::PlayScene);
     engine.time().timeScale = 0;
     back();
     step();
-    EXPECT_EQ(engine.scenes().activeName(), "HomeScene");
+    EXPECT_EQ(engine.scenes().activeName(), scenes::HomeScene);
     EXPECT_EQ(engine.time().timeScale, 1);
     EXPECT_EQ(keys::get(store(), keys::extraLifePalayer), 0);
     const auto entries = store().entries();
@@ -140,7 +142,7 @@ class CameraFitTest : public ::testing::TestWithParam<FitCase> {};
 TEST_P(CameraFitTest, FieldCameraStandsAtTheGridCentre) {
     const FitCase c = GetParam();
     GameHarness f(c.screen);
-    f.load("PlayScene");
+    f.load(scenes::PlayScene);
     px::Camera* camera = px::Camera::forSpace(f.engine, px::Space::Field);
     ASSERT_NE(camera, nullptr);
     EXPECT_FLOAT_EQ(camera->position().x, c.x);
@@ -164,19 +166,19 @@ protected:
 };
 
 TEST_F(ButtonsTest, EveryButtonStampsTheTimeAndTheMenuAndExitButtonsAct) {
-    load("HomeScene");
+    load(scenes::HomeScene);
     keys::remove(store(), keys::exitTime_prefeb);
     press("btnSetting");
     EXPECT_FALSE(keys::get(store(), keys::exitTime_prefeb).empty());
-    EXPECT_EQ(engine.scenes().activeName(), "HomeScene");
+    EXPECT_EQ(engine.scenes().activeName(), scenes::HomeScene);
     press("Cannon");
     step();
-    EXPECT_EQ(engine.scenes().activeName(), "CannonMenu");
-    load("HomeScene");
+    EXPECT_EQ(engine.scenes().activeName(), scenes::CannonMenu);
+    load(scenes::HomeScene);
     press("Skin");
     step();
-    EXPECT_EQ(engine.scenes().activeName(), "BackgroundMenu");
-    load("HomeScene");
+    EXPECT_EQ(engine.scenes().activeName(), scenes::BackgroundMenu);
+    load(scenes::HomeScene);
     EXPECT_FALSE(engine.quitRequested());
     world().findObjectOfType<UIManagerSript>()->buttonClicks("Exit");
     EXPECT_TRUE(engine.quitRequested());
@@ -198,7 +200,7 @@ protected:
 // found, over the button's own round background.
 TEST_F(HomeControlsTest, MenuToggleAndSoundPicture) {
     keys::set(store(), keys::SoundOff_pref, 0);
-    load("HomeScene");
+    load(scenes::HomeScene);
     auto* ui = world().findObjectOfType<UIManagerSript>();
     ASSERT_TRUE(ui->contentPanel);
     EXPECT_TRUE(ui->contentPanel->getBool("isHidden"));
@@ -212,7 +214,7 @@ TEST_F(HomeControlsTest, MenuToggleAndSoundPicture) {
     const px::TextureId round = engine.find<px::TextureLibrary>()->id("button_round");
     EXPECT_EQ(ui->soundButton->image()->texture, round);
     keys::set(store(), keys::SoundOff_pref, 1);
-    load("HomeScene");
+    load(scenes::HomeScene);
     ui = world().findObjectOfType<UIManagerSript>();
     EXPECT_EQ(soundIcon(*ui), ui->soundBtn[1]);
     EXPECT_EQ(ui->soundButton->image()->texture, round);
@@ -222,7 +224,7 @@ TEST_F(HomeControlsTest, MenuToggleAndSoundPicture) {
 // A leftover extra-life flag is cleared when the home scene starts.
 TEST_F(HomeControlsTest, HomeSceneClearsAUsedExtraLife) {
     keys::set(store(), keys::getExtralife_Used, 1);
-    load("HomeScene");
+    load(scenes::HomeScene);
     EXPECT_EQ(keys::get(store(), keys::getExtralife_Used), 0);
 }
 

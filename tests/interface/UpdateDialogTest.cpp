@@ -55,7 +55,7 @@ TEST_F(UpdateDialogVisit, UpdateDialogOnlyOnTheFirstHomeVisitOfALaunch) {
     load("HomeScene");
     EXPECT_TRUE(world().findObjectOfType<UIManagerSript>()->checkupdate);
     EXPECT_TRUE(dialogShown(*this));
-    updateDialogEnable_script* first = updateDialogEnable_script::updateIntence.get();
+    updateDialogEnable_script* first = updateDialogEnable_script::updateIntence(engine).get();
     ASSERT_NE(first, nullptr);
     EXPECT_FALSE(first->updateDialog);
 
@@ -67,7 +67,7 @@ TEST_F(UpdateDialogVisit, UpdateDialogOnlyOnTheFirstHomeVisitOfALaunch) {
     EXPECT_EQ(engine.log().count(px::LogLevel::Info, "UpdateCalled2 = True"), 1u);
     EXPECT_EQ(world().findObjectsOfType<updateDialogEnable_script>().size(), 1u)
         << "the second removed itself";
-    EXPECT_EQ(updateDialogEnable_script::updateIntence.get(), first) << "the first lives across loads";
+    EXPECT_EQ(updateDialogEnable_script::updateIntence(engine).get(), first) << "the first lives across loads";
 }
 
 TEST_F(UpdateDialogVisit, PendingEarningsHoldTheDialogBackUntilTheyAreCollected) {

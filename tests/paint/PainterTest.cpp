@@ -5,18 +5,17 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <numbers>
 #include <string>
 #include <vector>
 
 #include "engine/paint/Distance.h"
 #include "engine/paint/Noise.h"
 #include "engine/paint/Painter.h"
+#include "engine/core/Math.h"
 
 namespace px {
 namespace {
 
-constexpr float pi = std::numbers::pi_v<float>;
 constexpr Color opaqueWhite{1, 1, 1, 1};
 
 enum class Covered { Inside, Outside, Edge };

@@ -146,3 +146,46 @@ TEST_F(PhysicsTest, CollidersOutsideTheWorldCannotBePaired) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+
+// The colliders that joined since a mark: each live collider once, in joining order; a
+// collider that left is never passed, one that comes back joins anew, and marks stay good
+// after many have come and gone.
+TEST_F(PhysicsTest, CollidersJoinedSinceAMarkAreEachPassedOnce) {
+    std::vector<px::Collider*> seen;
+    auto since = [&](std::uint64_t mark) {
+        seen.clear();
+        return physics.forEachJoinedSince(mark, [&](px::Collider& c) { seen.push_back(&c); });
+    };
+    auto& a = ball("a", {100, 400});
+    auto& b = ball("b", {200, 400});
+    std::uint64_t mark = since(0);
+    EXPECT_EQ(seen, (std::vector<px::Collider*>{&collider(a), &collider(b)}));
+    mark = since(mark);
+    EXPECT_TRUE(seen.empty()) << "nothing new";
+
+    auto& c = ball("c", {300, 400});
+    collider(a).setEnabled(false);
+    mark = since(mark);
+    EXPECT_EQ(seen, (std::vector<px::Collider*>{&collider(c)}));
+    collider(a).setEnabled(true);
+    b.setActive(false);
+    b.setActive(true);
+    const std::uint64_t beforeChurn = mark;
+    mark = since(mark);
+    EXPECT_EQ(seen, (std::vector<px::Collider*>{&collider(a), &collider(b)})) << "both came back";
+
+    // Many come and go (the list is compacted on the way); an old mark still sees the survivors.
+    for (int i = 0; i < 200; ++i) world().destroy(ball("bullet", {500, 900}));
+    frames(1);
+    auto& d = ball("d", {400, 400});
+    since(beforeChurn);
+    EXPECT_EQ(seen, (std::vector<px::Collider*>{&collider(a), &collider(b), &collider(d)}));
+    since(mark);
+    EXPECT_EQ(seen, (std::vector<px::Collider*>{&collider(d)}));
+    since(0);
+    EXPECT_EQ(seen.size(), 4u) << "every live collider once";
+}
+
+}  // namespace physics_test

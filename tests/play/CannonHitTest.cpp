@@ -6,7 +6,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/Animator.h"
 #include "interface/SavedKeys.h"
+#include "interface/Tags.h"
 #include "tests/play/PlayField.h"
+#include "play/GameOverPanelRoles.h"
 
 namespace {
 
@@ -18,15 +20,15 @@ protected:
         gun().onCollision(c);
     }
     int vibrations() { return px::Device::of(engine)->vibrations(); }
-    px::SceneObject& panelContent() { return world().findByName("gameOver_panel")->child(0); }
-    std::string textOf(std::size_t child) {
+    px::SceneObject& panelContent() { return world().findByName("gameOver_panel")->child(GameOverPanelChild::Content); }
+    std::string textOf(GameOverRole child) {
         return px::Text::inSubtree(panelContent().child(child), true).at(0)->text;
     }
     std::vector<px::Collider*> wheelColliders() {
         std::vector<px::Collider*> out;
         px::SceneObject& cannon = gun().object();
         for (std::size_t i = 0; i < cannon.childCount(); ++i)
-            if (cannon.child(i).tag() == "Wheel") out.push_back(cannon.child(i).getComponent<px::Collider>());
+            if (cannon.child(i).tag() == tags::Wheel) out.push_back(cannon.child(i).getComponent<px::Collider>());
         return out;
     }
     // Everything the hit changes on the cannon, checked together.
@@ -57,11 +59,11 @@ TEST_F(CannonHitTest, AStoneEndsTheRunAndTheRetryPanelShows) {
         EXPECT_EQ(engine.log().count(px::LogLevel::Error, "Colision false"), 1u);
         EXPECT_TRUE(panelContent().activeSelf());
         EXPECT_EQ(gun().gameOverPanel_btn.get(), &panelContent());
-        EXPECT_EQ(textOf(0), "Retry");
-        EXPECT_FALSE(panelContent().child(1).activeSelf());
-        EXPECT_TRUE(panelContent().child(2).activeSelf());
-        EXPECT_TRUE(panelContent().child(3).activeSelf()) << "left as authored";
-        EXPECT_EQ(textOf(4), "Level 7");
+        EXPECT_EQ(textOf(GameOverRole::Title), "Retry");
+        EXPECT_FALSE(panelContent().child(GameOverRole::ExtraLife).activeSelf());
+        EXPECT_TRUE(panelContent().child(GameOverRole::Retry).activeSelf());
+        EXPECT_TRUE(panelContent().child(GameOverRole::Banner).activeSelf()) << "left as authored";
+        EXPECT_EQ(textOf(GameOverRole::Level), "Level 7");
     }
 }
 
@@ -76,24 +78,24 @@ TEST_F(CannonHitTest, AfterTheExtraLifeTheHitStillOffersRetry) {
     touchCannon(s);
     expectStill();
     EXPECT_EQ(vibrations(), before + 2);
-    EXPECT_EQ(textOf(0), "Retry");
-    EXPECT_FALSE(panelContent().child(1).activeSelf());
-    EXPECT_TRUE(panelContent().child(2).activeSelf());
-    EXPECT_EQ(textOf(4), "Level 1");
+    EXPECT_EQ(textOf(GameOverRole::Title), "Retry");
+    EXPECT_FALSE(panelContent().child(GameOverRole::ExtraLife).activeSelf());
+    EXPECT_TRUE(panelContent().child(GameOverRole::Retry).activeSelf());
+    EXPECT_EQ(textOf(GameOverRole::Level), "Level 1");
 }
 
 // After the hit no bullet is fired although the finger stays down.
 TEST_F(CannonHitTest, TheCannonStopsFiring) {
     play(false, false);
-    for (int i = 0; i < 90 && world().countWithTag("bulletTag") == 0; ++i) step();
-    ASSERT_GT(world().countWithTag("bulletTag"), 0u);
+    for (int i = 0; i < 90 && world().countWithTag(tags::bulletTag) == 0; ++i) step();
+    ASSERT_GT(world().countWithTag(tags::bulletTag), 0u);
     touchCannon(stone(Small, "30", {150, 1500, 0}));
     step();
-    const std::size_t atHit = world().countWithTag("bulletTag");
+    const std::size_t atHit = world().countWithTag(tags::bulletTag);
     step(60);
-    EXPECT_LE(world().countWithTag("bulletTag"), atHit);
+    EXPECT_LE(world().countWithTag(tags::bulletTag), atHit);
     run(2.1);
-    EXPECT_EQ(world().countWithTag("bulletTag"), 0u);
+    EXPECT_EQ(world().countWithTag(tags::bulletTag), 0u);
 }
 
 // A hit while the pause overlay is up removes the overlay.
@@ -113,7 +115,7 @@ TEST_F(CannonHitTest, OtherContactsDoNothing) {
     play(false, false);
     const int before = vibrations();
     const px::SceneObject* coinTemplate = gen().stone[0]->getComponent<BallScript>()->goldCoin;
-    px::SceneObject& coin = world().clone(*coinTemplate, {150, 1500, 0}, 0, world().findWithTag("Game"));
+    px::SceneObject& coin = world().clone(*coinTemplate, {150, 1500, 0}, 0, world().findWithTag(tags::Game));
     for (px::SceneObject* o : {&coin, &object("LeftWall"), &object("RightWall"), &object("Ground"), &bullet()})
         touchCannon(*o);
     GunScript& g = gun();

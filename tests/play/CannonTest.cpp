@@ -1,6 +1,7 @@
 // The cannon in the real scenes: following the finger, firing, pausing and starting play.
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/DateTime.h"
 #include "engine/physics/Body.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -8,19 +9,21 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Image.h"
 #include "interface/SavedKeys.h"
+#include "interface/SceneNames.h"
+#include "interface/Tags.h"
 #include "interface/UIManagerSript.h"
 #include "play/EnimyGenScript.h"
 #include "play/GunScript.h"
 #include "services/AudioManagerScript.h"
-#include "engine/audio/AudioSource.h"
 #include "tests/support/GameFixture.h"
+#include "play/CannonRoles.h"
 
 namespace {
 
 class CannonTest : public GameFixture {
 protected:
     GunScript& gun() {
-        px::SceneObject* cannon = world().findWithTag("Player");
+        px::SceneObject* cannon = world().findWithTag(tags::Player);
         if (!cannon) throw std::runtime_error("no cannon");
         return *cannon->getComponent<GunScript>();
     }
@@ -28,35 +31,35 @@ protected:
     // The play scene with the finger down and moving, as when play starts from the home screen
     // (a scene that starts without a finger on the screen starts paused).
     void play() {
-        load("PlayScene");
+        load(scenes::PlayScene);
         touchDown(540, 600);
         touchMove(560, 600);
     }
-    std::size_t bullets() { return world().countWithTag("bulletTag"); }
+    std::size_t bullets() { return world().countWithTag(tags::bulletTag); }
 };
 
 TEST_F(CannonTest, HomeDragWithinTheBandStartsPlayAndStampsTheDeparture) {
-    load("HomeScene");
+    load(scenes::HomeScene);
     px::Vec3 c = cannonAt();
     keys::remove(store(), keys::exitTime_prefeb);
     touchDown(c.x, c.y + 400);
     EXPECT_EQ(keys::get(store(), keys::exitTime_prefeb), "") << "a press alone starts nothing";
     touchMove(c.x + 30, c.y + 400);
     EXPECT_TRUE(px::parseLocalDateTime(keys::get(store(), keys::exitTime_prefeb)).has_value());
-    EXPECT_EQ(engine.scenes().activeName(), "HomeScene") << "the load waits for the next frame";
+    EXPECT_EQ(engine.scenes().activeName(), scenes::HomeScene) << "the load waits for the next frame";
     step();
-    EXPECT_EQ(engine.scenes().activeName(), "PlayScene");
+    EXPECT_EQ(engine.scenes().activeName(), scenes::PlayScene);
 }
 
 TEST_F(CannonTest, HomeDragOutsideTheBandOrOverTheExitPanelOnlyMovesTheCannon) {
-    load("HomeScene");
+    load(scenes::HomeScene);
     px::Vec3 c = cannonAt();
     for (float dy : {-40.f, 801.f}) {
         touchDown(c.x, c.y + dy);
         touchMove(c.x + 200, c.y + dy);
         touchUp();
         step();
-        EXPECT_EQ(engine.scenes().activeName(), "HomeScene") << dy;
+        EXPECT_EQ(engine.scenes().activeName(), scenes::HomeScene) << dy;
     }
     EXPECT_GT(cannonAt().x, c.x + 50) << "the cannon eased toward the finger";
     auto* ui = world().findObjectOfType<UIManagerSript>();
@@ -64,7 +67,7 @@ TEST_F(CannonTest, HomeDragOutsideTheBandOrOverTheExitPanelOnlyMovesTheCannon) {
     touchDown(c.x, c.y + 400);
     touchMove(c.x + 20, c.y + 400);
     step();
-    EXPECT_EQ(engine.scenes().activeName(), "HomeScene");
+    EXPECT_EQ(engine.scenes().activeName(), scenes::HomeScene);
 }
 
 TEST_F(CannonTest, EasesThirtyPercentTowardTheFingerOnTheHeightLine) {
@@ -81,7 +84,7 @@ TEST_F(CannonTest, FiresAtTheSavedSpeedAndNeverAtFiveHundred) {
     play();
     auto shots = [&] {
         int n = 0;
-        for (const auto& s : AudioManagerScript::instance->sound)
+        for (const auto& s : AudioManagerScript::instance(engine)->sound)
             if (s.name == "BulletFire") n = audio().state(s.audioSource->voice())->counts.starts;
         return n;
     };
@@ -89,7 +92,7 @@ TEST_F(CannonTest, FiresAtTheSavedSpeedAndNeverAtFiveHundred) {
     // One second of play at 6 shots a second (the first frames after the resume included).
     EXPECT_GE(shots(), 5);
     EXPECT_LE(shots(), 6);
-    px::SceneObject* b = world().findWithTag("bulletTag");
+    px::SceneObject* b = world().findWithTag(tags::bulletTag);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->getComponent<px::Image>()->size, (px::Vec2{40, 40}));
     EXPECT_EQ(b->parent(), world().findByName("bulletgen"));
@@ -101,7 +104,7 @@ TEST_F(CannonTest, FiresAtTheSavedSpeedAndNeverAtFiveHundred) {
 }
 
 TEST_F(CannonTest, APlaySceneStartedWithoutAFingerStartsPaused) {
-    load("PlayScene");
+    load(scenes::PlayScene);
     EXPECT_EQ(engine.time().timeScale, 0);
 }
 
@@ -152,13 +155,13 @@ class BulletScreenTest : public ::testing::TestWithParam<ScreenCase> {};
 TEST_P(BulletScreenTest, LaunchForceCapsuleAndLife) {
     const ScreenCase c = GetParam();
     GameHarness f(c.screen);
-    f.load("PlayScene");
+    f.load(scenes::PlayScene);
     f.touchDown(c.screen.width / 2.f, 600);
     f.touchMove(c.screen.width / 2.f + 20, 600);
     px::SceneObject* bullet = nullptr;
     for (int i = 0; i < 40 && !bullet; ++i) {
         f.step();
-        bullet = f.world().findWithTag("bulletTag");
+        bullet = f.world().findWithTag(tags::bulletTag);
     }
     ASSERT_NE(bullet, nullptr);
     px::ObjectHandle h = bullet->handle();
@@ -188,7 +191,7 @@ TEST_F(CannonTest, RevivalAnimationGivesTheColliderBackAfterFiveSeconds) {
     px::SceneObject* stone = nullptr;
     for (int i = 0; i < 120 && !stone; ++i) {
         step();
-        stone = world().findWithTag("Enimy2") ? world().findWithTag("Enimy2") : world().findWithTag("Enimy1");
+        stone = world().findWithTag(tags::Enimy2) ? world().findWithTag(tags::Enimy2) : world().findWithTag(tags::Enimy1);
     }
     ASSERT_NE(stone, nullptr);
     px::Contact hit;
@@ -207,7 +210,7 @@ TEST_F(CannonTest, RevivalAnimationGivesTheColliderBackAfterFiveSeconds) {
     EXPECT_FALSE(g.player_colider->enabled()) << "still inside the guard";
     run(0.3);
     EXPECT_TRUE(g.player_colider->enabled());
-    EXPECT_FALSE(g.object().child(1).getComponent<px::Collider>()->enabled());
+    EXPECT_FALSE(g.object().child(CannonChild::Barrel).getComponent<px::Collider>()->enabled());
     EXPECT_EQ(keys::get(store(), keys::extraLifePalayer), 0);
     // The interface manager ends the animation at the same time; the picture is opaque again.
     g.CannonAnimetions->setBool("IsPlayerAlive", false);
@@ -222,7 +225,7 @@ namespace {
 // Before the finger has ever rested the wheels turn at -100 degrees a second while it is down.
 TEST_F(CannonTest, WheelsTurnWhileTheFingerIsDown) {
     play();
-    px::SceneObject* wheel = world().findWithTag("Wheel");
+    px::SceneObject* wheel = world().findWithTag(tags::Wheel);
     ASSERT_NE(wheel, nullptr);
     const float before = wheel->transform().localRotation();
     touchMove(600, 600);

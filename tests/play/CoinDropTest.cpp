@@ -6,6 +6,7 @@
 #include "engine/physics/Body.h"
 #include "interface/NumberText.h"
 #include "interface/SavedKeys.h"
+#include "interface/Tags.h"
 #include "tests/play/PlayField.h"
 
 namespace {
@@ -48,13 +49,13 @@ class CoinDropTest : public PlayField {
 protected:
     // Drops the coins of a stone named `name` and returns their values; the coins are removed.
     std::vector<int> drop(BallScript& ball, const std::string& name) {
-        px::SceneObject& game = *world().findWithTag("Game");
+        px::SceneObject& game = *world().findWithTag(tags::Game);
         const std::size_t before = game.childCount();
         ball.Inst_goldCoin(name, {});
         std::vector<int> values;
         for (std::size_t i = before; i < game.childCount(); ++i) {
             px::SceneObject& c = game.child(i);
-            EXPECT_EQ(c.tag(), "Gold_Coin");
+            EXPECT_EQ(c.tag(), tags::Gold_Coin);
             values.push_back(px::numbers::parseWholeNumber32(c.name()).value_or(-1));
             c.setActive(false);  // out of the physics step until the removal
             world().destroy(c);
@@ -99,11 +100,11 @@ TEST_F(CoinDropTest, AFatalHitDropsCoinsThatVanishAfterTenSeconds) {
     play();
     px::SceneObject& s = stone(Small, "1", {200, 1300, 0});
     hit(s, bullet());
-    auto coins = tagged("Gold_Coin");
+    auto coins = tagged(tags::Gold_Coin);
     ASSERT_EQ(coins.size(), 1u);
     px::SceneObject& coin = *coins[0];
     EXPECT_EQ(coin.name(), "1");
-    EXPECT_EQ(coin.parent(), world().findWithTag("Game"));
+    EXPECT_EQ(coin.parent(), world().findWithTag(tags::Game));
     px::ObjectHandle h = coin.handle();
     // Keep it in the air, away from the cannon, so nothing collects it.
     step();

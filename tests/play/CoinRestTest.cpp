@@ -1,6 +1,7 @@
 // Dropped coins keep their full size after leaving the stone that dropped them.
 #include <gtest/gtest.h>
 
+#include "interface/Tags.h"
 #include "play/BallScript.h"
 #include "tests/play/PlayField.h"
 
@@ -14,12 +15,12 @@ TEST_F(CoinRestTest, ADroppedCoinRestsOnTheGroundAtItsOwnRadius) {
     px::SceneObject& s = stone(Big, "1", {200, 900, 0});
     s.getComponent<BallScript>()->Inst_goldCoin("1", {});
     step();
-    px::SceneObject* coin = world().findWithTag("Gold_Coin");
+    px::SceneObject* coin = world().findWithTag(tags::Gold_Coin);
     ASSERT_NE(coin, nullptr);
-    EXPECT_EQ(coin->parent(), world().findWithTag("Game"));
+    EXPECT_EQ(coin->parent(), world().findWithTag(tags::Game));
     world().destroy(s);
     run(4);
-    ASSERT_NE(coin = world().findWithTag("Gold_Coin"), nullptr);
+    ASSERT_NE(coin = world().findWithTag(tags::Gold_Coin), nullptr);
     // The ground's surface is at 160 px on the reference screen; the coin's radius is 28 px.
     EXPECT_NEAR(coin->transform().position().y, 160 + 28, 3);
 }

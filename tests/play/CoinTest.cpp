@@ -4,6 +4,7 @@
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "interface/SavedKeys.h"
+#include "interface/Tags.h"
 #include "play/GoldCoinScript.h"
 #include "tests/play/PlayField.h"
 
@@ -14,7 +15,7 @@ protected:
     // A coin worth `value`, started, under the "Game" object.
     px::SceneObject& coin(const std::string& value, px::Vec3 at = {150, 1500, 0}) {
         const px::SceneObject* tmpl = gen().stone[0]->getComponent<BallScript>()->goldCoin;
-        px::SceneObject& c = world().clone(*tmpl, at, 0, world().findWithTag("Game"));
+        px::SceneObject& c = world().clone(*tmpl, at, 0, world().findWithTag(tags::Game));
         c.setName(value);
         step();
         return c;
@@ -27,7 +28,7 @@ protected:
     px::SceneObject& wheel() {
         px::SceneObject& cannon = gun().object();
         for (std::size_t i = 0; i < cannon.childCount(); ++i)
-            if (cannon.child(i).tag() == "Wheel") return cannon.child(i);
+            if (cannon.child(i).tag() == tags::Wheel) return cannon.child(i);
         throw std::runtime_error("no wheel");
     }
     px::SceneObject* pickupTemplate(px::SceneObject& c) { return c.getComponent<GoldCoinScript>()->coinEffect; }
@@ -65,7 +66,7 @@ TEST_F(CoinTest, TwoCoinsInOneFrameAddBoth) {
     touch(b, wheel());
     step();
     EXPECT_EQ(keys::get(store(), keys::Total_Score), "1019");
-    EXPECT_EQ(tagged("Gold_Coin").size(), 0u);
+    EXPECT_EQ(tagged(tags::Gold_Coin).size(), 0u);
 }
 
 // Stones, bullets, other coins, the ground and the walls never collect a coin.
@@ -79,7 +80,7 @@ TEST_F(CoinTest, OtherContactsDoNotCollect) {
         touch(c, *o);
     step();
     EXPECT_TRUE(c.handle());
-    EXPECT_EQ(store().getText("Total_Score", "absent"), "absent");
+    EXPECT_EQ(store().getText(keys::Total_Score.name, "absent"), "absent");
 }
 
 // A coin name or saved total that is not a whole number ends the collection: nothing saved,

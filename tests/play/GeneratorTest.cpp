@@ -10,6 +10,8 @@
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "interface/SavedKeys.h"
+#include "interface/SceneNames.h"
+#include "interface/Tags.h"
 #include "tests/play/PlayField.h"
 
 namespace {
@@ -23,7 +25,7 @@ protected:
 // The first stone comes 0.1 s of game time after the start (an empty field cuts the initial
 // 2 s short); at level 1 the next wait is a whole 8 to 11 s.
 TEST_F(GeneratorTest, TheFirstStoneComesATenthOfASecondAfterTheStart) {
-    load("PlayScene");
+    load(scenes::PlayScene);
     gun().gameRunning_status = false;
     double elapsed = 0;
     touchDown(540, 600);
@@ -70,7 +72,7 @@ TEST_F(GeneratorTest, TheWaitAfterAReleaseDependsOnTheLevel) {
             ASSERT_EQ(gen().next_stn, 1);
             ASSERT_EQ(gen().GenTimer, std::round(gen().GenTimer));
             seen.insert(static_cast<int>(gen().GenTimer));
-            for (const char* tag : {"Enimy0", "Enimy1", "Enimy2"})
+            for (std::string_view tag : {tags::Enimy0, tags::Enimy1, tags::Enimy2})
                 for (px::SceneObject* s : tagged(tag)) {
                     (s->transform().localPosition().x < 0 ? left : right) += 1;
                     s->setActive(false);  // out of the count and the physics step at once
@@ -87,9 +89,11 @@ TEST_F(GeneratorTest, TheWaitAfterAReleaseDependsOnTheLevel) {
 // pushed inward, passing through other stones, with gravity scale 1 from its second second.
 TEST_F(GeneratorTest, AReleasedStoneCarriesItsLifeAndGetsPlainGravityAfterASecond) {
     playFree();
+    ASSERT_FALSE(gen().stone_life_ary.empty()) << "the level is computed in the first frame";
+    gen().stoneTo_gen[0] = Small;  // one that is still falling from the release a second later
     ASSERT_TRUE(runUntilReleased(1));
     px::SceneObject* s = nullptr;
-    for (const char* tag : {"Enimy2", "Enimy1", "Enimy0"})
+    for (std::string_view tag : tags::Stones)
         if (!s) s = world().findWithTag(tag);
     ASSERT_NE(s, nullptr);
     const std::string life = std::to_string(gen().stone_life_ary[0]);
@@ -116,7 +120,7 @@ TEST_F(GeneratorTest, AReleasedStoneCarriesItsLifeAndGetsPlainGravityAfterASecon
     ASSERT_TRUE(runUntilReleased(gen().next_stn + 1, 10));
     px::PhysicsWorld& physics = *px::PhysicsWorld::of(engine);
     std::vector<px::SceneObject*> stones;
-    for (const char* tag : {"Enimy2", "Enimy1", "Enimy0"})
+    for (std::string_view tag : tags::Stones)
         for (px::SceneObject* o : tagged(tag)) stones.push_back(o);
     ASSERT_GE(stones.size(), 2u);
     for (std::size_t i = 0; i < stones.size(); ++i)
@@ -143,7 +147,7 @@ TEST_F(GeneratorTest, ReleasedStonesAreLabelledWithTwoDecimalsOfTheirLife) {
         ASSERT_TRUE(runUntilReleased(i + 1, 10));  // an empty field first waits 0.1 s
         px::SceneObject* s = world().findByName(std::to_string(life));
         ASSERT_NE(s, nullptr);
-        EXPECT_EQ(s->tag(), "Enimy1");
+        EXPECT_EQ(s->tag(), tags::Enimy1);
         EXPECT_EQ(lifeText(*s), std::to_string(life));
         EXPECT_EQ(lifeLabel(*s), label);
         world().destroy(*s);

@@ -8,6 +8,7 @@
 #include "interface/SavedKeys.h"
 #include "play/ProcessBarScript.h"
 #include "tests/play/PlayField.h"
+#include "play/LevelPanelRoles.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST_F(LevelTest, LevelUpSavesTheBaseAtTheRangeEndsAndComputesTheNextLevel) {
             EXPECT_LE(extra, c.hi * c.unit);
         }
         EXPECT_EQ(gen().level_target_completed, 0);
-        EXPECT_EQ(ProcessBarScript::CurrentXp, 0);
+        EXPECT_EQ(ProcessBarScript::CurrentXp(engine), 0);
     }
 }
 
@@ -148,7 +149,7 @@ TEST_F(LevelTest, TheDialogOpensFromTheSecondLevelAndContinueClosesIt) {
     EXPECT_EQ(engine.log().count(px::LogLevel::Info, "Level Complate"), 1u);
     EXPECT_EQ(gen().level_enim_txt->text, "Level 2");
     px::SceneObject& panel = object("LevelPanel");
-    EXPECT_FALSE(panel.child(0).activeSelf()) << "the level label hides while the animation plays";
+    EXPECT_FALSE(panel.child(LevelPanelRole::LevelText).activeSelf()) << "the level label hides while the animation plays";
     ASSERT_EQ(panel.childCount(), 2u);
     px::ObjectHandle anim = panel.child(1).handle();
     step(30);
@@ -160,7 +161,7 @@ TEST_F(LevelTest, TheDialogOpensFromTheSecondLevelAndContinueClosesIt) {
     EXPECT_TRUE(runUntilReleased(1, 10));
     run(1.5);
     EXPECT_FALSE(anim);
-    EXPECT_TRUE(panel.child(0).activeSelf());
+    EXPECT_TRUE(panel.child(LevelPanelRole::LevelText).activeSelf());
 }
 
 // "Home" leaves for build index 0 and forgets the revival flag; the new level stays saved.
@@ -176,3 +177,62 @@ TEST_F(LevelTest, HomeLeavesForTheHomeSceneAndDeletesTheRevivalFlag) {
 }
 
 }  // namespace
+
+// The generator releases only the stones it counts, the big and the small one; the
+// authored-speed stone stays among the scene's templates with its tag, never released.
+TEST_F(LevelTest, TheReleaseListHoldsTheBigAndTheSmallStoneOnly) {
+    play();
+    ASSERT_EQ(gen().stone.size(), 2u);
+    EXPECT_EQ(gen().stone[Big]->tag(), tags::Enimy2);
+    EXPECT_EQ(gen().stone[Small]->tag(), tags::Enimy1);
+    EXPECT_EQ(stoneTemplate(world(), Heavy).tag(), tags::Enimy0);
+    std::set<int> kinds;
+    for (int i = 0; i < 200; ++i) {
+        gen().level_point = 500;
+        gen().RendomStone_life();
+        for (std::size_t k = 0; k < gen().stone_life_ary.size(); ++k) kinds.insert(gen().stoneTo_gen[k]);
+    }
+    EXPECT_EQ(kinds, (std::set<int>{Big, Small}));
+}
+
+// Levels played out with real hits (each stone broken when it comes low, by a shot worth its
+// life): since every released stone is counted, a level ends only on an empty field, the dialog
+// never shows over a stone, and a stone follows the previous one within the shortest drawn
+// interval (3 s) only when the field had been cleared.
+TEST_F(LevelTest, LevelsEndOnAnEmptyFieldAndStonesComeQuicklyOnlyAfterAClearing) {
+    play(false, true);
+    int level = gen().getlevel, released = 0, dialogs = 0;
+    double lastRelease = -1;
+    for (int frame = 0; frame < 60 * 180 && gen().getlevel < 4; ++frame) {
+        const std::size_t before = allStones();
+        step();
+        const double now = engine.time().time;
+        if (gen().next_stn < released) released = 0;  // a new level starts its list again
+        if (gen().next_stn > released) {
+            if (lastRelease >= 0 && now - lastRelease < 3 - 1e-6) {
+                EXPECT_EQ(before, 0u) << "a quick release at " << now << " s while stones were on the field";
+            }
+            lastRelease = now;
+            released = gen().next_stn;
+        }
+        if (gen().getlevel != level) {
+            EXPECT_EQ(allStones(), 0u) << "level " << level << " ended with stones on the field";
+            level = gen().getlevel;
+        }
+        if (gen().leveComplateDialogActive == 1) {
+            EXPECT_EQ(allStones(), 0u) << "the dialog shows over a stone";
+            ++dialogs;
+            dialogButton("Continue").click();
+        }
+        for (std::string_view tag : {tags::Enimy2, tags::Enimy1})
+            for (px::SceneObject* s : tagged(tag)) {
+                auto& ball = *s->getComponent<BallScript>();
+                if (!ball.started() || s->transform().position().y > 900) continue;
+                ball.fire_power = std::stof(lifeText(*s));
+                px::SceneObject& b = world().clone(*gun().bltPrefeb[0], s->transform().position(), 0);
+                hit(*s, b);
+            }
+    }
+    EXPECT_EQ(gen().getlevel, 4) << "three levels played out";
+    EXPECT_EQ(dialogs, 2) << "the first level of the scene opens no dialog";
+}

@@ -6,6 +6,7 @@
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "interface/SavedKeys.h"
+#include "interface/Tags.h"
 #include "interface/UIManagerSript.h"
 #include "play/ProcessBarScript.h"
 #include "services/AudioManagerScript.h"
@@ -16,7 +17,7 @@ namespace {
 class StoneHitTest : public PlayField {
 protected:
     int explosions() {
-        for (const auto& s : AudioManagerScript::instance->sound)
+        for (const auto& s : AudioManagerScript::instance(engine)->sound)
             if (s.name == "BallExplosion") return audio().state(s.audioSource->voice())->counts.starts;
         return -1;
     }
@@ -83,16 +84,44 @@ TEST_F(StoneHitTest, EveryHitScoresTheFullPowerOnAllFourCounters) {
         auto* ui = world().findObjectOfType<UIManagerSript>();
         ASSERT_NE(ui, nullptr);
         const std::int64_t levelBefore = gen().level_target_completed;
-        const float barBefore = ProcessBarScript::CurrentXp;
+        const float barBefore = ProcessBarScript::CurrentXp(engine);
         const int runBefore = ui->myScore;
         px::SceneObject& s = stone(Small, c.life);
         hit(s, bullet());
         step();
         EXPECT_EQ(keys::get(store(), keys::Current_Score), c.score);
         EXPECT_EQ(gen().level_target_completed - levelBefore, c.points);
-        EXPECT_FLOAT_EQ(ProcessBarScript::CurrentXp - barBefore, static_cast<float>(c.points));
+        EXPECT_FLOAT_EQ(ProcessBarScript::CurrentXp(engine) - barBefore, static_cast<float>(c.points));
         EXPECT_EQ(ui->myScore - runBefore, c.points);
     }
+}
+
+// A real bullet, launched by its own force and carried by the physics steps, enters a stone's
+// trigger area above it: the step's trigger callback scores the hit on the stone (no handler is
+// called by hand), and the bullet is gone.
+TEST_F(StoneHitTest, ABulletFiredThroughThePhysicsScoresOnTheStoneItEnters) {
+    keys::set(store(), keys::Fire_Power, 100);  // one point a hit
+    play();
+    auto* ui = world().findObjectOfType<UIManagerSript>();
+    ASSERT_NE(ui, nullptr);
+    px::SceneObject& s = stone(Small, "50", {300, 900, 0});
+    px::Body& body = *s.getComponent<px::Body>();
+    body.setGravityScale(0);  // hold the stone where the bullet goes
+    body.setVelocity({0, 0});
+    const px::ObjectHandle shot = bullet({300, 420, 0}).handle();
+    const std::int64_t levelBefore = gen().level_target_completed;
+    const float barBefore = ProcessBarScript::CurrentXp(engine);
+    for (int i = 0; i < 60 && shot.get(); ++i) {
+        body.setVelocity({0, 0});
+        step();
+    }
+    EXPECT_FALSE(shot.get()) << "the bullet ends in the stone";
+    EXPECT_EQ(lifeText(s), "49");
+    EXPECT_EQ(lifeLabel(s), "49");
+    EXPECT_EQ(keys::get(store(), keys::Current_Score), "11") << "from its default of 10";
+    EXPECT_EQ(gen().level_target_completed - levelBefore, 1);
+    EXPECT_FLOAT_EQ(ProcessBarScript::CurrentXp(engine) - barBefore, 1.f);
+    EXPECT_EQ(ui->myScore, 1);
 }
 
 // A life text or a name that is not a whole number stops the hit before anything changes.
@@ -124,7 +153,7 @@ TEST_F(StoneHitTest, OtherObjectsEnteringTheAreaAreIgnored) {
     play();
     px::SceneObject& s = stone(Small, "1");
     px::SceneObject& b = bullet();
-    b.setTag("Untagged");
+    b.setTag(tags::Untagged);
     hit(s, b);
     step();
     EXPECT_TRUE(s.handle());
@@ -182,7 +211,7 @@ TEST_F(StoneHitTest, BigStonesSplitIntoTwoSmallStonesOfHalfTheirStartingLife) {
         px::Text::inSubtree(s).at(0)->text = "1";
         hit(s, bullet());
         step();
-        auto small = tagged("Enimy1");
+        auto small = tagged(tags::Enimy1);
         ASSERT_EQ(static_cast<int>(small.size()), c.children);
         for (px::SceneObject* child : small) {
             EXPECT_EQ(child->name(), c.childName);
@@ -200,7 +229,7 @@ TEST_F(StoneHitTest, SplitChildrenNeverSplitAgain) {
     px::Text::inSubtree(s).at(0)->text = "1";
     hit(s, bullet());
     step(2);
-    auto children = tagged("Enimy1");
+    auto children = tagged(tags::Enimy1);
     ASSERT_EQ(children.size(), 2u);
     EXPECT_EQ(children[0]->getComponent<BallScript>()->TargetVelocity_Y, 1500.f) << "small-stone set-up";
     // The first child is pushed up toward "angleRight", the second toward "angleLeft".
@@ -214,7 +243,7 @@ TEST_F(StoneHitTest, SplitChildrenNeverSplitAgain) {
     px::PhysicsWorld& physics = *px::PhysicsWorld::of(engine);
     auto circle = [](px::SceneObject* o) { return o->getComponent<px::CircleCollider>(); };
     EXPECT_TRUE(physics.isIgnoring(*circle(children[0]), *circle(children[1])));
-    auto coins = tagged("Gold_Coin");
+    auto coins = tagged(tags::Gold_Coin);
     ASSERT_FALSE(coins.empty());
     for (px::SceneObject* coin : coins) {
         EXPECT_TRUE(physics.isIgnoring(*circle(children[0]), *circle(coin)));
@@ -223,8 +252,8 @@ TEST_F(StoneHitTest, SplitChildrenNeverSplitAgain) {
     px::Text::inSubtree(*children[0]).at(0)->text = "1";
     hit(*children[0], bullet());
     step();
-    EXPECT_EQ(tagged("Enimy1").size(), 1u);
-    EXPECT_EQ(tagged("Enimy2").size(), 0u);
+    EXPECT_EQ(tagged(tags::Enimy1).size(), 1u);
+    EXPECT_EQ(tagged(tags::Enimy2).size(), 0u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/Body.h"
+#include "interface/SceneNames.h"
 #include "tests/play/PlayField.h"
 
 namespace {
@@ -33,10 +34,10 @@ class StoneSetupTest : public ::testing::TestWithParam<SetupCase> {};
 TEST_P(StoneSetupTest, SpeedsAndGravityByKindAndScreen) {
     const SetupCase c = GetParam();
     GameHarness h(c.screen);
-    h.load("PlayScene");
-    auto* gen = h.world().findObjectOfType<EnimyGenScript>();
-    ASSERT_NE(gen, nullptr);
-    px::SceneObject& s = h.world().clone(*gen->stone[c.kind], {200, 1000, 0}, 0, h.world().findByName("Canvas"));
+    h.load(scenes::PlayScene);
+    ASSERT_NE(h.world().findObjectOfType<EnimyGenScript>(), nullptr);
+    px::SceneObject& s =
+        h.world().clone(PlayField::stoneTemplate(h.world(), c.kind), {200, 1000, 0}, 0, h.world().findByName("Canvas"));
     s.setName("5");
     h.step();
     auto& ball = *s.getComponent<BallScript>();
@@ -135,3 +136,27 @@ TEST_F(StoneMotionTest, ALandingStoneBouncesUpAtItsTargetSpeed) {
 }
 
 }  // namespace
+
+// A stone that meets either wall crosses the field: with real Box2D steps, a small stone
+// released against the right wall (at rest, or already moving into it) reaches the left half of
+// the field and comes back within 30 s, instead of bouncing on in the right corner.
+TEST_F(StoneMotionTest, ASmallStoneReleasedAtTheRightWallCrossesTheField) {
+    const float W = static_cast<float>(engine.screen().width);
+    for (float startSpeed : {0.f, 160.f, -40.f}) {
+        play();
+        px::SceneObject& s = stone(Small, "50", {W - 80, 900, 0});
+        body(s).setVelocity({startSpeed, 0});
+        float least = W, most = 0;
+        bool backRight = false;
+        for (int i = 0; i < 30 * 60; ++i) {
+            step();
+            const float x = s.transform().position().x;
+            least = std::min(least, x);
+            most = std::max(most, x);
+            if (least < W / 2 && x > W / 2) backRight = true;
+        }
+        EXPECT_LT(least, W / 2) << "start speed " << startSpeed << ": never reached the left half";
+        EXPECT_GT(most, W / 2) << "start speed " << startSpeed;
+        EXPECT_TRUE(backRight) << "start speed " << startSpeed << ": did not come back from the left";
+    }
+}

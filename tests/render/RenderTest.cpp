@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/render/LruCache.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderSystem.h"
@@ -217,6 +218,25 @@ TEST(TextureLibrary, NamesIdsAndVersions) {
     EXPECT_NE(library.version(square), squareVersion);
     library.replace(99, PixelImage(1, 1));  // unknown: ignored
     EXPECT_EQ(library.size(), 2u);
+}
+
+// An unknown name draws white and is reported once, with the name and who asked for it.
+TEST(TextureLibrary, ResolveReportsAnUnknownNameOnceWithItsCaller) {
+    TextureLibrary library;
+    Log log;
+    log.setQuiet(true);
+    TextureId coin = library.add("coin", PixelImage(2, 2));
+    EXPECT_EQ(library.resolve("coin", "UICanvas/coinBox", log), coin);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(library.resolve("coni", "UICanvas/coinBox", log), TextureLibrary::white);
+    EXPECT_EQ(library.resolve("coni", "Field/coin", log), TextureLibrary::white);
+    ASSERT_EQ(log.lines().size(), 1u);
+    const LogLine& line = log.lines().front();
+    EXPECT_EQ(line.level, LogLevel::Error);
+    EXPECT_NE(line.text.find("\"coni\""), std::string::npos) << line.text;
+    EXPECT_NE(line.text.find("UICanvas/coinBox"), std::string::npos) << line.text;
+    EXPECT_EQ(library.resolve("ocin", "Field/coin", log), TextureLibrary::white);
+    EXPECT_EQ(log.lines().size(), 2u) << "each missing name is reported once";
 }
 
 TEST(TransparentEdges, TransparentNeighboursOfVisiblePixelsTakeTheirColour) {

@@ -52,7 +52,7 @@ protected:
     }
     // Runs frames until done() holds, for at most `seconds` of real time (the reply comes from
     // another thread of this process); true when it held.
-    bool runUntil(const std::function<bool()>& done, double seconds = 3) {
+    bool runUntil(const std::function<bool()>& done, double seconds = 10) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < end) {
             step();

@@ -3,6 +3,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "interface/SavedKeys.h"
+#include "interface/SceneNames.h"
 #include "services/AudioManagerScript.h"
 #include "tests/support/GameFixture.h"
 
@@ -11,7 +12,7 @@ namespace {
 class AudioManagerTest : public GameFixture {
 protected:
     AudioManagerScript& manager() {
-        AudioManagerScript* m = AudioManagerScript::instance.get();
+        AudioManagerScript* m = AudioManagerScript::instance(engine).get();
         if (!m) throw std::runtime_error("no audio manager");
         return *m;
     }
@@ -23,11 +24,11 @@ protected:
 };
 
 TEST_F(AudioManagerTest, OneManagerLivesAcrossLoadsAndTheMusicPlaysOn) {
-    load("HomeScene");
+    load(scenes::HomeScene);
     AudioManagerScript* first = &manager();
     ASSERT_TRUE(entry("BackgroundMusic").audioSource->isPlaying()) << "music starts on a fresh install";
     const int startsBefore = audio().totals().starts;
-    load("PlayScene");
+    load(scenes::PlayScene);
     step();
     EXPECT_EQ(&manager(), first);
     EXPECT_EQ(world().findObjectsOfType<AudioManagerScript>().size(), 1u) << "the newcomer removed itself";
@@ -36,7 +37,7 @@ TEST_F(AudioManagerTest, OneManagerLivesAcrossLoadsAndTheMusicPlaysOn) {
 }
 
 TEST_F(AudioManagerTest, ShotsRestartRatherThanOverlapAndTheSettingIsReadEachTime) {
-    load("HomeScene");
+    load(scenes::HomeScene);
     Sounds& shot = entry("BulletFire");
     manager().playSound("BulletFire");
     step();
@@ -54,7 +55,7 @@ TEST_F(AudioManagerTest, ShotsRestartRatherThanOverlapAndTheSettingIsReadEachTim
 }
 
 TEST_F(AudioManagerTest, UnknownNamesLogOnlyWhileSoundIsOn) {
-    load("HomeScene");
+    load(scenes::HomeScene);
     manager().playSound("Trumpet");
     EXPECT_EQ(engine.log().count(px::LogLevel::Error, "Sound clip Trumpet not found"), 1u);
     keys::set(store(), keys::SoundOff_pref, 0);
@@ -64,7 +65,7 @@ TEST_F(AudioManagerTest, UnknownNamesLogOnlyWhileSoundIsOn) {
 
 TEST_F(AudioManagerTest, SoundOffAtStartKeepsTheMusicSilent) {
     keys::set(store(), keys::SoundOff_pref, 0);
-    load("HomeScene");
+    load(scenes::HomeScene);
     step();
     EXPECT_FALSE(entry("BackgroundMusic").audioSource->isPlaying());
 }

@@ -21,7 +21,7 @@ GameHarness::GameHarness(px::Screen screen) {
 
 GameHarness::~GameHarness() { services_.reset(); }
 
-void GameHarness::load(const std::string& scene) {
+void GameHarness::load(std::string_view scene) {
     ASSERT_TRUE(engine.scenes().load(scene)) << scene;
     step();
 }

@@ -20,7 +20,7 @@ public:
     GameHarness& operator=(const GameHarness&) = delete;
 
     // Asks for a scene and runs the frame that builds it.
-    void load(const std::string& scene);
+    void load(std::string_view scene);
     // Runs n frames of 1/60 s.
     void step(int frames = 1);
     // Runs the frames that cover s seconds.

@@ -106,7 +106,7 @@ TEST_F(ParticleEffectTest, ParticlesFlyInTheConeAndFall) {
     fx.play();
     frames(1);
     for (const auto& p : fx.particles()) {
-        float angle = std::atan2(p.velocity.y, p.velocity.x) * 180 / 3.14159265f;
+        float angle = std::atan2(p.velocity.y, p.velocity.x) / px::degreesToRadians;
         EXPECT_GE(angle, 60 - 1e-3);
         EXPECT_LE(angle, 120 + 1e-3);
         EXPECT_GE(p.velocity.length(), 100 - 1e-3);
