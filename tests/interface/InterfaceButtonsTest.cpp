@@ -2,15 +2,19 @@
 // toggle, leaving a paused run and closing the game-over panel.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "engine/ads/ScriptedAdSdk.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
 #include "engine/physics/ContactEvent.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "interface/SavedKeys.h"
 #include "interface/UIManagerSript.h"
+#include "services/ADManager.h"
 #include "services/AudioManagerScript.h"
 #include "tests/play/PlayField.h"
 
@@ -138,6 +142,54 @@ TEST_F(InterfaceButtonsTest, TheGameOverCloseButtonsGoHome) {
         EXPECT_FALSE(stored("extraLifePalayer"));
         step();
         EXPECT_EQ(engine.scenes().activeName(), "HomeScene");
+    }
+}
+
+// With advertisements: leaving a run takes the banner down first, and the game-over close
+// button shows an interstitial when the device is online.
+class AdButtonsTest : public InterfaceButtonsTest {
+protected:
+    void SetUp() override {
+        sdk = std::make_unique<px::ScriptedAdSdk>(engine);
+        sdk->interstitialsLoaded = true;
+        px::Device::of(engine)->reachable = true;
+        keys::set(store(), keys::BanneradUnitId, "ban");
+        keys::set(store(), keys::InterstitialadUnitId, "int");
+        load("HomeScene");  // the ad manager comes with the first scene and stays
+    }
+    void TearDown() override {
+        world().destroyAll();
+        sdk.reset();
+    }
+    // A run with a banner up.
+    void playWithBanner() {
+        play();
+        world().findObjectOfType<ADManager>()->RequestBanner();
+        sdk->clearCalls();
+    }
+    std::unique_ptr<px::ScriptedAdSdk> sdk;
+};
+
+TEST_F(AdButtonsTest, PouseExitTakesTheBannerDown) {
+    playWithBanner();
+    touchUp();
+    step();
+    click("PouseExit");
+    EXPECT_EQ(sdk->count("banner.destroy ban"), 1);
+}
+
+TEST_F(AdButtonsTest, TheGameOverCloseButtonShowsAnInterstitialWhenOnline) {
+    for (bool online : {true, false}) {
+        SCOPED_TRACE(online);
+        playWithBanner();
+        hitTheCannon();
+        px::Device::of(engine)->reachable = online;
+        click("btnClose_gameoverPanel");
+        EXPECT_EQ(sdk->count("banner.destroy ban"), 1);
+        EXPECT_EQ(sdk->count("interstitial.show int"), online ? 1 : 0);
+        step();
+        EXPECT_EQ(engine.scenes().activeName(), "HomeScene");
+        px::Device::of(engine)->reachable = true;
     }
 }
 
