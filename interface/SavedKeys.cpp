@@ -60,8 +60,10 @@ double readDouble(const px::SavedStore& s, TextKey k, px::Log& log) {
 }
 
 namespace {
+// Reported once per key and value to each engine's log: every stone reads the upgrades.
 void reportBadAmount(px::Log& log, std::string_view name, const std::string& what, const std::string& def) {
-    log.error("saved \"" + std::string(name) + "\" " + what + "; using " + def);
+    log.errorOnce("saved amount bad\n" + std::string(name) + '\n' + what,
+                  "saved \"" + std::string(name) + "\" " + what + "; using " + def);
 }
 }  // namespace
 

@@ -251,6 +251,20 @@ TEST_F(UpgradePanelTest, DamagedStoredPricesAndValuesReadAsDefaults) {
     press("FirePower");
     EXPECT_EQ(textOf("amt_text"), "100");
     EXPECT_EQ(errorsAbout("Fire_Power"), 1u);
+
+    // In play every stone reads fire power, and the cannon its speed: the defaults, and the
+    // error stays one line however many stones come.
+    store().setFloat("Fire_Speed", -std::numeric_limits<float>::infinity());
+    load("PlayScene");
+    EXPECT_EQ(world().findWithTag("Player")->getComponent<GunScript>()->fireSpeed, 3.f);
+    auto* gen = world().findObjectOfType<EnimyGenScript>();
+    for (int i = 0; i < 3; ++i) {
+        px::SceneObject& stone =
+            world().clone(*gen->stone[0], {300, 1300, 0}, 0, world().findByName("Canvas"));
+        step();
+        EXPECT_EQ(stone.getComponent<BallScript>()->fire_power, 1.f);
+    }
+    EXPECT_EQ(errorsAbout("Fire_Power"), 1u);
 }
 
 // Bought upgrades reach the next run: the cannon fires faster and every hit does more damage.
