@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -10,12 +12,15 @@
 
 #include "app/Game.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Body.h"
 #include "engine/platform/EngineServices.h"
 #include "engine/ui/Button.h"
 #include "interface/NumberText.h"
 #include "interface/SavedKeys.h"
 #include "interface/SceneNames.h"
 #include "interface/Tags.h"
+#include "interface/UIManagerSript.h"
+#include "interface/Upgrades.h"
 #include "play/GunScript.h"
 
 namespace app {
@@ -30,9 +35,15 @@ public:
 
     void step(BotReport& r) {
         const std::string& scene = engine_.scenes().activeName();
-        if (scene == scenes::HomeScene) startRun();
-        else if (scene == scenes::PlayScene) play(r);
-        else leaveMenu();
+        if (scene == scenes::HomeScene) {
+            // Offline earnings first: they pay for more upgrades.
+            if (engine_.world().findByName("Earned_cointPanel")) press("offline_coin_ok");
+            else if (!shop(r)) startRun();
+        } else if (scene == scenes::PlayScene) {
+            play(r);
+        } else {
+            leaveMenu();
+        }
         engine_.frame(1.f / 60.f);
         const px::FrameProfile& f = engine_.lastFrame();
         const double us = f.physics + f.update;
@@ -66,6 +77,49 @@ private:
     void lift() {
         if (down_) input().pointerUp(0, finger_);
         down_ = false;
+    }
+
+    // Between runs, one step of shopping a frame, as a player taps: choose the cheapest useful
+    // upgrade, then buy it while the purchase button allows. False once nothing affordable is
+    // left, so the run can start.
+    bool shop(BotReport& r) {
+        auto* ui = engine_.world().findObjectOfType<UIManagerSript>();
+        if (!ui) return false;
+        std::optional<std::size_t> cheapest;
+        double best = 0;
+        for (std::size_t i = 0; i < upgrades::all.size(); ++i) {
+            if (!useful(*ui, i)) continue;
+            float stored = keys::readAmount(store(), upgrades::all[i].price, engine_.log());
+            double price = px::numbers::readPriceText(px::numbers::priceText(stored)).value.value_or(0);
+            if (!cheapest || price < best) {
+                cheapest = i;
+                best = price;
+            }
+        }
+        if (!cheapest) return false;
+        const std::string selector(upgrades::all[*cheapest].selector);
+        if (ui->UpgradeFlag != selector) {
+            lift();
+            press(selector.c_str());
+            return true;
+        }
+        px::SceneObject* buy = engine_.world().findByName("btnUpgrade");
+        auto* button = buy ? buy->getComponent<px::Button>() : nullptr;
+        if (!button || !button->interactable()) return false;
+        lift();
+        const auto before = keys::tryWhole64(store(), keys::Total_Score);
+        button->click();
+        if (keys::tryWhole64(store(), keys::Total_Score) == before) return false;  // nothing bought
+        ++r.upgradesBought;
+        return true;
+    }
+
+    // Fire speed helps until a bullet leaves every frame; offline earnings never help a bot that
+    // is never away. Fire power and coin value always help.
+    static bool useful(const UIManagerSript& ui, std::size_t i) {
+        const std::string_view s = upgrades::all[i].selector;
+        if (s == "FireSpeed") return ui.Fire_Speed < 60;
+        return s != "OfflineEarning";
     }
 
     void startRun() {
@@ -110,7 +164,11 @@ private:
             for (px::SceneObject* s : stones_) {
                 px::Vec3 p = s->transform().position();
                 if (!lowest || p.y < lowest->transform().position().y) lowest = s;
-                if (p.y < 820) low_.push_back(p.x);
+                // A stone threatens while it comes down low, or is about to land; one rising
+                // from a bounce can be shot from under it.
+                auto* body = s->getComponent<px::Body>();
+                const float vy = body ? body->velocity().y : -1;
+                if (p.y < 820 && (vy < 0 || p.y < 480)) low_.push_back(p.x);
             }
         }
         const float target = lowest ? lowest->transform().position().x : W / 2;
@@ -179,12 +237,15 @@ BotReport runBot(Game& game, long frames) {
     // Every window the run reached is listed, the quiet ones as 0.
     if (r.frames > 0) r.stonesByTenMinutes.resize(static_cast<std::size_t>((r.frames - 1) / framesPerWindow + 1), 0);
     if (r.frames > 0) r.meanFrameMicros /= static_cast<double>(r.frames);
+    if (auto* store = game.engine().find<px::SavedStore>())
+        r.levelReached = keys::tryWhole32(*store, keys::Current_Level).value_or(1);
     return r;
 }
 
 void printReport(const BotReport& r, std::ostream& out) {
     nlohmann::json j{{"levelsCompleted", r.levelsCompleted}, {"stonesDestroyed", r.stonesDestroyed},
                      {"coinsCollected", r.coinsCollected},   {"gameOvers", r.gameOvers},
+                     {"upgradesBought", r.upgradesBought},   {"levelReached", r.levelReached},
                      {"frames", r.frames},                   {"meanFrameMicros", std::round(r.meanFrameMicros * 10) / 10},
                      {"stonesByTenMinutes", r.stonesByTenMinutes},
                      {"worstFrameMicros", std::round(r.worstFrameMicros * 10) / 10}};

@@ -1,7 +1,8 @@
 #pragma once
 // Bot: the game playing itself, for soak runs and measurement. It keeps the finger down, steers
 // the cannon under the most dangerous stone while dodging stones that come low, continues after
-// each level, and after a game over goes home and starts a new run.
+// each level, and after a game over goes home, buys the cheapest useful upgrades its coins allow
+// and starts a new run.
 
 #include <cstdint>
 #include <iosfwd>
@@ -16,6 +17,8 @@ struct BotReport {
     long stonesDestroyed = 0;
     std::int64_t coinsCollected = 0;
     long gameOvers = 0;
+    long upgradesBought = 0;      // purchases on the home screen between runs
+    int levelReached = 1;         // the saved level at the end
     long frames = 0;
     double meanFrameMicros = 0;   // physics steps + updates of the game's behaviours (no drawing)
     double worstFrameMicros = 0;

@@ -33,26 +33,26 @@ void buildUpgradePanel(px::SceneObject& ui, UIManagerSript& m) {
     m.titalLineColor = {colors::orange, colors::red, colors::gold, colors::purple};
     text(strip.object(), "btntital_text", "Fire Speed", 54, {0, 2}, colors::white, order + 2, 4);
     struct Selector {
-        const char* object;
         const char* name;
         std::string_view glyph;
         px::Color tint;
     };
-    const Selector selectors[] = {{"fireSpeed", "FireSpeed", tex::icon_lightning, colors::orange},
-                                  {"firePower", "FirePower", tex::icon_power, colors::red},
-                                  {"coins", "Coins", tex::coin_small_icon, colors::gold},
-                                  {"offlineEarning", "OfflineEarning", tex::icon_clock, colors::purple}};
-    float x = -400;
+    // Each selector is named as the upgrade it passes to the handler.
+    const Selector selectors[] = {{"FireSpeed", tex::icon_lightning, colors::orange},
+                                  {"FirePower", tex::icon_power, colors::red},
+                                  {"Coins", tex::coin_small_icon, colors::gold},
+                                  {"OfflineEarning", tex::icon_clock, colors::purple}};
+    float x = -410;
     for (const Selector& s : selectors) {
-        roundButton(panel, s.object, s.glyph, {x, -40}, s.tint, clicks(m, s.name), 112);
-        x += 130;
+        roundButton(panel, s.name, s.glyph, {x, -40}, s.tint, clicks(m, s.name), 112);
+        x += 122;
     }
-    text(panel, "amtCaption", "Now", 34, {150, 20}, colors::ink, order + 1, 0);
-    text(panel, "amt_text", "3", 60, {150, -40}, colors::ink, order + 1, 0);
+    text(panel, "amtCaption", "Now", 34, {112, 20}, colors::ink, order + 1, 0);
+    text(panel, "amt_text", "3", 54, {112, -40}, colors::ink, order + 1, 0);
     px::Button& buy = button(panel, "btnUpgrade", tex::button, {290, 130}, {350, -40}, colors::green, "", clicks(m, "btnUpgrade"),
                              order + 2);
     image(buy.object(), "coin", tex::coin_small_icon, {56, 56}, colors::white, {-88, 6}, order + 3);
-    text(buy.object(), "UpgradeValue_text", "10", 52, {30, 6}, colors::white, order + 3, 4);
+    text(buy.object(), "UpgradeValue_text", "10", 46, {42, 6}, colors::white, order + 3, 4);
     m.btn_Upgrade = &buy;
 }
 

@@ -1,12 +1,26 @@
-// The pause overlay, cloned over the field while the finger is lifted during play.
+// The pause overlay, cloned over the field while the finger is lifted during play, and its
+// screen-space exit button.
+#include "content/Bindings.h"
 #include "content/Build.h"
 #include "content/TextureNames.h"
 #include "content/Templates.h"
+#include "engine/ui/ActiveLink.h"
 #include "engine/ui/Animator.h"
 
 namespace content {
 
-const px::SceneObject* makePauseOverlay(px::Engine& engine) {
+px::SceneObject& buildPauseMenu(px::Engine& engine, px::SceneObject& ui, UIManagerSript& manager) {
+    px::SceneObject& menu = engine.world().create("pauseMenu", ui);
+    px::Button& exit = button(menu, "PouseExit", "button", {440, 140}, {0, -500}, colors::red, "Home",
+                              clicks(manager, "PouseExit"), 95);
+    image(exit.object(), "homeIcon", "icon_home", {70, 70}, colors::white, {-150, 4}, 96);
+    if (px::SceneObject* label = exit.object().findChild("label"))
+        label->transform().setLocalPosition({30, 140 * 0.04f, 0});
+    menu.setActive(false);
+    return menu;
+}
+
+const px::SceneObject* makePauseOverlay(px::Engine& engine, px::ObjectHandle menu) {
     const px::Screen s = engine.screen();
     const float W = static_cast<float>(s.width), H = static_cast<float>(s.height);
     px::SceneObject& o = engine.world().createTemplate("pauseOverlay", px::Space::Field);
@@ -22,6 +36,7 @@ const px::SceneObject* makePauseOverlay(px::Engine& engine) {
     idle.track(px::TrackProperty::Alpha, "resumeHint").key(0, 1.f).key(0.8f, 0.45f, px::Ease::InOutSine).key(1.6f, 1.f, px::Ease::InOutSine);
     idle.track(px::TrackProperty::Position, "hand").key(0, px::Vec2{-120, 0}).key(0.8f, px::Vec2{120, 0}, px::Ease::InOutSine).key(1.6f, px::Vec2{-120, 0}, px::Ease::InOutSine);
     animate(o, "Idle", std::move(idle), true);  // the game clock stands still while paused
+    if (menu) o.addComponent<px::ActiveLink>(menu);  // the exit button shows with each clone
     return &o;
 }
 

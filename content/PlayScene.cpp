@@ -18,9 +18,9 @@ UIManagerSript& makeInterfaceManager(px::Engine& engine) {
 
 namespace {
 
-void wireCannons(px::Engine& engine, UIManagerSript& manager, const FieldObjects& field) {
+void wireCannons(px::Engine& engine, UIManagerSript& manager, const FieldObjects& field, px::ObjectHandle pauseMenu) {
     auto bullets = makeBullets(engine);
-    manager.Cannon = makeCannons(engine, bullets, makePauseOverlay(engine));
+    manager.Cannon = makeCannons(engine, bullets, makePauseOverlay(engine, pauseMenu));
     manager.PlayerSpawnPos = field.spawn->handle();
     manager.perent = field.cannonParent->handle();
 }
@@ -37,7 +37,8 @@ void buildPlayScene(px::Engine& engine) {
     buildAudioManager(engine);
 
     UIManagerSript& manager = makeInterfaceManager(engine);
-    wireCannons(engine, manager, field);
+    px::SceneObject& ui = uiRoot(engine);
+    wireCannons(engine, manager, field, buildPauseMenu(engine, ui, manager).handle());
 
     px::SceneObject& gen = engine.world().create("EnimyGen", px::Space::Field);
     auto& generator = gen.addComponent<EnimyGenScript>();
@@ -50,7 +51,6 @@ void buildPlayScene(px::Engine& engine) {
     shake.shakeMagnitude = 0.07f;
     shake.shakeTime = 0.2f;
 
-    px::SceneObject& ui = uiRoot(engine);
     buildPlayHud(engine, ui, manager, generator);
 }
 

@@ -6,6 +6,8 @@
 
 #include "engine/core/Engine.h"
 
+class UIManagerSript;
+
 namespace content {
 
 // What the scene builders hand to the behaviours that clone things.
@@ -29,7 +31,10 @@ std::vector<const px::SceneObject*> makeCannons(px::Engine& engine, const std::v
                                                 const px::SceneObject* pauseOverlay);
 // Stones, coin, effects; fills everything of t except cannons, pause overlay and level change.
 void makeStoneTemplates(px::Engine& engine, FieldTemplates& t);
-// The pause overlay shown while the finger is lifted during play.
-const px::SceneObject* makePauseOverlay(px::Engine& engine);
+// The pause overlay shown while the finger is lifted during play; each clone shows `menu` (the
+// screen-space exit button, none on the home screen) while it lives.
+const px::SceneObject* makePauseOverlay(px::Engine& engine, px::ObjectHandle menu = {});
+// The pause overlay's screen-space part under ui: the "PouseExit" button, hidden until a pause.
+px::SceneObject& buildPauseMenu(px::Engine& engine, px::SceneObject& ui, UIManagerSript& manager);
 
 }  // namespace content

@@ -1,5 +1,6 @@
 #include "interface/SavedKeys.h"
 
+#include <cmath>
 #include <deque>
 #include <string>
 
@@ -56,6 +57,42 @@ double readDouble(const px::SavedStore& s, TextKey k, px::Log& log) {
     if (auto v = px::numbers::parseDouble(get(s, k))) return *v;
     reportUnreadable(log, k, get(s, k));
     return px::numbers::parseDouble(k.def).value_or(0);
+}
+
+namespace {
+// Reported once per key and value to each engine's log: every stone reads the upgrades.
+void reportBadAmount(px::Log& log, std::string_view name, const std::string& what, const std::string& def) {
+    log.errorOnce("saved amount bad\n" + std::string(name) + '\n' + what,
+                  "saved \"" + std::string(name) + "\" " + what + "; using " + def);
+}
+}  // namespace
+
+float readAmount(const px::SavedStore& s, FloatKey k, px::Log& log) {
+    auto kind = s.storedKind(k.name);
+    if (!kind) return k.def;
+    const std::string def = px::numbers::formatFloat(k.def);
+    if (*kind != px::StoredKind::Float) {
+        reportBadAmount(log, k.name, std::string("holds a ") + px::kindName(*kind) + ", not a float", def);
+        return k.def;
+    }
+    float v = s.getFloat(k.name, k.def);
+    if (std::isfinite(v) && v >= 0) return v;
+    reportBadAmount(log, k.name, "is " + px::numbers::formatFloat(v), def);
+    return k.def;
+}
+
+int readAmount(const px::SavedStore& s, IntKey k, px::Log& log) {
+    auto kind = s.storedKind(k.name);
+    if (!kind) return k.def;
+    const std::string def = std::to_string(k.def);
+    if (*kind != px::StoredKind::Int) {
+        reportBadAmount(log, k.name, std::string("holds a ") + px::kindName(*kind) + ", not an integer", def);
+        return k.def;
+    }
+    int v = s.getInt(k.name, k.def);
+    if (v >= 0) return v;
+    reportBadAmount(log, k.name, "is " + std::to_string(v), def);
+    return k.def;
 }
 
 }  // namespace keys

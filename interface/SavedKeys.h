@@ -96,6 +96,10 @@ std::int32_t readWhole32(const px::SavedStore& s, TextKey k, px::Log& log);
 std::int64_t readWhole64(const px::SavedStore& s, TextKey k, px::Log& log);
 // A number text key read as a 64-bit float; unreadable text logs one error and gives the default.
 double readDouble(const px::SavedStore& s, TextKey k, px::Log& log);
+// An upgrade value or price as the game uses it: absent reads as the default; a value of another
+// kind, negative or not finite reads as the default and is reported once to the log.
+float readAmount(const px::SavedStore& s, FloatKey k, px::Log& log);
+int readAmount(const px::SavedStore& s, IntKey k, px::Log& log);
 // A whole-number text key read strictly: nullopt when the stored text does not parse.
 std::optional<std::int32_t> tryWhole32(const px::SavedStore& s, TextKey k);
 std::optional<std::int64_t> tryWhole64(const px::SavedStore& s, TextKey k);

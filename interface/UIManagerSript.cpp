@@ -49,8 +49,7 @@ void UIManagerSript::start() {
     const bool home = curent_scene == scenes::HomeScene;
     if (home) {
         if (extraLifeUsed == 1) keys::set(store, keys::getExtralife_Used, 0);
-        if (soundButton)
-            if (px::Image* picture = soundButton->image()) picture->texture = soundBtn[soundOff == 1 ? 1 : 0];
+        if (px::Image* picture = soundPicture()) picture->texture = soundBtn[soundOff == 1 ? 1 : 0];
     }
     auto find = [&](const char* name) {
         SceneObject* o = w.findByName(name);
@@ -60,7 +59,7 @@ void UIManagerSript::start() {
     upBtn_tital = find("btntital_text");
     upBtn_curLPower = find("amt_text");
     UpgradeValue_text = find("UpgradeValue_text");
-    fireSpeedButton = find("fireSpeed");
+    fireSpeedButton = find("FireSpeed");
 
     totScr = keys::get(store, keys::Total_Score);
     if (totalCoins) totalCoins->text = totScr;
@@ -68,10 +67,10 @@ void UIManagerSript::start() {
     if (home && highscore_text) highscore_text->text = keys::get(store, keys::HighScore_Pref);
     placeCannon();
 
-    Fire_Speed = keys::get(store, keys::Fire_Speed);
-    Fire_Power = keys::get(store, keys::Fire_Power);
-    Earn_Coin = keys::get(store, keys::Earn_Coin);
-    Offline_Earning = keys::get(store, keys::Offline_Earning_UIManager);
+    Fire_Speed = keys::readAmount(store, keys::Fire_Speed, log());
+    Fire_Power = keys::readAmount(store, keys::Fire_Power, log());
+    Earn_Coin = keys::readAmount(store, keys::Earn_Coin, log());
+    Offline_Earning = keys::readAmount(store, keys::Offline_Earning_UIManager, log());
 
     if (home) {
         if (SceneObject* o = fireSpeedButton.get())
@@ -124,6 +123,7 @@ void UIManagerSript::backKey() {
 void UIManagerSript::refreshCoins() {
     totScr = keys::get(storeOf(engine()), keys::Total_Score);
     const std::int64_t total = keys::readWhole64(storeOf(engine()), keys::Total_Score, log());
+    savedTotal_ = total;
     std::string shown = numbers::coinText(static_cast<float>(total));
     if (totalCoins) totalCoins->text = shown;
     tempconvert_totscore = static_cast<float>(numbers::coinTextValue(shown).value_or(0));
@@ -147,34 +147,16 @@ void UIManagerSript::refreshUpgradeButton() {
     numbers::PriceReading reading = numbers::readPriceText(price->text);
     temp_upGrdValue = reading.withoutUnit;
     tempup_value = static_cast<float>(reading.value.value_or(0));
-    if (btn_Upgrade) btn_Upgrade->setInteractable(tempconvert_totscore >= tempup_value);
+    // A purchase pays from the exact saved total, so a shown total rounded up to the price
+    // (1,229 coins shown 1.23 K) does not enable a button that would buy nothing.
+    const bool payable = reading.value && static_cast<long double>(savedTotal_) >= *reading.value;
+    if (btn_Upgrade) btn_Upgrade->setInteractable(tempconvert_totscore >= tempup_value && payable);
 }
 
 void UIManagerSript::onQuit() { stampExitTime(); }
 
 void UIManagerSript::stampExitTime() {
     keys::set(storeOf(engine()), keys::exitTime_prefeb, px::nowLocalDateTimeText());
-}
-
-void UIManagerSript::buttonClicks(const std::string& btn) {
-    // Every interface button stamps the activity time first, whatever its name.
-    stampExitTime();
-    if (btn == "Cannon") {
-        engine().scenes().load(scenes::CannonMenu);
-    } else if (btn == "Skin") {
-        engine().scenes().load(scenes::BackgroundMenu);
-    } else if (btn == "GameUpdate") {
-        if (SceneObject* dialog = gameUpdate_panel.get()) dialog->setActive(false);
-        if (gameScript)
-            if (SceneObject* hand = gameScript->handeffect_panel.get()) hand->setActive(true);
-        if (auto* device = px::Device::of(engine()))
-            device->openUrl(storePageUrl(engine()));
-    } else if (btn == "Rate_Us") {
-        if (auto* device = px::Device::of(engine())) device->openUrl(storePageUrl(engine()));
-    } else if (btn == "Exit") {
-        if (auto* device = px::Device::of(engine())) device->quit();
-    }
-    // The upgrade panel, sound, rating, pause-exit and game-over buttons join with their own work.
 }
 
 void UIManagerSript::ToggleMenu() {
@@ -209,5 +191,3 @@ px::Sequence UIManagerSript::active_updatePanel() {
         if (SceneObject* dialog = gameUpdate_panel.get()) dialog->setActive(true);
     co_await px::waitSeconds(0.5);
 }
-
-void UIManagerSript::upgradeButton_valueCOnverter(float value) { tempUpgradeValue_text = numbers::priceText(value); }

@@ -4,6 +4,8 @@
 // upgrade button when the coins suffice, and handles the device back key per scene.
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -67,7 +69,7 @@ public:
     px::ObjectHandle upBtn_tital;                    // "btntital_text"
     px::ObjectHandle upBtn_curLPower;                // "amt_text"
     px::ObjectHandle UpgradeValue_text;              // "UpgradeValue_text"
-    px::ObjectHandle fireSpeedButton;                // "fireSpeed"
+    px::ObjectHandle fireSpeedButton;                // "FireSpeed", the first selector
     px::ComponentRef<EnimyGenScript> enimyGenScript;
     GameScript* gameScript = nullptr;                // offline earnings, when present
     ADManager* adManager = nullptr;                  // ads, when present
@@ -93,6 +95,11 @@ public:
     px::Sequence active_updatePanel();
     // Formats a price into tempUpgradeValue_text.
     void upgradeButton_valueCOnverter(float value);
+    // Timed sequence: revives the hit cannon (panel hidden, cannon running, revival animation),
+    // then after 0.01 s of game time starts the revival guard.
+    px::Sequence Resume_PlayeExtralife();
+    // Timed sequence: the revival guard; 5 s of game time, then the revival animation ends.
+    px::Sequence activePlayer_colider();
 
 private:
     void placeCannon();
@@ -101,4 +108,16 @@ private:
     void refreshPlayTexts();
     void refreshUpgradeButton();
     void stampExitTime();
+    // Upgrade panel (UIManagerUpgrades.cpp).
+    void selectUpgrade(std::size_t index);
+    void buyUpgrade();
+    std::string valueText(std::size_t index) const;
+    // The other buttons (UIManagerButtons.cpp).
+    void toggleSound();
+    void leavePausedRun();
+    void closeGameOver();
+    void takeExtraLife();
+    // The icon on the sound button that shows the sound state, or nullptr.
+    px::Image* soundPicture() const;
+    std::int64_t savedTotal_ = 0;  // the exact saved coin total, read with the shown one
 };

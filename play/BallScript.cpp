@@ -32,8 +32,8 @@ void BallScript::start() {
     body_ = object().getComponent<px::Body>();
 
     px::SavedStore& store = engine().require<px::SavedStore>("BallScript");
-    coinValue = keys::get(store, keys::Earn_Coin);
-    fire_power = static_cast<float>(keys::get(store, keys::Fire_Power)) / 10.f - 9.f;
+    coinValue = keys::readAmount(store, keys::Earn_Coin, log());
+    fire_power = static_cast<float>(keys::readAmount(store, keys::Fire_Power, log())) / 10.f - 9.f;
 
     float H = static_cast<float>(engine().screen().height);
     float g = 0;

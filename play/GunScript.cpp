@@ -62,7 +62,7 @@ void GunScript::start() {
     object().transform().setPosition({p.x, line, 0});
 
     px::SavedStore& s = store(engine());
-    fireSpeed = keys::get(s, keys::Fire_Speed);
+    fireSpeed = keys::readAmount(s, keys::Fire_Speed, log());
     if (keys::get(s, keys::extraLifePalayer) != 1) keys::set(s, keys::getExtralife_Used, 0);
 }
 

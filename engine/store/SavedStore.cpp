@@ -108,6 +108,12 @@ int SavedStore::getInt(std::string_view key, int def) const {
     return i != nullptr ? *i : def;
 }
 
+std::optional<StoredKind> SavedStore::storedKind(std::string_view key) const {
+    const Value* v = find(key);
+    if (!v) return std::nullopt;
+    return px::kindOf(*v);
+}
+
 float SavedStore::getFloat(std::string_view key, float def) const {
     const Value* v = find(key);
     const auto* f = v != nullptr ? std::get_if<float>(v) : nullptr;

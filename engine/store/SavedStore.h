@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,8 @@ public:
     float getFloat(std::string_view key, float def) const;
     // The text stored under `key`, or `def` when the key is absent or holds another kind.
     std::string getText(std::string_view key, std::string_view def = "") const;
+    // The kind of the value stored under `key`, or nullopt when the key is absent.
+    std::optional<Kind> storedKind(std::string_view key) const;
     // Stores an integer under `key`, replacing any earlier value of any kind.
     void setInt(std::string_view key, int32_t value);
     // Stores a float under `key`, replacing any earlier value of any kind.

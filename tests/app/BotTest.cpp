@@ -1,4 +1,4 @@
-// The bot: a seeded run replays exactly, and it really plays.
+// The bot: a seeded run replays exactly, it really plays, and it shops between runs.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,6 +22,10 @@ namespace {
 struct Played {
     app::BotReport report;
     std::uint64_t world = 0;  // hash of every object's name, tag, place and velocity at the end
+    // The saved coins and upgrade values at the end.
+    std::int64_t coins = 0;
+    int firePower = 0, earnCoin = 0, offline = 0;
+    float fireSpeed = 0;
 };
 
 // A seeded bot run in a fresh data folder; `before` may fill the save first.
@@ -41,6 +45,12 @@ Played play(std::uint64_t seed, long frames, void (*before)(px::SavedStore&) = n
         app::Game game(o);
         r.report = app::runBot(game, frames);
         r.world = app::worldHash(game.engine().world());
+        const px::SavedStore& store = *game.engine().find<px::SavedStore>();
+        r.coins = keys::tryWhole64(store, keys::Total_Score).value_or(-1);
+        r.fireSpeed = keys::get(store, keys::Fire_Speed);
+        r.firePower = keys::get(store, keys::Fire_Power);
+        r.earnCoin = keys::get(store, keys::Earn_Coin);
+        r.offline = keys::get(store, keys::Offline_Earning_UIManager);
     }
     std::filesystem::remove_all(pattern);
     return r;
@@ -57,12 +67,33 @@ TEST(BotTest, ASeededRunReplaysExactlyAndPlaysTheGame) {
     EXPECT_EQ(a.stonesByTenMinutes, (std::vector<long>{a.stonesDestroyed}));
     EXPECT_GT(a.stonesDestroyed, 5) << "a minute of play breaks stones";
     EXPECT_GT(a.coinsCollected, 0);
+    EXPECT_GT(a.upgradesBought, 0) << "the first ten coins buy an upgrade";
+    EXPECT_EQ(a.upgradesBought, again.report.upgradesBought);
     std::ostringstream line;
     app::printReport(a, line);
     nlohmann::json j = nlohmann::json::parse(line.str());
-    for (const char* key : {"levelsCompleted", "stonesDestroyed", "coinsCollected", "gameOvers", "frames",
-                            "meanFrameMicros", "stonesByTenMinutes", "worstFrameMicros"})
+    for (const char* key : {"levelsCompleted", "stonesDestroyed", "coinsCollected", "gameOvers", "upgradesBought",
+                            "levelReached", "frames", "meanFrameMicros", "stonesByTenMinutes", "worstFrameMicros"})
         EXPECT_TRUE(j.contains(key)) << key;
+}
+
+// On the home screen the bot buys the cheapest useful upgrade while its coins allow, never
+// offline earnings, and then starts the run.
+TEST(BotTest, BuysTheCheapestUsefulUpgradesBeforeARun) {
+    Played run = play(3, 20, [](px::SavedStore& s) {
+        keys::set(s, keys::Total_Score, "60");
+        keys::set(s, keys::Fire_Speed_Prise, 50.f);
+        keys::set(s, keys::Fire_Power_Prise, 20.f);
+        keys::set(s, keys::Earn_Coin_Prise, 30.f);
+        keys::set(s, keys::OfflineEarn_Coin_Prise, 5.f);
+    });
+    // Fire power at 20, then at 24; the next, 29, is more than the 16 coins left.
+    EXPECT_EQ(run.report.upgradesBought, 2);
+    EXPECT_EQ(run.firePower, 120);
+    EXPECT_EQ(run.coins, 16);
+    EXPECT_EQ(run.fireSpeed, 3.f);
+    EXPECT_EQ(run.earnCoin, 100);
+    EXPECT_EQ(run.offline, 100);
 }
 
 TEST(BotTest, CollectsOfflineEarningsAndThenPlays) {

@@ -3,6 +3,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/TextureLibrary.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -187,9 +188,16 @@ TEST_F(ButtonsTest, EveryButtonStampsTheTimeAndTheMenuAndExitButtonsAct) {
 
 namespace {
 
-class HomeControlsTest : public GameFixture {};
+class HomeControlsTest : public GameFixture {
+protected:
+    // The icon drawn on the sound button, which shows the sound state.
+    px::TextureId soundIcon(UIManagerSript& ui) {
+        return ui.soundButton->object().findChild("icon")->getComponent<px::Image>()->texture;
+    }
+};
 
-// The slide-out menu flips "isHidden"; the sound button shows the setting the home scene found.
+// The slide-out menu flips "isHidden"; the sound button's icon shows the setting the home scene
+// found, over the button's own round background.
 TEST_F(HomeControlsTest, MenuToggleAndSoundPicture) {
     keys::set(store(), keys::SoundOff_pref, 0);
     load(scenes::HomeScene);
@@ -202,11 +210,14 @@ TEST_F(HomeControlsTest, MenuToggleAndSoundPicture) {
     EXPECT_NE(world().findByName("btnSoundOff"), nullptr) << "the menu's buttons show";
     ui->ToggleMenu();
     EXPECT_TRUE(ui->contentPanel->getBool("isHidden"));
-    EXPECT_EQ(ui->soundButton->image()->texture, ui->soundBtn[0]) << "sound off shows picture 0";
+    EXPECT_EQ(soundIcon(*ui), ui->soundBtn[0]) << "sound off shows picture 0";
+    const px::TextureId round = engine.find<px::TextureLibrary>()->id("button_round");
+    EXPECT_EQ(ui->soundButton->image()->texture, round);
     keys::set(store(), keys::SoundOff_pref, 1);
     load(scenes::HomeScene);
     ui = world().findObjectOfType<UIManagerSript>();
-    EXPECT_EQ(ui->soundButton->image()->texture, ui->soundBtn[1]);
+    EXPECT_EQ(soundIcon(*ui), ui->soundBtn[1]);
+    EXPECT_EQ(ui->soundButton->image()->texture, round);
     EXPECT_NE(ui->soundBtn[0], ui->soundBtn[1]);
 }
 
