@@ -1,6 +1,7 @@
 #include "interface/SavedKeys.h"
 
 #include <deque>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -22,11 +23,11 @@ std::string_view familyKey(std::string_view prefix, int n) {
 }
 
 // Reported once per key and text, since some keys are read every frame.
-void reportUnreadable(px::Log& log, TextKey k, const std::string& text) {
+void reportUnreadable(px::Log& log, TextKey k, const std::string& text, std::string_view what = "not a number") {
     static std::set<std::string> reported;
     if (!reported.insert(std::string(k.name) + '\n' + text).second) return;
-    log.error("saved \"" + std::string(k.name) + "\" is not a number (\"" + text + "\"); using " +
-              std::string(k.def));
+    log.error("saved \"" + std::string(k.name) + "\" is " + std::string(what) + " (" + px::quoted(text) +
+              "); using " + std::string(k.def));
 }
 
 }  // namespace
@@ -52,6 +53,27 @@ std::int64_t readWhole64(const px::SavedStore& s, TextKey k, px::Log& log) {
     if (auto v = tryWhole64(s, k)) return *v;
     reportUnreadable(log, k, get(s, k));
     return px::numbers::parseWholeNumber64(k.def).value_or(0);
+}
+
+std::int64_t addCoins(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
+std::int64_t readCoinTotal(const px::SavedStore& s, px::Log& log) {
+    const std::int64_t def = px::numbers::parseWholeNumber64(Total_Score.def).value_or(0);
+    const std::string text = get(s, Total_Score);
+    const std::optional<std::int64_t> total = px::numbers::parseWholeNumber64(text);
+    if (!total) reportUnreadable(log, Total_Score, text);
+    else if (*total < 0) reportUnreadable(log, Total_Score, text, "a negative coin total");
+    return total && *total >= 0 ? *total : def;
+}
+
+std::int64_t addToCoinTotal(px::SavedStore& s, std::int64_t amount, px::Log& log) {
+    const std::int64_t total = addCoins(readCoinTotal(s, log), amount);
+    set(s, Total_Score, std::to_string(total));
+    return total;
 }
 
 double readDouble(const px::SavedStore& s, TextKey k, px::Log& log) {

@@ -114,7 +114,7 @@ void UIManagerSript::backKey() {
 
 void UIManagerSript::refreshCoins() {
     totScr = keys::get(storeOf(engine()), keys::Total_Score);
-    const std::int64_t total = keys::readWhole64(storeOf(engine()), keys::Total_Score, log());
+    const std::int64_t total = keys::readCoinTotal(storeOf(engine()), log());
     std::string shown = numbers::coinText(static_cast<float>(total));
     if (totalCoins) totalCoins->text = shown;
     tempconvert_totscore = static_cast<float>(numbers::coinTextValue(shown).value_or(0));

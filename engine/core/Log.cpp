@@ -36,6 +36,14 @@ std::size_t Log::count(LogLevel level, std::string_view text) const {
     }));
 }
 
+std::string quoted(std::string_view value) {
+    if (value.size() <= quoteLimit) return '"' + std::string(value) + '"';
+    std::size_t cut = quoteLimit;
+    // Back off to the start of a UTF-8 sequence, so the line stays readable text.
+    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
+    return '"' + std::string(value.substr(0, cut)) + "...\" (" + std::to_string(value.size()) + " bytes)";
+}
+
 void Log::clear() {
     lines_.clear();
     unread_ = 0;

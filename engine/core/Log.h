@@ -45,4 +45,9 @@ private:
     bool quiet_ = false;
 };
 
+// A value for a log line, in double quotes. Values longer than quoteLimit bytes are cut at a
+// character boundary and followed by their full length: "abc..." (10485760 bytes).
+std::string quoted(std::string_view value);
+inline constexpr std::size_t quoteLimit = 200;
+
 }  // namespace px
