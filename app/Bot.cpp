@@ -158,20 +158,31 @@ private:
 
 }  // namespace
 
-BotReport runBot(Game& game, long frames) {
+BotReport runBot(Game& game, long frames, std::ostream* progress) {
     BotReport r;
     Pilot pilot(game);
-    for (long n = 0; n < frames && !game.engine().quitRequested(); ++n) pilot.step(r);
+    for (long n = 0; n < frames && !game.engine().quitRequested(); ++n) {
+        pilot.step(r);
+        if (progress && r.frames % botProgressFrames == 0 && n + 1 < frames) {
+            BotReport sofar = r;
+            sofar.meanFrameMicros /= static_cast<double>(r.frames);
+            printReport(sofar, *progress, true);
+        }
+    }
     if (r.frames > 0) r.meanFrameMicros /= static_cast<double>(r.frames);
     return r;
 }
 
-void printReport(const BotReport& r, std::ostream& out) {
-    nlohmann::json j{{"levelsCompleted", r.levelsCompleted}, {"stonesDestroyed", r.stonesDestroyed},
+void printReport(const BotReport& r, std::ostream& out, bool progress) {
+    nlohmann::ordered_json j;
+    if (progress) j["progress"] = true;
+    nlohmann::json fields{{"levelsCompleted", r.levelsCompleted}, {"stonesDestroyed", r.stonesDestroyed},
                      {"coinsCollected", r.coinsCollected},   {"gameOvers", r.gameOvers},
                      {"frames", r.frames},                   {"meanFrameMicros", std::round(r.meanFrameMicros * 10) / 10},
                      {"worstFrameMicros", std::round(r.worstFrameMicros * 10) / 10}};
+    for (const auto& [key, value] : fields.items()) j[key] = value;
     out << j.dump() << '\n';
+    out.flush();
 }
 
 }  // namespace app

@@ -94,7 +94,7 @@ int Game::run() {
     if (!options_.script.empty()) {
         code = runScript(*this, options_.script, std::cout);
     } else if (long limit = frameLimit(); options_.bot) {
-        BotReport report = runBot(*this, limit < 0 ? 600L * 60 : limit);
+        BotReport report = runBot(*this, limit < 0 ? 600L * 60 : limit, &std::cout);
         engine_.quit();
         printReport(report, std::cout);
     } else if (parts_->window) {
