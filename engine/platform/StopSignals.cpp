@@ -29,12 +29,16 @@ StopSignals::StopSignals(Engine& engine) : engine_(engine) {
     engine_.addSystem(this);
 }
 
-StopSignals::~StopSignals() { engine_.removeSystem(this); }
+StopSignals::~StopSignals() {
+    engine_.removeSystem(this);
+}
 
 void StopSignals::endFrame() {
     if (stopSignal != 0) engine_.requestQuit();
 }
 
-int StopSignals::received() { return stopSignal; }
+int StopSignals::received() {
+    return stopSignal;
+}
 
 }  // namespace px

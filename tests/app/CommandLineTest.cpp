@@ -1,9 +1,9 @@
 // The pellarix executable as a shell runs it: exit codes, standard error, stop signals and
 // the screenshot of a run's last frame.
-#include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,13 +84,23 @@ protected:
 };
 
 TEST_F(CommandLineTest, NumbersOutsideTheirRangesEndWithOneLineAndExitCodeTwo) {
-    const std::vector<std::vector<std::string>> bad = {
-        {"--frames", "9223372036854775808"}, {"--frames", "0"},      {"--frames", "-1"},
-        {"--frames", "1.5"},                 {"--frames", "1e3"},    {"--frames", "600000001"},
-        {"--frames", " 5"},                  {"--seed", "-1"},       {"--seed", "18446744073709551616"},
-        {"--seed", "0x10"},                  {"--seconds", "0"},     {"--seconds", "-2"},
-        {"--seconds", "nan"},                {"--seconds", "1e3"},   {"--seconds", "10000000.5"},
-        {"--screen", "63x100"},              {"--screen", "100x8193"}};
+    const std::vector<std::vector<std::string>> bad = {{"--frames", "9223372036854775808"},
+                                                       {"--frames", "0"},
+                                                       {"--frames", "-1"},
+                                                       {"--frames", "1.5"},
+                                                       {"--frames", "1e3"},
+                                                       {"--frames", "600000001"},
+                                                       {"--frames", " 5"},
+                                                       {"--seed", "-1"},
+                                                       {"--seed", "18446744073709551616"},
+                                                       {"--seed", "0x10"},
+                                                       {"--seconds", "0"},
+                                                       {"--seconds", "-2"},
+                                                       {"--seconds", "nan"},
+                                                       {"--seconds", "1e3"},
+                                                       {"--seconds", "10000000.5"},
+                                                       {"--screen", "63x100"},
+                                                       {"--screen", "100x8193"}};
     for (std::vector<std::string> args : bad) {
         SCOPED_TRACE(args[0] + " " + args[1]);
         args.insert(args.begin(), {"--headless", "--data-dir", data()});
@@ -118,8 +128,9 @@ TEST_F(CommandLineTest, AScriptEndingBeforeItsFirstFrameWritesNoScreenshot) {
         SCOPED_TRACE(c.script);
         std::ofstream(dir / "s.txt") << c.script;
         const fs::path shot = dir / "shot.png";
-        EXPECT_EQ(run({"--script", (dir / "s.txt").string(), "--screenshot", shot.string(), "--data-dir", data()}),
-                  c.code);
+        EXPECT_EQ(
+            run({"--script", (dir / "s.txt").string(), "--screenshot", shot.string(), "--data-dir", data()}),
+            c.code);
         EXPECT_EQ(err(), "");
         EXPECT_FALSE(fs::exists(shot));
     }
@@ -166,7 +177,8 @@ TEST_F(CommandLineTest, StopSignalsEndEveryRunCleanly) {
         const pid_t pid = start(args);
         ASSERT_GT(pid, 0);
         // Running frames: the save file exists and a second has passed.
-        for (int i = 0; i < 300 && !fs::exists(dir / "save" / "save.db"); ++i) std::this_thread::sleep_for(50ms);
+        for (int i = 0; i < 300 && !fs::exists(dir / "save" / "save.db"); ++i)
+            std::this_thread::sleep_for(50ms);
         std::this_thread::sleep_for(1500ms);
         kill(pid, c.sig);
         EXPECT_EQ(finish(pid), 128 + c.sig) << err();

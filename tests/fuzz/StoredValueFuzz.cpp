@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     namespace numbers = px::numbers;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-    if (auto v = numbers::parseWholeNumber32(text)) check(numbers::parseWholeNumber32(std::to_string(*v)) == v);
+    if (auto v = numbers::parseWholeNumber32(text))
+        check(numbers::parseWholeNumber32(std::to_string(*v)) == v);
     if (auto v = numbers::parseWholeNumber64(text)) {
         check(numbers::parseWholeNumber64(std::to_string(*v)) == v);
         if (auto narrow = numbers::parseWholeNumber32(text)) check(*narrow == *v);

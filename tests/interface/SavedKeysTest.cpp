@@ -18,8 +18,8 @@ TEST(SavedKeysTest, CoinSumsSaturateInsteadOfWrapping) {
     struct Case {
         std::int64_t a, b, sum;
     };
-    const Case cases[] = {{10, 2, 12},        {most, 5, most},          {most - 7, 19, most}, {most - 1, 1, most},
-                          {most, -1, most - 1}, {least, -1, least},       {0, most, most},      {-3, 2, -1}};
+    const Case cases[] = {{10, 2, 12},          {most, 5, most},    {most - 7, 19, most}, {most - 1, 1, most},
+                          {most, -1, most - 1}, {least, -1, least}, {0, most, most},      {-3, 2, -1}};
     for (const Case& c : cases) EXPECT_EQ(keys::addCoins(c.a, c.b), c.sum) << c.a << " + " << c.b;
 }
 

@@ -35,7 +35,8 @@ std::string asOrdinaryUser(const std::function<std::string()>& check) {
     close(fds[1]);
     std::string report;
     char buffer[512];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(n));
     close(fds[0]);
     int status = 0;
     waitpid(child, &status, 0);
@@ -83,8 +84,10 @@ TEST(SavedStoreUnavailable, ReadOnlyProgressIsShownAndNoFileIsLeftBehind) {
         const std::string before = readBytes(file);
         fs::permissions(folder.path(), fs::perms::all, fs::perm_options::add);  // the child must reach it
         fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-        if (c.lockFolder) fs::permissions(folder.path(), fs::perms::owner_write | fs::perms::group_write |
-                                                             fs::perms::others_write, fs::perm_options::remove);
+        if (c.lockFolder)
+            fs::permissions(folder.path(),
+                            fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
         const bool hadWal = fs::exists(file.string() + "-wal");
         const std::string report = asOrdinaryUser([&]() -> std::string {
             px::Log log;
@@ -93,13 +96,16 @@ TEST(SavedStoreUnavailable, ReadOnlyProgressIsShownAndNoFileIsLeftBehind) {
             {
                 auto store = SavedStore::open(file, log);
                 if (store->persistent()) out += "persistent; ";
-                if (store->getText("Total_Score") != c.total) out += "Total_Score " + store->getText("Total_Score") + "; ";
+                if (store->getText("Total_Score") != c.total)
+                    out += "Total_Score " + store->getText("Total_Score") + "; ";
                 if (store->getInt("Fire_Power") != 110) out += "Fire_Power lost; ";
                 store->setText("Total_Score", "999");
                 if (store->getText("Total_Score") != "999") out += "the run cannot change values; ";
             }
-            if (errorCount(log) != 1) out += std::to_string(errorCount(log)) + " error lines; ";
-            else if (firstError(log).find("will not be saved") == std::string::npos) out += firstError(log) + "; ";
+            if (errorCount(log) != 1)
+                out += std::to_string(errorCount(log)) + " error lines; ";
+            else if (firstError(log).find("will not be saved") == std::string::npos)
+                out += firstError(log) + "; ";
             return out;
         });
         EXPECT_EQ(report, "");
@@ -127,7 +133,9 @@ struct FaultyFile {
     sqlite3_file* real;  // the default VFS's file, allocated just after this struct
 };
 
-sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<FaultyFile*>(f)->real; }
+sqlite3_file* real(sqlite3_file* f) {
+    return reinterpret_cast<FaultyFile*>(f)->real;
+}
 
 int faultyOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
     auto* mine = reinterpret_cast<FaultyFile*>(f);
@@ -155,15 +163,21 @@ int faultyOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, 
     faultyMethods.xFileSize = [](sqlite3_file* file, sqlite3_int64* size) {
         return real(file)->pMethods->xFileSize(real(file), size);
     };
-    faultyMethods.xLock = [](sqlite3_file* file, int l) { return real(file)->pMethods->xLock(real(file), l); };
-    faultyMethods.xUnlock = [](sqlite3_file* file, int l) { return real(file)->pMethods->xUnlock(real(file), l); };
+    faultyMethods.xLock = [](sqlite3_file* file, int l) {
+        return real(file)->pMethods->xLock(real(file), l);
+    };
+    faultyMethods.xUnlock = [](sqlite3_file* file, int l) {
+        return real(file)->pMethods->xUnlock(real(file), l);
+    };
     faultyMethods.xCheckReservedLock = [](sqlite3_file* file, int* out) {
         return real(file)->pMethods->xCheckReservedLock(real(file), out);
     };
     faultyMethods.xFileControl = [](sqlite3_file* file, int op, void* arg) {
         return real(file)->pMethods->xFileControl(real(file), op, arg);
     };
-    faultyMethods.xSectorSize = [](sqlite3_file* file) { return real(file)->pMethods->xSectorSize(real(file)); };
+    faultyMethods.xSectorSize = [](sqlite3_file* file) {
+        return real(file)->pMethods->xSectorSize(real(file));
+    };
     faultyMethods.xDeviceCharacteristics = [](sqlite3_file* file) {
         return real(file)->pMethods->xDeviceCharacteristics(real(file));
     };

@@ -35,7 +35,8 @@ Settings& settings() {
     static Settings s = [] {
         Settings out;
         if (const char* v = std::getenv("PELLARIX_IO_FAULT_SHARE")) out.share = std::strtod(v, nullptr);
-        if (const char* v = std::getenv("PELLARIX_IO_FAULT_SEED")) out.state = std::strtoull(v, nullptr, 10) * 2 + 1;
+        if (const char* v = std::getenv("PELLARIX_IO_FAULT_SEED"))
+            out.state = std::strtoull(v, nullptr, 10) * 2 + 1;
         if (const char* v = std::getenv("PELLARIX_IO_FAULT_MATCH"); v && *v) out.match = v;
         return out;
     }();
@@ -52,7 +53,8 @@ double draw() {
 }
 
 void note(int fd, const char* path) {
-    if (fd >= 0 && fd < maxFd) watched[fd] = path != nullptr && std::strstr(path, settings().match) != nullptr;
+    if (fd >= 0 && fd < maxFd)
+        watched[fd] = path != nullptr && std::strstr(path, settings().match) != nullptr;
 }
 
 // True (with errno set) when this call on fd is to fail.
