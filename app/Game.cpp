@@ -35,8 +35,9 @@ Game::Game(const Options& options) : options_(options), parts_(std::make_unique<
     // Headless runs keep stdout and stderr for the tools that read them.
     engine_.log().setQuiet(options_.headless && !options_.verbose);
     if (options_.seed) engine_.random().setSeed(*options_.seed);
-    // Stop signals end every kind of run cleanly; SDL must not take them over.
+    // Stop signals end every kind of run cleanly, from here on; SDL must not take them over.
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+    parts_->stop = std::make_unique<px::StopSignals>(engine_);
     parts_->store = px::SavedStore::open(resolveDataDir(options_) / "save.db", engine_.log());
     if (options_.headless) {
         std::unique_ptr<px::Renderer> renderer;
@@ -58,7 +59,6 @@ Game::Game(const Options& options) : options_(options), parts_(std::make_unique<
     }
     // Only the last frame of a headless run is drawn, for its screenshot.
     if (screenshotOnly_) services().render().drawEveryFrame = false;
-    parts_->stop = std::make_unique<px::StopSignals>(engine_);
     content::registerScenes(engine_);
     engine_.scenes().load(0);
 }
