@@ -1,8 +1,9 @@
 #include "interface/SavedKeys.h"
 
 #include <deque>
+#include <functional>
 #include <limits>
-#include <set>
+#include <map>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -22,10 +23,15 @@ std::string_view familyKey(std::string_view prefix, int n) {
     return texts.back();
 }
 
-// Reported once per key and text, since some keys are read every frame.
+// Reported once per key and text, since some keys are read every frame. Only a hash of the
+// last text reported is kept per key, so memory stays bounded however many texts go by.
 void reportUnreadable(px::Log& log, TextKey k, const std::string& text, std::string_view what = "not a number") {
-    static std::set<std::string> reported;
-    if (!reported.insert(std::string(k.name) + '\n' + text).second) return;
+    static std::map<std::string, std::size_t, std::less<>> reported;
+    const std::size_t hash = std::hash<std::string>{}(text);
+    auto it = reported.find(k.name);
+    if (it != reported.end() && it->second == hash) return;
+    if (it == reported.end()) reported.emplace(std::string(k.name), hash);
+    else it->second = hash;
     log.error("saved \"" + std::string(k.name) + "\" is " + std::string(what) + " (" + px::quoted(text) +
               "); using " + std::string(k.def));
 }
