@@ -230,10 +230,17 @@ private:
 
 }  // namespace
 
-BotReport runBot(Game& game, long frames) {
+BotReport runBot(Game& game, long frames, std::ostream* progress) {
     BotReport r;
     Pilot pilot(game);
-    for (long n = 0; n < frames && !game.engine().quitRequested(); ++n) pilot.step(r);
+    for (long n = 0; n < frames && !game.engine().quitRequested(); ++n) {
+        pilot.step(r);
+        if (progress && r.frames % botProgressFrames == 0 && n + 1 < frames) {
+            BotReport sofar = r;
+            sofar.meanFrameMicros /= static_cast<double>(r.frames);
+            printReport(sofar, *progress, true);
+        }
+    }
     // Every window the run reached is listed, the quiet ones as 0.
     if (r.frames > 0) r.stonesByTenMinutes.resize(static_cast<std::size_t>((r.frames - 1) / framesPerWindow + 1), 0);
     if (r.frames > 0) r.meanFrameMicros /= static_cast<double>(r.frames);
@@ -242,14 +249,18 @@ BotReport runBot(Game& game, long frames) {
     return r;
 }
 
-void printReport(const BotReport& r, std::ostream& out) {
-    nlohmann::json j{{"levelsCompleted", r.levelsCompleted}, {"stonesDestroyed", r.stonesDestroyed},
+void printReport(const BotReport& r, std::ostream& out, bool progress) {
+    nlohmann::ordered_json j;
+    if (progress) j["progress"] = true;
+    nlohmann::json fields{{"levelsCompleted", r.levelsCompleted}, {"stonesDestroyed", r.stonesDestroyed},
                      {"coinsCollected", r.coinsCollected},   {"gameOvers", r.gameOvers},
                      {"upgradesBought", r.upgradesBought},   {"levelReached", r.levelReached},
                      {"frames", r.frames},                   {"meanFrameMicros", std::round(r.meanFrameMicros * 10) / 10},
                      {"stonesByTenMinutes", r.stonesByTenMinutes},
                      {"worstFrameMicros", std::round(r.worstFrameMicros * 10) / 10}};
+    for (const auto& [key, value] : fields.items()) j[key] = value;
     out << j.dump() << '\n';
+    out.flush();
 }
 
 }  // namespace app

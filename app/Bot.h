@@ -26,9 +26,13 @@ struct BotReport {
     std::vector<long> stonesByTenMinutes;
 };
 
-// Plays `frames` frames of 1/60 s on a headless game and returns what happened.
-BotReport runBot(Game& game, long frames);
-// The report as one JSON line.
-void printReport(const BotReport& r, std::ostream& out);
+// Frames between two progress lines: ten minutes of game time.
+inline constexpr long botProgressFrames = 10L * 60 * 60;
+
+// Plays `frames` frames of 1/60 s on a headless game and returns what happened. With progress,
+// a report so far is printed there after every botProgressFrames frames (for long soak runs).
+BotReport runBot(Game& game, long frames, std::ostream* progress = nullptr);
+// The report as one JSON line; a progress line starts with "progress":true.
+void printReport(const BotReport& r, std::ostream& out, bool progress = false);
 
 }  // namespace app

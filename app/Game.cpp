@@ -15,6 +15,7 @@
 #include "engine/core/CrashReport.h"
 #include "engine/platform/EngineServices.h"
 #include "engine/platform/SdlPlatform.h"
+#include "engine/platform/StopSignals.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/sdl/HeadlessWindow.h"
 #include "engine/render/sdl/SdlRenderer.h"
@@ -30,6 +31,7 @@ struct Game::Parts {
     std::unique_ptr<px::HeadlessWindow> offscreen;   // headless screenshots draw here
     std::unique_ptr<px::EngineServices> headless;
     std::unique_ptr<px::SdlPlatform> window;
+    std::unique_ptr<px::StopSignals> stop;
 };
 
 Game::Game(const Options& options) : options_(options), parts_(std::make_unique<Parts>()) {
@@ -39,6 +41,9 @@ Game::Game(const Options& options) : options_(options), parts_(std::make_unique<
     // Headless runs keep stdout and stderr for the tools that read them.
     engine_.log().setQuiet(options_.headless && !options_.verbose);
     if (options_.seed) engine_.random().setSeed(*options_.seed);
+    // Stop signals end every kind of run cleanly, from here on; SDL must not take them over.
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+    parts_->stop = std::make_unique<px::StopSignals>(engine_);
     // The log and a crash report live beside the save file; the next start mentions a crash once.
     const std::filesystem::path dataDir = resolveDataDir(options_);
     std::error_code ec;
@@ -59,6 +64,7 @@ Game::Game(const Options& options) : options_(options), parts_(std::make_unique<
             px::SdlRendererOptions o;
             o.software = true;
             renderer = std::make_unique<px::SdlRenderer>(parts_->offscreen->window(), engine_.screen(), o);
+            screenshotOnly_ = true;
         } else {
             renderer = std::make_unique<px::NullRenderer>();
         }
@@ -68,12 +74,15 @@ Game::Game(const Options& options) : options_(options), parts_(std::make_unique<
         parts_->window = std::make_unique<px::SdlPlatform>(engine_, *parts_->store, "Pellarix", dataDir / "window.txt");
     }
     parts_->gameServices = std::make_unique<GameServices>(engine_, options_);
+    // Only the last frame of a headless run is drawn, for its screenshot.
+    if (screenshotOnly_) services().render().drawEveryFrame = false;
     content::registerScenes(engine_);
     engine_.scenes().load(scenes::HomeIndex);
 }
 
 Game::~Game() {
     engine_.quit();
+    parts_->stop.reset();
     parts_->window.reset();
     parts_->headless.reset();
     parts_->offscreen.reset();
@@ -90,25 +99,22 @@ long Game::frameLimit() const {
 }
 
 bool Game::writeScreenshot() {
-    if (options_.screenshot.empty()) return true;
-    if (services().render().screenshot(options_.screenshot.string())) return true;
+    // A run that ended before its first frame has no picture to write.
+    if (options_.screenshot.empty() || engine_.time().frameCount == 0) return true;
+    if (services().render().saveLastFrame(options_.screenshot.string())) return true;
     std::fprintf(stderr, "pellarix: could not write the screenshot %s\n", options_.screenshot.c_str());
     return false;
 }
 
 int Game::run() {
+    int code = 0;
     if (!options_.script.empty()) {
-        int code = runScript(*this, options_.script, std::cout);
-        return writeScreenshot() ? code : 1;
-    }
-    long limit = frameLimit();
-    if (options_.bot) {
-        BotReport report = runBot(*this, limit < 0 ? 600L * 60 : limit);
+        code = runScript(*this, options_.script, std::cout);
+    } else if (long limit = frameLimit(); options_.bot) {
+        BotReport report = runBot(*this, limit < 0 ? 600L * 60 : limit, &std::cout);
         engine_.quit();
         printReport(report, std::cout);
-        return writeScreenshot() ? 0 : 1;
-    }
-    if (parts_->window) {
+    } else if (parts_->window) {
         parts_->window->run(limit);
     } else {
         constexpr float dt = 1.f / 60.f;
@@ -116,7 +122,10 @@ int Game::run() {
         for (long n = 0; n < limit && !engine_.quitRequested(); ++n) engine_.frame(dt);
         engine_.quit();
     }
-    return writeScreenshot() ? 0 : 1;
+    if (!writeScreenshot()) code = code != 0 ? code : 1;
+    // A stop signal ends the run as the shell expects of it: 128 + the signal's number.
+    if (int sig = px::StopSignals::received(); sig != 0) return 128 + sig;
+    return code;
 }
 
 }  // namespace app

@@ -30,6 +30,7 @@ private:
     Options options_;
     px::Engine engine_;
     std::unique_ptr<Parts> parts_;
+    bool screenshotOnly_ = false;  // headless with a screenshot: draw the last frame only
 };
 
 }  // namespace app

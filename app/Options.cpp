@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <regex>
 
 namespace app {
@@ -19,15 +21,41 @@ bool parseScreen(const std::string& text, Options& o) {
     return o.screenWidth >= 64 && o.screenHeight >= 64 && o.screenWidth <= 8192 && o.screenHeight <= 8192;
 }
 
+// Decimal digits only (no sign, blanks, exponent or base prefix), at most `most`.
+std::optional<std::uint64_t> wholeInRange(const std::string& text, std::uint64_t least, std::uint64_t most) {
+    if (text.empty() || text.size() > 20) return std::nullopt;
+    std::uint64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (v > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::nullopt;
+        v = v * 10 + digit;
+    }
+    if (v < least || v > most) return std::nullopt;
+    return v;
+}
+
+// Digits with an optional fraction ("2", "0.5", "90.25"), above 0 and at most `most`.
+std::optional<double> secondsInRange(const std::string& text, double most) {
+    static const std::regex form(R"([0-9]{1,9}(\.[0-9]{1,9})?)");
+    if (!std::regex_match(text, form)) return std::nullopt;
+    const double v = std::stod(text);
+    if (!(v > 0) || v > most) return std::nullopt;
+    return v;
+}
+
+int badNumber(const char* flag, const std::string& text, const char* range) {
+    std::fprintf(stderr, "pellarix: %s wants %s, got \"%.200s\"\n", flag, range, text.c_str());
+    return 2;
+}
+
 }  // namespace
 
 ParseResult parseOptions(int argc, char** argv) {
     Options o;
     CLI::App cli{"Pellarix: drag the cannon, break the numbered stones."};
     cli.set_version_flag("--version", std::string("pellarix ") + PELLARIX_VERSION);
-    long frames = 0;
-    double seconds = 0;
-    std::uint64_t seed = 0;
+    std::string frames, seconds, seed;
     std::string screen, dataDir, shot, script;
     cli.add_flag("--headless", o.headless, "Run without a window or sound, at a fixed 1/60 s frame");
     auto* fOpt = cli.add_option("--frames", frames, "Stop after N frames");
@@ -71,13 +99,21 @@ ParseResult parseOptions(int argc, char** argv) {
         std::fprintf(stderr, "pellarix: --screen wants WxH such as 720x1280, got \"%s\"\n", screen.c_str());
         return {std::nullopt, 2};
     }
-    if ((*fOpt && frames <= 0) || (*sOpt && !(seconds > 0 && seconds < 1e7))) {
-        std::fprintf(stderr, "pellarix: --frames and --seconds want a positive number\n");
-        return {std::nullopt, 2};
+    if (*fOpt) {
+        auto v = wholeInRange(frames, 1, maxFrames);
+        if (!v) return {std::nullopt, badNumber("--frames", frames, "a whole number from 1 to 600000000")};
+        o.frames = static_cast<long>(*v);
     }
-    if (*fOpt) o.frames = frames;
-    if (*sOpt) o.seconds = seconds;
-    if (*seedOpt) o.seed = seed;
+    if (*sOpt) {
+        auto v = secondsInRange(seconds, maxSeconds);
+        if (!v) return {std::nullopt, badNumber("--seconds", seconds, "a number above 0 and at most 10000000")};
+        o.seconds = *v;
+    }
+    if (*seedOpt) {
+        auto v = wholeInRange(seed, 0, std::numeric_limits<std::uint64_t>::max());
+        if (!v) return {std::nullopt, badNumber("--seed", seed, "a whole number from 0 to 18446744073709551615")};
+        o.seed = *v;
+    }
     o.dataDir = dataDir;
     o.screenshot = shot;
     o.script = script;

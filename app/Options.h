@@ -23,6 +23,11 @@ struct Options {
     bool verbose = false;
 };
 
+// The ranges of the numeric flags: --frames 1 to maxFrames, --seconds above 0 up to maxSeconds
+// (the same span of 1/60 s frames), --seed any 64-bit unsigned number, --screen 64 to 8192 a side.
+inline constexpr long maxFrames = 600'000'000;
+inline constexpr double maxSeconds = 10'000'000;
+
 // Outcome of parsing: options to run with, or an exit code (0 after --help/--version).
 struct ParseResult {
     std::optional<Options> options;

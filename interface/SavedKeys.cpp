@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <deque>
+#include <functional>
+#include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -22,10 +24,12 @@ std::string_view familyKey(std::string_view prefix, int n) {
 }
 
 // Reported once per key and text to each engine's log, since some keys are read every frame.
-void reportUnreadable(px::Log& log, TextKey k, const std::string& text) {
-    log.errorOnce("saved key unreadable\n" + std::string(k.name) + '\n' + text,
-                  "saved \"" + std::string(k.name) + "\" is not a number (\"" + text + "\"); using " +
-                      std::string(k.def));
+// The log keeps only a hash of the last text reported per key, so its memory stays bounded
+// however many texts go by.
+void reportUnreadable(px::Log& log, TextKey k, const std::string& text, std::string_view what = "not a number") {
+    log.errorOnceFor("saved key unreadable\n" + std::string(k.name), std::hash<std::string>{}(text),
+                     "saved \"" + std::string(k.name) + "\" is " + std::string(what) + " (" + px::quoted(text) +
+                         "); using " + std::string(k.def));
 }
 
 }  // namespace
@@ -51,6 +55,27 @@ std::int64_t readWhole64(const px::SavedStore& s, TextKey k, px::Log& log) {
     if (auto v = tryWhole64(s, k)) return *v;
     reportUnreadable(log, k, get(s, k));
     return px::numbers::parseWholeNumber64(k.def).value_or(0);
+}
+
+std::int64_t addCoins(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
+std::int64_t readCoinTotal(const px::SavedStore& s, px::Log& log) {
+    const std::int64_t def = px::numbers::parseWholeNumber64(Total_Score.def).value_or(0);
+    const std::string text = get(s, Total_Score);
+    const std::optional<std::int64_t> total = px::numbers::parseWholeNumber64(text);
+    if (!total) reportUnreadable(log, Total_Score, text);
+    else if (*total < 0) reportUnreadable(log, Total_Score, text, "a negative coin total");
+    return total && *total >= 0 ? *total : def;
+}
+
+std::int64_t addToCoinTotal(px::SavedStore& s, std::int64_t amount, px::Log& log) {
+    const std::int64_t total = addCoins(readCoinTotal(s, log), amount);
+    set(s, Total_Score, std::to_string(total));
+    return total;
 }
 
 double readDouble(const px::SavedStore& s, TextKey k, px::Log& log) {

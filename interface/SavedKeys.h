@@ -104,4 +104,16 @@ int readAmount(const px::SavedStore& s, IntKey k, px::Log& log);
 std::optional<std::int32_t> tryWhole32(const px::SavedStore& s, TextKey k);
 std::optional<std::int64_t> tryWhole64(const px::SavedStore& s, TextKey k);
 
+// ---- The coin total ("Total_Score") -------------------------------------------------------
+
+// a + b for any sum of coins: saturates at the largest 64-bit value (and at the smallest, for
+// a negative b), so a total never wraps round.
+std::int64_t addCoins(std::int64_t a, std::int64_t b);
+// The saved coin total as a 64-bit number; a text that does not parse, or a negative total,
+// logs one error and gives the default (10).
+std::int64_t readCoinTotal(const px::SavedStore& s, px::Log& log);
+// Adds amount to the saved coin total (read as readCoinTotal does) with addCoins, saves the
+// sum as decimal text and returns it.
+std::int64_t addToCoinTotal(px::SavedStore& s, std::int64_t amount, px::Log& log);
+
 }  // namespace keys

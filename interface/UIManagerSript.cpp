@@ -122,7 +122,7 @@ void UIManagerSript::backKey() {
 
 void UIManagerSript::refreshCoins() {
     totScr = keys::get(storeOf(engine()), keys::Total_Score);
-    const std::int64_t total = keys::readWhole64(storeOf(engine()), keys::Total_Score, log());
+    const std::int64_t total = keys::readCoinTotal(storeOf(engine()), log());
     savedTotal_ = total;
     std::string shown = numbers::coinText(static_cast<float>(total));
     if (totalCoins) totalCoins->text = shown;

@@ -33,9 +33,10 @@ void GoldCoinScript::onCollision(const px::Contact& contact) {
     if (object().isDestroying()) return;
     px::SavedStore& store = engine().require<px::SavedStore>("GoldCoinScript");
     auto value = px::numbers::parseWholeNumber64(object().name());
-    auto total = keys::tryWhole64(store, keys::Total_Score);
-    if (!value || !total) return;
-    keys::set(store, keys::Total_Score, std::to_string(*value + *total));
+    if (!value) return;
+    // An unreadable or negative saved total counts as its default (logged once), as the coin
+    // display shows it, so the coin is still collected and the sum repairs the total.
+    keys::addToCoinTotal(store, *value, log());
     if (coinEffect)
         if (auto* text = coinEffect->getComponentInChildren<px::Text>(true)) text->text = object().name();
     px::Vec3 p = object().transform().position();

@@ -16,6 +16,16 @@ bool Log::errorOnce(std::string_view key, std::string_view text) {
     return true;
 }
 
+bool Log::errorOnceFor(std::string_view key, std::size_t variant, std::string_view text) {
+    auto [it, added] = lastVariant_.try_emplace(std::string(key), variant);
+    if (!added) {
+        if (it->second == variant) return false;
+        it->second = variant;
+    }
+    error(text);
+    return true;
+}
+
 void Log::append(LogLevel level, std::string_view text) {
     if ((level == LogLevel::Error && !quiet_) || verbose_) {
         std::fprintf(stderr, "[%s] %.*s\n", level == LogLevel::Error ? "error" : "info",
@@ -55,6 +65,14 @@ std::size_t Log::count(LogLevel level, std::string_view text) const {
     return static_cast<std::size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) {
         return l.level == level && l.text == text;
     }));
+}
+
+std::string quoted(std::string_view value) {
+    if (value.size() <= quoteLimit) return '"' + std::string(value) + '"';
+    std::size_t cut = quoteLimit;
+    // Back off to the start of a UTF-8 sequence, so the line stays readable text.
+    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
+    return '"' + std::string(value.substr(0, cut)) + "...\" (" + std::to_string(value.size()) + " bytes)";
 }
 
 void Log::clear() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace px {
@@ -33,6 +34,9 @@ public:
     // Appends an error line the first time this key is reported to this log; later reports of
     // the same key are dropped (for faults met every frame). Returns whether it was appended.
     bool errorOnce(std::string_view key, std::string_view text);
+    // Appends an error line unless the last report under this key had the same variant (say, a
+    // hash of the bad value); keeps one variant per key. Returns whether it was appended.
+    bool errorOnceFor(std::string_view key, std::size_t variant, std::string_view text);
     // True when some kept line has this level and exactly this text.
     bool contains(LogLevel level, std::string_view text) const;
     // Counts kept lines with this level and exactly this text.
@@ -54,9 +58,15 @@ private:
     std::deque<LogLine> lines_;
     std::shared_ptr<class LogFile> file_;
     std::unordered_set<std::string> reported_;  // keys of errorOnce
+    std::unordered_map<std::string, std::size_t> lastVariant_;  // errorOnceFor: key -> variant
     std::size_t unread_ = 0;
     bool verbose_ = false;
     bool quiet_ = false;
 };
+
+// A value for a log line, in double quotes. Values longer than quoteLimit bytes are cut at a
+// character boundary and followed by their full length: "abc..." (10485760 bytes).
+std::string quoted(std::string_view value);
+inline constexpr std::size_t quoteLimit = 200;
 
 }  // namespace px

@@ -92,7 +92,7 @@ void RenderSystem::buildDrawList() {
 void RenderSystem::render() {
     refreshViews();
     buildDrawList();
-    if (!renderer_) return;
+    if (!renderer_ || !drawEveryFrame) return;
     renderer_->beginFrame(clearColor);
     renderer_->submit(list_, textures_);
     renderer_->endFrame();
@@ -104,5 +104,15 @@ Vec2 RenderSystem::measureText(std::string_view text, float fontSize, bool bold)
 }
 
 bool RenderSystem::screenshot(const std::string& path) const { return renderer_ && renderer_->screenshot(path); }
+
+bool RenderSystem::saveLastFrame(const std::string& path) {
+    if (!renderer_) return false;
+    if (!drawEveryFrame) {
+        renderer_->beginFrame(clearColor);
+        renderer_->submit(list_, textures_);
+        renderer_->endFrame();
+    }
+    return renderer_->screenshot(path);
+}
 
 }  // namespace px

@@ -47,7 +47,11 @@ public:
     // The main camera's rest position, in world units.
     Vec3 mainCameraRest{0, 0, -10};
 
-    // Builds the frame's DrawList and hands it to the renderer.
+    // Whether every frame goes to the renderer; when false, render() only builds the list and
+    // saveLastFrame() draws it (a headless run that only wants its last frame as a picture).
+    bool drawEveryFrame = true;
+
+    // Builds the frame's DrawList and hands it to the renderer (see drawEveryFrame).
     void render() override;
     // Recomputes the space views from the cameras and the logical screen (render does this).
     void refreshViews();
@@ -65,6 +69,8 @@ public:
     Vec2 measureText(std::string_view text, float fontSize, bool bold) const;
     // Saves the last frame as a PNG through the renderer; false without one or on failure.
     bool screenshot(const std::string& path) const;
+    // Draws the last frame's list when frames are not drawn as they go, then saves it as screenshot().
+    bool saveLastFrame(const std::string& path);
     // Number of registered (live) drawables.
     std::size_t drawableCount() const { return live_.size(); }
 

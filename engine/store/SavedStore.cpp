@@ -54,11 +54,12 @@ void SavedStore::attach() {
     }
     StoreFile::Opened opened = StoreFile::open(path_);
     if (opened.problem == StoreFile::Problem::Unavailable) {
-        log_.error(
-            fmt::format("Saved store {} cannot be used ({}); progress will not be saved "
-                        "this run",
-                        name, opened.reason));
-        adopt(opened);  // a read-only file still shows the progress it holds
+        // A read-only or failing file still shows the progress it holds, and is never written.
+        log_.error(fmt::format("Saved store {} cannot be written ({}); {}, progress will not be saved this run "
+                               "and the next start tries again",
+                               name, opened.reason,
+                               opened.entries.empty() ? "starting from defaults" : "showing what it holds"));
+        adopt(opened);
         return;
     }
     if (opened.problem == StoreFile::Problem::Damaged) {

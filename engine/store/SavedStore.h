@@ -9,10 +9,12 @@
 // A key holds one value of one kind. Reading it as another kind returns the caller's default,
 // as if the key were absent; writing another kind replaces value and kind together.
 //
-// A file that cannot be opened as a database, fails its integrity check or has an unknown layout
-// is moved aside as "<name>.corrupt-YYYYMMDD-HHMMSS", one error line is logged, and the store
-// starts empty on a fresh file. When no file can be used at all, the store logs an error and
-// keeps its values in memory only for this run.
+// A file that SQLite finds corrupt or not a database, that fails its integrity check or that has
+// an unknown layout is moved aside as "<name>.corrupt-YYYYMMDD-HHMMSS", one error line is logged,
+// and the store starts empty on a fresh file. A file that cannot be written (read-only, I/O
+// errors, a full disk, locked) is left as it is: the store shows what it read whole (else the
+// defaults), logs one error and keeps its values in memory only for this run; the next start
+// tries the file again.
 
 #include <cstdint>
 #include <filesystem>

@@ -1,9 +1,11 @@
 #include "engine/store/StoreFile.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cfloat>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -41,20 +43,16 @@ struct Step {
     bool ok() const { return problem == Problem::None; }
 };
 
-// Locks, permissions and resources say nothing about the file's contents; anything else does.
+// Only SQLite's own verdict on the bytes says a file is damaged. Locks, permissions, I/O errors
+// and a full disk say nothing about its contents: such a file is left where it is and tried
+// again on the next start.
 Problem classify(int rc) {
     switch (rc & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_PERM:
-        case SQLITE_READONLY:
-        case SQLITE_CANTOPEN:
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-        case SQLITE_AUTH:
-            return Problem::Unavailable;
-        default:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
             return Problem::Damaged;
+        default:
+            return Problem::Unavailable;
     }
 }
 
@@ -207,7 +205,76 @@ Step loadEntries(sqlite3* db, StoreFile::Opened& out) {
 
 }  // namespace
 
+namespace {
+
+// Why this process cannot write `path` or create files beside it, or "" when it can.
+std::string readOnlyReason(const std::filesystem::path& path) {
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    if (access(path.c_str(), F_OK) != 0) return "";  // absent: creating it will tell
+    if (access(path.c_str(), W_OK) != 0) return "the file is read-only";
+    if (access(folder.c_str(), W_OK | X_OK) != 0) return "its folder is read-only";
+    return "";
+}
+
+// A file name as an SQLite URI path: every byte outside a safe set percent-encoded.
+std::string uriPath(const std::filesystem::path& path) {
+    const std::string text = std::filesystem::absolute(path).string();
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            static constexpr char hex[] = "0123456789ABCDEF";
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+bool nonEmptyFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::file_size(path, ec) > 0 && !ec;
+}
+
+}  // namespace
+
+// A file this process may not write is only read: with its -wal when one holds commits (through
+// the -shm beside it), else as immutable, so no -wal or -shm is made and none is left behind.
+StoreFile::Opened StoreFile::openReadOnly(const std::filesystem::path& path, const std::string& why) {
+    Opened out;
+    std::filesystem::path wal = path;
+    wal += "-wal";
+    const std::string base = "file:" + uriPath(path) + "?mode=ro";
+    std::vector<std::string> uris;
+    if (nonEmptyFile(wal)) uris.push_back(base);
+    uris.push_back(base + "&immutable=1");
+    Step step;
+    for (const std::string& uri : uris) {
+        std::unique_ptr<StoreFile> file(new StoreFile);
+        int rc = sqlite3_open_v2(uri.c_str(), &file->db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        sqlite3* db = file->db_;
+        step = rc == SQLITE_OK ? Step{} : failed(db, rc, "cannot open it");
+        if (step.ok()) {
+            sqlite3_extended_result_codes(db, 1);
+            sqlite3_busy_timeout(db, busyTimeoutMs);
+            step = quickCheck(db);
+        }
+        bool empty = false;
+        if (step.ok()) step = checkLayout(db, empty);
+        if (step.ok() && !empty) step = loadEntries(db, out);
+        if (step.ok()) break;
+        out.entries.clear();
+        out.skipped = 0;
+    }
+    out.problem = step.ok() ? Problem::Unavailable : step.problem;
+    out.reason = step.ok() ? why : step.reason;
+    return out;  // the read-only connection closes here
+}
+
 StoreFile::Opened StoreFile::open(const std::filesystem::path& path) {
+    if (std::string why = readOnlyReason(path); !why.empty()) return openReadOnly(path, why);
     Opened out;
     std::unique_ptr<StoreFile> file(new StoreFile);
     int rc = sqlite3_open_v2(path.c_str(), &file->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -225,15 +292,19 @@ StoreFile::Opened StoreFile::open(const std::filesystem::path& path) {
     if (step.ok()) step = checkLayout(db, empty);
     if (step.ok() && !empty && !file->prepareStatements(step.reason)) step.problem = Problem::Damaged;
     if (step.ok() && !empty) step = loadEntries(db, out);
-    const bool readOnly = step.ok() && sqlite3_db_readonly(db, "main") == 1;
-    if (readOnly) step = {Problem::Unavailable, "the file is read-only"};
+    // A file read whole is shown even when it cannot be written to this run.
+    const bool readWhole = step.ok();
+    if (step.ok() && sqlite3_db_readonly(db, "main") == 1) step = {Problem::Unavailable, "the file is read-only"};
     if (step.ok()) step = configure(db);
     if (step.ok() && empty) step = createTable(db);
     if (step.ok() && empty && !file->prepareStatements(step.reason)) step.problem = Problem::Damaged;
     if (!step.ok()) {
         out.problem = step.problem;
         out.reason = std::move(step.reason);
-        if (!readOnly) out.entries.clear();
+        if (!readWhole || out.problem != Problem::Unavailable) {
+            out.entries.clear();
+            out.skipped = 0;
+        }
         return out;  // `file` closes the connection
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);

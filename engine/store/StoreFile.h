@@ -29,8 +29,10 @@ public:
     // Why a file could not be used.
     enum class Problem {
         None,        // open, checked and writable
-        Damaged,     // not a database, corrupt, truncated or of unknown layout: set it aside
-        Unavailable  // cannot be reached or written (permissions, read-only, locked): leave it be
+        Damaged,     // SQLite finds it corrupt or not a database, it fails its integrity check,
+                     // or its layout is unknown: set it aside
+        Unavailable  // cannot be reached or written (permissions, read-only, locked, I/O errors,
+                     // a full disk): leave it be, and try again on the next start
     };
 
     // What open() found.
@@ -38,7 +40,7 @@ public:
         std::unique_ptr<StoreFile> file;  // set only when `problem` is None
         Problem problem = Problem::None;
         std::string reason;                // what went wrong, for the log
-        std::vector<StoredEntry> entries;  // every readable entry (also from a read-only file)
+        std::vector<StoredEntry> entries;  // every readable entry (also when Unavailable but read whole)
         std::size_t skipped = 0;           // rows that hold no readable value
     };
 
@@ -57,6 +59,8 @@ public:
 
 private:
     StoreFile() = default;
+    // Reads a file that this process may not write (`why` says so), leaving no files behind.
+    static Opened openReadOnly(const std::filesystem::path& path, const std::string& why);
     bool prepareStatements(std::string& error);
     bool store(const std::string& key, const StoredValue& value, std::string& error);
     bool erase(const std::string& key, std::string& error);

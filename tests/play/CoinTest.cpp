@@ -83,18 +83,50 @@ TEST_F(CoinTest, OtherContactsDoNotCollect) {
     EXPECT_EQ(store().getText(keys::Total_Score.name, "absent"), "absent");
 }
 
-// A coin name or saved total that is not a whole number ends the collection: nothing saved,
-// the coin stays.
-TEST_F(CoinTest, AnUnreadableValueOrTotalCollectsNothing) {
-    for (bool badTotal : {false, true}) {
-        SCOPED_TRACE(badTotal);
-        keys::set(store(), keys::Total_Score, badTotal ? "lots" : "50");
+// A coin name that is not a whole number ends the collection: nothing saved, the coin stays.
+TEST_F(CoinTest, AnUnreadableCoinValueCollectsNothing) {
+    keys::set(store(), keys::Total_Score, "50");
+    play();
+    px::SceneObject& c = coin("2.5");
+    touch(c, gun().object());
+    step();
+    EXPECT_TRUE(c.handle());
+    EXPECT_EQ(keys::get(store(), keys::Total_Score), "50");
+}
+
+// A saved total that does not parse, or is negative, counts as its default with one logged
+// error: the coin is collected and the sum mends the total. Sums saturate at the largest
+// 64-bit value instead of wrapping round.
+TEST_F(CoinTest, CollectionMendsABrokenTotalAndSaturates) {
+    struct Case {
+        const char* stored;
+        const char* coin;
+        const char* saved;
+        std::size_t errors;
+    };
+    const Case cases[] = {
+        {"coins-in-the-coin-test", "2", "12", 1},
+        {"-40", "2", "12", 1},
+        {"", "3", "13", 1},
+        {"9223372036854775807", "5", "9223372036854775807", 0},
+        {"9223372036854775800", "19", "9223372036854775807", 0},
+        {"9223372036854775806", "1", "9223372036854775807", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        keys::set(store(), keys::Total_Score, c.stored);
+        engine.log().clear();
         play();
-        px::SceneObject& c = coin(badTotal ? "2" : "2.5");
-        touch(c, gun().object());
+        px::SceneObject& first = coin(c.coin);
+        px::ObjectHandle h = first.handle();
+        touch(first, gun().object());
         step();
-        EXPECT_TRUE(c.handle());
-        EXPECT_EQ(keys::get(store(), keys::Total_Score), badTotal ? "lots" : "50");
+        EXPECT_FALSE(h);
+        EXPECT_EQ(keys::get(store(), keys::Total_Score), c.saved);
+        std::size_t errors = 0;
+        for (const auto& line : engine.log().lines())
+            if (line.level == px::LogLevel::Error && line.text.find("Total_Score") != std::string::npos) ++errors;
+        EXPECT_EQ(errors, c.errors);
     }
 }
 

@@ -20,7 +20,13 @@ class ADManagerTest : public AdFixture {};
 // No saved ids: nothing is made until the reply; the rebuild then makes the interstitial and the
 // rewarded video, and the next banner cycle the banner.
 TEST_F(ADManagerTest, FirstStartMakesNothingUntilTheReplyThenRebuilds) {
-    tools::ConfigServer server({goodReply});
+    // The reply waits a little, so a busy machine's slow scene load cannot let it in early; the
+    // client waits long enough for it.
+    tools::ConfigServer server({.body = goodReply, .delaySeconds = 0.5});
+    px::HttpSettings patient;
+    patient.connectTimeoutMs = 2000;
+    patient.totalTimeoutMs = 4000;
+    http = std::make_unique<px::HttpClient>(engine, patient);
     settings.configBaseUrl = server.baseUrl();
     load("HomeScene");
     EXPECT_TRUE(ads().calls.empty());

@@ -103,6 +103,7 @@ void SdlRenderer::endFrame() {
     }
     SDL_RenderPresent(renderer_);
     framePresented_ = true;
+    ++presented_;
 }
 
 const SdlRenderer::Uploaded* SdlRenderer::texture(TextureId id, const TextureLibrary& library) {

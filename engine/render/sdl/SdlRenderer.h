@@ -56,6 +56,8 @@ public:
     const SdlTextCache& textCache() const { return *text_; }
     // Library textures currently uploaded.
     std::size_t uploadedTextures() const;
+    // Frames presented since creation.
+    std::uint64_t framesPresented() const { return presented_; }
 
 private:
     struct Uploaded {
@@ -68,6 +70,7 @@ private:
     void drawText(const TextCommand& t);
 
     SDL_Renderer* renderer_ = nullptr;
+    std::uint64_t presented_ = 0;
     SDL_Texture* target_ = nullptr;  // the logical screen; null if the driver has no targets
     Uploaded white_;
     Screen logical_;
