@@ -9,6 +9,7 @@
 
 #include "app/Bot.h"
 #include "app/ScriptRunner.h"
+#include "content/ArtCache.h"
 #include "content/Scenes.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/core/CrashReport.h"
@@ -64,6 +65,7 @@ Game::Game(const Options& options) : options_(options), parts_(std::make_unique<
     } else {
         parts_->window = std::make_unique<px::SdlPlatform>(engine_, *parts_->store, "Pellarix", dataDir / "window.txt");
     }
+    content::setArtCacheFolder(content::defaultArtCacheFolder());  // painted art kept between runs
     content::registerScenes(engine_);
     engine_.scenes().load(0);
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <thread>
 
+#include "content/ArtCache.h"
 #include "content/ArtKit.h"
 #include "engine/render/TextureLibrary.h"
 
@@ -28,6 +29,16 @@ std::vector<art::ArtPiece> allPieces() {
 
 void paintArt(px::TextureLibrary& library) {
     const std::vector<art::ArtPiece> pieces = allPieces();
+    std::vector<ArtShape> shapes;
+    for (const art::ArtPiece& p : pieces) shapes.push_back({p.name, p.width, p.height});
+    // Painted art is read back from the cache folder when this program painted it before.
+    const std::filesystem::path cache = artCacheFolder().empty() ? std::filesystem::path() : artCacheFolder() / "art.bin";
+    const std::uint64_t key = cache.empty() ? 0 : artKey(shapes);
+    if (!cache.empty())
+        if (auto cached = loadArt(cache, key, shapes)) {
+            for (std::size_t i = 0; i < pieces.size(); ++i) library.add(pieces[i].name, std::move((*cached)[i]));
+            return;
+        }
     std::vector<px::PixelImage> images(pieces.size());
     // Pieces are independent, so they are painted side by side; each image depends only on its own
     // painting, which keeps the result identical whatever the thread count.
@@ -43,6 +54,7 @@ void paintArt(px::TextureLibrary& library) {
     for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
     work();
     for (std::thread& helper : helpers) helper.join();
+    if (!cache.empty()) saveArt(cache, key, shapes, images);
     for (std::size_t i = 0; i < pieces.size(); ++i) library.add(pieces[i].name, std::move(images[i]));
 }
 

@@ -29,7 +29,8 @@ class TextureLibrary;
 namespace content {
 
 // Paints every texture named by artNames() and adds it to `library` (an existing name is
-// replaced). Deterministic: the same pixels on every run.
+// replaced), or reads them from the cache in artCacheFolder() (ArtCache.h) when this program
+// painted them there before. Deterministic: the same pixels on every run.
 void paintArt(px::TextureLibrary& library);
 
 // Every texture name paintArt adds, in a stable order.
