@@ -66,19 +66,6 @@ std::uint64_t buildIdentity() {
     return hashBytes(&size, sizeof size, hashBytes(&time, sizeof time));
 }
 
-template <class T>
-void put(std::string& out, T v) {
-    out.append(reinterpret_cast<const char*>(&v), sizeof v);
-}
-
-template <class T>
-bool take(const std::string& in, std::size_t& at, T& v) {
-    if (in.size() - at < sizeof v) return false;
-    std::memcpy(&v, in.data() + at, sizeof v);
-    at += sizeof v;
-    return true;
-}
-
 }  // namespace
 
 std::filesystem::path defaultArtCacheFolder() {
@@ -109,54 +96,66 @@ std::uint64_t artKey(const std::vector<ArtShape>& pieces) {
 
 std::optional<std::vector<px::PixelImage>> loadArt(const std::filesystem::path& file, std::uint64_t key,
                                                    const std::vector<ArtShape>& pieces) {
+    // Read piece by piece straight into the images, hashing on the way; the images are only
+    // handed out once the checksum at the end agrees.
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (data.size() < sizeof magic + 2 * sizeof(std::uint64_t)) return std::nullopt;
-    std::uint64_t sum = 0;
-    std::memcpy(&sum, data.data() + data.size() - sizeof sum, sizeof sum);
-    if (hashBytes(data.data(), data.size() - sizeof sum) != sum) return std::nullopt;  // damaged
-    std::size_t at = sizeof magic;
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    auto read = [&](void* to, std::size_t n) {
+        if (!in.read(static_cast<char*>(to), static_cast<std::streamsize>(n))) return false;
+        h = hashBytes(to, n, h);
+        return true;
+    };
+    char head[sizeof magic];
     std::uint64_t stored = 0;
     std::uint32_t count = 0;
-    if (std::memcmp(data.data(), magic, sizeof magic) != 0 || !take(data, at, stored) || stored != key ||
-        !take(data, at, count) || count != pieces.size())
+    if (!read(head, sizeof head) || std::memcmp(head, magic, sizeof magic) != 0 ||
+        !read(&stored, sizeof stored) || stored != key || !read(&count, sizeof count) ||
+        count != pieces.size())
         return std::nullopt;
     std::vector<px::PixelImage> images;
     images.reserve(pieces.size());
+    std::string name;
     for (const ArtShape& p : pieces) {
         std::uint32_t nameLength = 0;
-        std::int32_t w = 0, h = 0;
-        if (!take(data, at, nameLength) || data.size() - at < nameLength ||
-            data.compare(at, nameLength, p.name) != 0)
+        std::int32_t w = 0, h2 = 0;
+        if (!read(&nameLength, sizeof nameLength) || nameLength != p.name.size()) return std::nullopt;
+        name.resize(nameLength);
+        if (!read(name.data(), nameLength) || name != p.name) return std::nullopt;
+        if (!read(&w, sizeof w) || !read(&h2, sizeof h2) || w != p.width || h2 != p.height)
             return std::nullopt;
-        at += nameLength;
-        if (!take(data, at, w) || !take(data, at, h) || w != p.width || h != p.height) return std::nullopt;
-        const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-        if (data.size() - sizeof sum - at < bytes) return std::nullopt;
-        px::PixelImage image(w, h);
-        std::memcpy(image.pixels().data(), data.data() + at, bytes);
-        at += bytes;
+        px::PixelImage image(w, h2);
+        if (!read(image.pixels().data(), image.pixels().size())) return std::nullopt;
         images.push_back(std::move(image));
     }
-    if (at != data.size() - sizeof sum) return std::nullopt;
+    std::uint64_t sum = 0;
+    if (!in.read(reinterpret_cast<char*>(&sum), sizeof sum) || sum != h) return std::nullopt;  // damaged
+    if (in.peek() != std::char_traits<char>::eof()) return std::nullopt;  // more than written
     return images;
 }
 
 bool saveArt(const std::filesystem::path& file, std::uint64_t key, const std::vector<ArtShape>& pieces,
              const std::vector<px::PixelImage>& images) {
     if (pieces.size() != images.size()) return false;
-    std::string data(magic, sizeof magic);
-    put(data, key);
-    put(data, static_cast<std::uint32_t>(pieces.size()));
+    // Hashed field by field, as loadArt reads them.
+    std::string data;
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    auto add = [&](const void* from, std::size_t n) {
+        data.append(static_cast<const char*>(from), n);
+        h = hashBytes(from, n, h);
+    };
+    auto addValue = [&](auto v) { add(&v, sizeof v); };
+    add(magic, sizeof magic);
+    addValue(key);
+    addValue(static_cast<std::uint32_t>(pieces.size()));
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        put(data, static_cast<std::uint32_t>(pieces[i].name.size()));
-        data += pieces[i].name;
-        put(data, static_cast<std::int32_t>(images[i].width()));
-        put(data, static_cast<std::int32_t>(images[i].height()));
-        data.append(reinterpret_cast<const char*>(images[i].pixels().data()), images[i].pixels().size());
+        addValue(static_cast<std::uint32_t>(pieces[i].name.size()));
+        add(pieces[i].name.data(), pieces[i].name.size());
+        addValue(static_cast<std::int32_t>(images[i].width()));
+        addValue(static_cast<std::int32_t>(images[i].height()));
+        add(images[i].pixels().data(), images[i].pixels().size());
     }
-    put(data, hashBytes(data.data(), data.size()));
+    data.append(reinterpret_cast<const char*>(&h), sizeof h);
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     const std::filesystem::path temporary = file.string() + ".tmp-" + std::to_string(::getpid());

@@ -1,5 +1,7 @@
 #include "content/Build.h"
 
+#include "content/ArtCache.h"
+
 #include "content/Art.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/TextureLibrary.h"
@@ -64,7 +66,13 @@ px::Animator& animate(px::SceneObject& target, std::string state, px::AnimationC
 void ensureArt(px::Engine& engine) {
     auto* library = engine.find<px::TextureLibrary>();
     if (!library || library->id("stone_base") != 0) return;
-    // Painted once per process and copied into each engine (tests build many engines).
+    // With the disk cache (the game) the art is read into the engine's library directly, so that
+    // no second copy stays in memory; without it (tests build many engines) it is painted once per
+    // process and copied into each engine.
+    if (!artCacheFolder().empty()) {
+        paintArt(*library);
+        return;
+    }
     static const px::TextureLibrary painted = [] {
         px::TextureLibrary l;
         paintArt(l);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -16,6 +18,21 @@ namespace {
 
 std::uint8_t channel(float v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
+
+// True when the renderer draws on the CPU after all: SDL's software renderer, or OpenGL on
+// Mesa's software rasterizers (llvmpipe, softpipe), which the canvas outruns.
+bool drawsOnTheCpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) return true;
+    const std::string name = info.name ? info.name : "";
+    if (name.rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString ? getString(0x1F01) : nullptr;  // GL_RENDERER
+    const std::string gl = text ? reinterpret_cast<const char*>(text) : "";
+    return gl.find("llvmpipe") != std::string::npos || gl.find("softpipe") != std::string::npos ||
+           gl.find("Software") != std::string::npos;
 }
 
 [[noreturn]] void fail(const std::string& what) {
@@ -56,10 +73,8 @@ SdlRenderer::SdlRenderer(SDL_Window* window, Screen logical, SdlRendererOptions 
         Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
         if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
         renderer_ = SDL_CreateRenderer(window, -1, flags);
-        SDL_RendererInfo info{};
-        // SDL's own software renderer is slower than the canvas: use the canvas instead.
-        if (renderer_ &&
-            (SDL_GetRendererInfo(renderer_, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE))) {
+        // Without a GPU the canvas is the faster way to draw.
+        if (renderer_ && drawsOnTheCpu(renderer_)) {
             SDL_DestroyRenderer(renderer_);
             renderer_ = nullptr;
         }
@@ -253,6 +268,11 @@ void SdlRenderer::endFrame() {
         canvas_.attach(nullptr, 0, 0, 0);
     }
     lastClear_ = clear_;
+    // The moment StartupBench measures start-up to.
+    if (!framePresented_ && std::getenv("PELLARIX_STARTUP_MARK")) {
+        std::fputs("presented\n", stderr);
+        std::fflush(stderr);
+    }
     framePresented_ = true;
     if (frame_ % 60 == 0) releaseUnused();
 }
