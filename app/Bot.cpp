@@ -1,6 +1,7 @@
 #include "app/Bot.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ostream>
 #include <unordered_set>
@@ -8,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AllocationCounter.h"
 #include "app/Game.h"
 #include "engine/input/Input.h"
 #include "engine/platform/EngineServices.h"
@@ -29,14 +31,13 @@ public:
         if (scene == "HomeScene") startRun();
         else if (scene == "PlayScene") play(r);
         else leaveMenu();
+        const auto t0 = std::chrono::steady_clock::now();
         engine_.frame(1.f / 60.f);
-        const px::FrameProfile& f = engine_.lastFrame();
-        const double us = f.physics + f.update;
-        r.meanFrameMicros += us;
-        r.worstFrameMicros = std::max(r.worstFrameMicros, us);
+        times.push_back(std::chrono::duration<float, std::micro>(std::chrono::steady_clock::now() - t0).count());
         ++r.frames;
         count(r);
     }
+    std::vector<float> times;  // whole frames, us (reserved for the run)
 
 private:
     px::Input& input() { return *px::Input::of(engine_); }
@@ -163,8 +164,28 @@ private:
 BotReport runBot(Game& game, long frames) {
     BotReport r;
     Pilot pilot(game);
-    for (long n = 0; n < frames && !game.engine().quitRequested(); ++n) pilot.step(r);
-    if (r.frames > 0) r.meanFrameMicros /= static_cast<double>(r.frames);
+    pilot.times.reserve(static_cast<std::size_t>(std::max(0L, frames)));
+    constexpr long warmUp = 600;  // 10 s of frames
+    std::uint64_t before = 0;
+    long steady = 0;
+    for (long n = 0; n < frames && !game.engine().quitRequested(); ++n) {
+        if (n == warmUp) before = allocationCount();
+        pilot.step(r);
+        steady += n >= warmUp;
+    }
+    if (steady > 0) r.allocationsPerFrame = static_cast<double>(allocationCount() - before) / static_cast<double>(steady);
+    std::vector<float>& t = pilot.times;
+    if (!t.empty()) {
+        double sum = 0;
+        for (float us : t) sum += us;
+        r.meanFrameMicros = sum / static_cast<double>(t.size());
+        // The rest over the frames after the first 10 s when there are any (start-up is apart).
+        if (steady > 0) t.erase(t.begin(), t.begin() + warmUp);
+        std::sort(t.begin(), t.end());
+        r.medianFrameMicros = t[t.size() / 2];
+        r.p99FrameMicros = t[std::min(t.size() - 1, t.size() * 99 / 100)];
+        r.worstFrameMicros = t.back();
+    }
     return r;
 }
 
@@ -172,7 +193,10 @@ void printReport(const BotReport& r, std::ostream& out) {
     nlohmann::json j{{"levelsCompleted", r.levelsCompleted}, {"stonesDestroyed", r.stonesDestroyed},
                      {"coinsCollected", r.coinsCollected},   {"gameOvers", r.gameOvers},
                      {"frames", r.frames},                   {"meanFrameMicros", std::round(r.meanFrameMicros * 10) / 10},
-                     {"worstFrameMicros", std::round(r.worstFrameMicros * 10) / 10}};
+                     {"medianFrameMicros", std::round(r.medianFrameMicros * 10) / 10},
+                     {"p99FrameMicros", std::round(r.p99FrameMicros * 10) / 10},
+                     {"worstFrameMicros", std::round(r.worstFrameMicros * 10) / 10},
+                     {"allocationsPerFrame", std::round(r.allocationsPerFrame * 1000) / 1000}};
     out << j.dump() << '\n';
 }
 

@@ -16,8 +16,12 @@ struct BotReport {
     std::int64_t coinsCollected = 0;
     long gameOvers = 0;
     long frames = 0;
-    double meanFrameMicros = 0;   // physics steps + updates of the game's behaviours (no drawing)
-    double worstFrameMicros = 0;
+    // Real time of whole frames (input, scene loads, physics, updates, drawing, the store's
+    // commit), in microseconds: the mean of every frame; the median, 99th percentile and worst of
+    // the frames after the first 10 s (of every frame in shorter runs).
+    double meanFrameMicros = 0, medianFrameMicros = 0, p99FrameMicros = 0, worstFrameMicros = 0;
+    // Heap allocations per frame after the first 10 s of frames (-1 for shorter runs).
+    double allocationsPerFrame = -1;
 };
 
 // Plays `frames` frames of 1/60 s on a headless game and returns what happened.

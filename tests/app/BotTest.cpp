@@ -52,8 +52,12 @@ TEST(BotTest, ASeededRunReplaysExactlyAndPlaysTheGame) {
     app::printReport(a, line);
     nlohmann::json j = nlohmann::json::parse(line.str());
     for (const char* key : {"levelsCompleted", "stonesDestroyed", "coinsCollected", "gameOvers", "frames",
-                            "meanFrameMicros", "worstFrameMicros"})
+                            "meanFrameMicros", "medianFrameMicros", "p99FrameMicros", "worstFrameMicros",
+                            "allocationsPerFrame"})
         EXPECT_TRUE(j.contains(key)) << key;
+    EXPECT_LE(a.medianFrameMicros, a.p99FrameMicros);
+    EXPECT_LE(a.p99FrameMicros, a.worstFrameMicros);
+    EXPECT_GE(a.allocationsPerFrame, 0) << "a minute of frames has 50 s after the first 10";
 }
 
 TEST(BotTest, CollectsOfflineEarningsAndThenPlays) {
