@@ -31,12 +31,29 @@ std::uint32_t scale255(std::uint32_t p, std::uint32_t inverse) {
     return rb | ag;
 }
 
-// a + (b - a) * f / 256 for every channel (f in 0..256).
-std::uint32_t lerp(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
-    std::uint32_t g = 256 - f;
-    std::uint32_t rb = (((a & lowMask) * g + (b & lowMask) * f) >> 8) & lowMask;
-    std::uint32_t ag = (((a >> 8) & lowMask) * g + ((b >> 8) & lowMask) * f) & ~lowMask;
-    return rb | ag;
+// Bilinear mix of four texels (top left, top right, bottom left, bottom right) with weights
+// fx, fy in 0..255, four channels at once in 16-bit lanes (SSE2 or NEON through the compiler's
+// vector types).
+using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
+using Lanes8 = std::uint16_t __attribute__((vector_size(16)));
+std::uint32_t bilinear(std::uint32_t p00, std::uint32_t p01, std::uint32_t p10, std::uint32_t p11,
+                       std::uint32_t fx, std::uint32_t fy) {
+    auto lanes = [](std::uint32_t top, std::uint32_t bottom) {
+        const std::uint64_t both = top | static_cast<std::uint64_t>(bottom) << 32;
+        Bytes8 b;
+        std::memcpy(&b, &both, 8);
+        return __builtin_convertvector(b, Lanes8);
+    };
+    const Lanes8 left = lanes(p00, p10), right = lanes(p01, p11);
+    const auto wx = static_cast<std::uint16_t>(fx), wy = static_cast<std::uint16_t>(fy);
+    const Lanes8 across =
+        (left * static_cast<std::uint16_t>(256 - wx) + right * wx) >> 8;  // top row, bottom row
+    const Lanes8 swapped = __builtin_shuffle(across, Lanes8{4, 5, 6, 7, 0, 1, 2, 3});
+    const Lanes8 mixed = (across * static_cast<std::uint16_t>(256 - wy) + swapped * wy) >> 8;
+    const Bytes8 out = __builtin_convertvector(mixed, Bytes8);
+    std::uint32_t word;
+    std::memcpy(&word, &out, 4);
+    return word;
 }
 
 // The source over the destination word.
@@ -357,10 +374,10 @@ void SoftwareCanvas::sample(const CanvasImage& image, CanvasRect src, const Canv
             std::uint32_t p;
             if (tx >= 0 && ty >= 0 && tx + 1 < w && ty + 1 < h) {
                 const std::uint32_t* q = base + static_cast<std::ptrdiff_t>(ty) * stride + tx;
-                p = lerp(lerp(q[0], q[1], fx), lerp(q[stride], q[stride + 1], fx), fy);
+                p = bilinear(q[0], q[1], q[stride], q[stride + 1], fx, fy);
             } else {
-                p = lerp(lerp(texelAt(tx, ty), texelAt(tx + 1, ty), fx),
-                         lerp(texelAt(tx, ty + 1), texelAt(tx + 1, ty + 1), fx), fy);
+                p = bilinear(texelAt(tx, ty), texelAt(tx + 1, ty), texelAt(tx, ty + 1),
+                             texelAt(tx + 1, ty + 1), fx, fy);
             }
             if (p != 0) over(d[x], tint.apply(p));
         }
