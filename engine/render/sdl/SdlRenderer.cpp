@@ -317,7 +317,7 @@ const SdlRenderer::Uploaded* SdlRenderer::texture(TextureId id, const TextureLib
     return &u;
 }
 
-const SdlRenderer::Picture* SdlRenderer::picture(TextureId id, const TextureLibrary& library) {
+SdlRenderer::Picture* SdlRenderer::picture(TextureId id, const TextureLibrary& library) {
     if (id == TextureLibrary::white) return nullptr;
     const PixelImage* image = library.image(id);
     if (!image || image->width() <= 0 || image->height() <= 0) return nullptr;
@@ -327,11 +327,7 @@ const SdlRenderer::Picture* SdlRenderer::picture(TextureId id, const TextureLibr
     const std::uint64_t version = library.version(id);
     if (!p.levels.empty() && p.version == version) return &p;
     p.levels.clear();
-    p.levels.push_back(CanvasImage::from(*image));
-    while (p.levels.back().width > 8 && p.levels.back().height > 8) {
-        CanvasImage half = p.levels.back().halved();
-        p.levels.push_back(std::move(half));
-    }
+    p.levels.push_back(CanvasImage::from(*image));  // half sizes are made when first drawn
     p.version = version;
     return &p;
 }
@@ -379,7 +375,7 @@ void SdlRenderer::drawQuad(const QuadCommand& q, const TextureLibrary& library, 
     const CanvasImage* image = &whitePixel_;
     CanvasRect src{0, 0, 1, 1};
     if (q.texture != TextureLibrary::white) {
-        const Picture* p = picture(q.texture, library);
+        Picture* p = picture(q.texture, library);
         if (!p) return;
         image = &p->levels[0];
         src = sourceRect(q, image->width, image->height);
@@ -394,9 +390,14 @@ void SdlRenderer::drawQuad(const QuadCommand& q, const TextureLibrary& library, 
             } else {
                 // Sampled from the smallest half-size level still at least as large as drawn.
                 std::size_t level = 0;
-                while (level + 1 < p->levels.size() && (src.w >> (level + 1)) >= tw &&
-                       (src.h >> (level + 1)) >= th)
+                while ((src.w >> (level + 1)) >= tw && (src.h >> (level + 1)) >= th) {
+                    if (level + 1 == p->levels.size()) {
+                        if (p->levels.back().width <= 8 || p->levels.back().height <= 8) break;
+                        CanvasImage half = p->levels.back().halved();
+                        p->levels.push_back(std::move(half));
+                    }
                     ++level;
+                }
                 if (level > 0) {
                     image = &p->levels[level];
                     const int k = 1 << level;

@@ -79,7 +79,7 @@ private:
     };
     // A library image for the canvas, with its half-size chain.
     struct Picture {
-        std::vector<CanvasImage> levels;  // levels[0] is the image itself
+        std::vector<CanvasImage> levels;  // levels[0] is the image itself, then halves as needed
         std::uint64_t version = 0;
         std::uint64_t lastFrame = 0;
     };
@@ -103,7 +103,7 @@ private:
     // that what comes before it need not be drawn.
     std::size_t firstVisible(const DrawList& list, CanvasRect view, Mapping map) const;
     const Uploaded* texture(TextureId id, const TextureLibrary& library);
-    const Picture* picture(TextureId id, const TextureLibrary& library);
+    Picture* picture(TextureId id, const TextureLibrary& library);
     const CanvasImage* scaled(const ScaledKey& key, const CanvasImage& source);
     void drawQuad(const QuadCommand& q, const TextureLibrary& library, Mapping map);
     void drawText(const TextCommand& t, Mapping map);
