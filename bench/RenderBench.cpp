@@ -11,9 +11,11 @@
 //
 //   bench/callgrind-ratio build/bench/bench/bench_RenderBench 'drawPeakFrame*' 'copyOneScreen*' 540x960
 //
-// bench_RenderBench [WxH] [--png FILE]: one window size (both by default); --png saves the
-// peak frame as the renderer's screenshot.
+// bench_RenderBench [WxH] [--png FILE] [--window-png PREFIX]: one window size (both by
+// default); --png saves the peak frame as the renderer's screenshot, --window-png the window's
+// own picture (PREFIX-WIDTH.png).
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <chrono>
@@ -68,7 +70,7 @@ double timed(int rounds, F&& f) {
     return median(times);
 }
 
-void measure(const px::RenderSystem& frame, Size size, int rounds, const char* png) {
+void measure(const px::RenderSystem& frame, Size size, int rounds, const char* png, const char* windowPng) {
     px::HeadlessWindow window(size.width, size.height);
     px::SdlRendererOptions options;
     options.software = true;
@@ -97,6 +99,12 @@ void measure(const px::RenderSystem& frame, Size size, int rounds, const char* p
         renderer.endFrame();
     }
     if (png && !renderer.screenshot(png)) std::fprintf(stderr, "could not write %s\n", png);
+    if (windowPng) {  // the frame as the window shows it, at the window's size
+        const std::string file = std::string(windowPng) + "-" + std::to_string(size.width) + ".png";
+        if (SDL_Surface* shown = SDL_GetWindowSurface(window.window());
+            !shown || IMG_SavePNG(shown, file.c_str()) != 0)
+            std::fprintf(stderr, "could not write %s\n", file.c_str());
+    }
     copyOneScreen(native, screen);
 
     const double peak = timed(rounds, [&] { drawPeakFrame(renderer, frame); });
@@ -114,14 +122,17 @@ void measure(const px::RenderSystem& frame, Size size, int rounds, const char* p
 int main(int argc, char** argv) {
     std::vector<Size> sizes;
     const char* png = nullptr;
+    const char* windowPng = nullptr;
     for (int i = 1; i < argc; ++i) {
         Size s{};
         if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc)
             png = argv[++i];
+        else if (std::strcmp(argv[i], "--window-png") == 0 && i + 1 < argc)
+            windowPng = argv[++i];
         else if (std::sscanf(argv[i], "%dx%d", &s.width, &s.height) == 2 && s.width > 0 && s.height > 0)
             sizes.push_back(s);
         else {
-            std::fprintf(stderr, "usage: %s [WxH] [--png FILE]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [WxH] [--png FILE] [--window-png PREFIX]\n", argv[0]);
             return 2;
         }
     }
@@ -170,6 +181,6 @@ int main(int argc, char** argv) {
                 q.srcY, q.srcW, q.srcH, q.size.x, q.size.y, q.center.x, q.center.y, q.rotation, q.color.a,
                 q.color.r, q.color.g, q.color.b);
         }
-    for (Size s : sizes) measure(frame, s, sizes.size() > 1 ? 15 : 5, png);
+    for (Size s : sizes) measure(frame, s, sizes.size() > 1 ? 15 : 5, png, windowPng);
     return 0;
 }
