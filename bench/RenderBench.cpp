@@ -13,7 +13,7 @@
 //
 // bench_RenderBench [WxH] [--png FILE] [--window-png PREFIX]: one window size (both by
 // default); --png saves the peak frame as the renderer's screenshot, --window-png the window's
-// own picture (PREFIX-WIDTH.png).
+// own picture (PREFIX-WIDTH.png). RENDERBENCH_LIST=1 lists the frame's draw commands.
 #include <SDL.h>
 #include <SDL_image.h>
 
