@@ -9,6 +9,7 @@
 
 #include "app/Bot.h"
 #include "app/ScriptRunner.h"
+#include "content/Art.h"
 #include "content/ArtCache.h"
 #include "content/Scenes.h"
 #include "engine/audio/NullAudioDevice.h"
@@ -47,6 +48,9 @@ Game::Game(const Options& options) : options_(options), parts_(std::make_unique<
         parts_->crash = std::make_unique<px::CrashReport>(dataDir / "pellarix-crash.txt", dataDir / "pellarix.log",
                                                           PELLARIX_VERSION);
     }
+    // Painted art is kept between runs; reading it back overlaps opening the store and the window.
+    content::setArtCacheFolder(content::defaultArtCacheFolder());
+    content::preloadArt();
     parts_->store = px::SavedStore::open(dataDir / "save.db", engine_.log());
     if (options_.headless) {
         std::unique_ptr<px::Renderer> renderer;
@@ -65,7 +69,6 @@ Game::Game(const Options& options) : options_(options), parts_(std::make_unique<
     } else {
         parts_->window = std::make_unique<px::SdlPlatform>(engine_, *parts_->store, "Pellarix", dataDir / "window.txt");
     }
-    content::setArtCacheFolder(content::defaultArtCacheFolder());  // painted art kept between runs
     content::registerScenes(engine_);
     engine_.scenes().load(0);
 }

@@ -33,6 +33,10 @@ namespace content {
 // painted them there before. Deterministic: the same pixels on every run.
 void paintArt(px::TextureLibrary& library);
 
+// Starts reading the art cache of artCacheFolder() on a worker thread, for the next paintArt to
+// take (start-up does other work meanwhile); nothing without a cache folder.
+void preloadArt();
+
 // Every texture name paintArt adds, in a stable order.
 std::vector<std::string> artNames();
 
