@@ -180,9 +180,17 @@ CanvasImage CanvasImage::resampled(int x, int y, int w, int h, int outWidth, int
     out.height = outHeight;
     out.opaque = opaque;
     const Taps across(x, w, outWidth), down(y, h, outHeight);
-    // Across first, into floats: h source rows of outWidth pixels.
-    std::vector<float> rows(static_cast<std::size_t>(h) * static_cast<std::size_t>(outWidth) * 4);
-    for (int r = 0; r < h; ++r) {
+    // Across first, into floats, for the few source rows the current output row needs: a ring
+    // of rows indexed by source row (taps of one output row are consecutive rows, so they never
+    // share a slot), which keeps the scratch small even for a full-screen picture.
+    const int ring = std::max(1, *std::max_element(down.count.begin(), down.count.end()));
+    std::vector<float> rows(static_cast<std::size_t>(ring) * static_cast<std::size_t>(outWidth) * 4);
+    std::vector<int> rowIn(static_cast<std::size_t>(ring), -1);
+    auto filteredRow = [&](int r) -> const float* {
+        const auto slot = static_cast<std::size_t>(r % ring);
+        float* row = &rows[slot * static_cast<std::size_t>(outWidth) * 4];
+        if (rowIn[slot] == r) return row;
+        rowIn[slot] = r;
         const std::uint32_t* src =
             pixels.data() + static_cast<std::size_t>(y + r) * static_cast<std::size_t>(width);
         std::size_t k = 0;
@@ -194,24 +202,24 @@ CanvasImage CanvasImage::resampled(int x, int y, int w, int h, int outWidth, int
                 const float wt = across.weight[k];
                 for (int ch = 0; ch < 4; ++ch) c[ch] += wt * static_cast<float>((p >> (8 * ch)) & 255);
             }
-            float* dst = &rows[(static_cast<std::size_t>(r) * static_cast<std::size_t>(outWidth) +
-                                static_cast<std::size_t>(o)) *
-                               4];
-            std::copy(c, c + 4, dst);
+            std::copy(c, c + 4, row + static_cast<std::size_t>(o) * 4);
         }
-    }
+        return row;
+    };
     out.pixels.resize(static_cast<std::size_t>(outWidth) * static_cast<std::size_t>(outHeight));
+    std::vector<const float*> tapRows(static_cast<std::size_t>(ring));
     std::size_t k = 0;
     for (int o = 0; o < outHeight; ++o) {
         const std::size_t at = k;
+        const int taps = down.count[static_cast<std::size_t>(o)];
+        for (int t = 0; t < taps; ++t)
+            tapRows[static_cast<std::size_t>(t)] =
+                filteredRow(std::clamp(down.first[static_cast<std::size_t>(o)] + t, y, y + h - 1) - y);
         for (int col = 0; col < outWidth; ++col) {
             float c[4] = {0, 0, 0, 0};
             k = at;
-            for (int t = 0; t < down.count[static_cast<std::size_t>(o)]; ++t, ++k) {
-                const int r = std::clamp(down.first[static_cast<std::size_t>(o)] + t, y, y + h - 1) - y;
-                const float* src = &rows[(static_cast<std::size_t>(r) * static_cast<std::size_t>(outWidth) +
-                                          static_cast<std::size_t>(col)) *
-                                         4];
+            for (int t = 0; t < taps; ++t, ++k) {
+                const float* src = tapRows[static_cast<std::size_t>(t)] + static_cast<std::size_t>(col) * 4;
                 for (int ch = 0; ch < 4; ++ch) c[ch] += down.weight[k] * src[ch];
             }
             auto byte = [](float v) {
