@@ -1,6 +1,7 @@
 #include "app/Bot.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <ostream>
@@ -10,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/AllocationCounter.h"
 #include "app/Game.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Body.h"
@@ -29,6 +31,20 @@ namespace {
 
 constexpr long framesPerWindow = 10L * 60 * 60;  // ten minutes of 1/60 s frames
 
+// The frame-time figures of `times` (whole frames, us): the mean of all, and the median, 99th
+// percentile and worst of those after the first `skip` (start-up is apart).
+void summarise(BotReport& r, const std::vector<float>& times, long skip) {
+    if (times.empty()) return;
+    double sum = 0;
+    for (float us : times) sum += us;
+    r.meanFrameMicros = sum / static_cast<double>(times.size());
+    std::vector<float> t(times.begin() + std::min<long>(skip, static_cast<long>(times.size()) - 1), times.end());
+    std::sort(t.begin(), t.end());
+    r.medianFrameMicros = t[t.size() / 2];
+    r.p99FrameMicros = t[std::min(t.size() - 1, t.size() * 99 / 100)];
+    r.worstFrameMicros = t.back();
+}
+
 class Pilot {
 public:
     explicit Pilot(Game& game) : engine_(game.engine()) {}
@@ -44,14 +60,13 @@ public:
         } else {
             leaveMenu();
         }
+        const auto t0 = std::chrono::steady_clock::now();
         engine_.frame(1.f / 60.f);
-        const px::FrameProfile& f = engine_.lastFrame();
-        const double us = f.physics + f.update;
-        r.meanFrameMicros += us;
-        r.worstFrameMicros = std::max(r.worstFrameMicros, us);
+        times.push_back(std::chrono::duration<float, std::micro>(std::chrono::steady_clock::now() - t0).count());
         ++r.frames;
         count(r);
     }
+    std::vector<float> times;  // whole frames, us (reserved for the run)
 
 private:
     px::Input& input() { return *px::Input::of(engine_); }
@@ -233,17 +248,24 @@ private:
 BotReport runBot(Game& game, long frames, std::ostream* progress) {
     BotReport r;
     Pilot pilot(game);
+    pilot.times.reserve(static_cast<std::size_t>(std::max(0L, frames)));
+    constexpr long warmUp = 600;  // 10 s of frames
+    std::uint64_t before = 0;
+    long steady = 0;
     for (long n = 0; n < frames && !game.engine().quitRequested(); ++n) {
+        if (n == warmUp) before = allocationCount();
         pilot.step(r);
+        steady += n >= warmUp;
         if (progress && r.frames % botProgressFrames == 0 && n + 1 < frames) {
             BotReport sofar = r;
-            sofar.meanFrameMicros /= static_cast<double>(r.frames);
+            summarise(sofar, pilot.times, steady > 0 ? warmUp : 0);
             printReport(sofar, *progress, true);
         }
     }
+    if (steady > 0) r.allocationsPerFrame = static_cast<double>(allocationCount() - before) / static_cast<double>(steady);
+    summarise(r, pilot.times, steady > 0 ? warmUp : 0);
     // Every window the run reached is listed, the quiet ones as 0.
     if (r.frames > 0) r.stonesByTenMinutes.resize(static_cast<std::size_t>((r.frames - 1) / framesPerWindow + 1), 0);
-    if (r.frames > 0) r.meanFrameMicros /= static_cast<double>(r.frames);
     if (auto* store = game.engine().find<px::SavedStore>())
         r.levelReached = keys::tryWhole32(*store, keys::Current_Level).value_or(1);
     return r;
@@ -256,8 +278,11 @@ void printReport(const BotReport& r, std::ostream& out, bool progress) {
                      {"coinsCollected", r.coinsCollected},   {"gameOvers", r.gameOvers},
                      {"upgradesBought", r.upgradesBought},   {"levelReached", r.levelReached},
                      {"frames", r.frames},                   {"meanFrameMicros", std::round(r.meanFrameMicros * 10) / 10},
+                     {"medianFrameMicros", std::round(r.medianFrameMicros * 10) / 10},
+                     {"p99FrameMicros", std::round(r.p99FrameMicros * 10) / 10},
                      {"stonesByTenMinutes", r.stonesByTenMinutes},
-                     {"worstFrameMicros", std::round(r.worstFrameMicros * 10) / 10}};
+                     {"worstFrameMicros", std::round(r.worstFrameMicros * 10) / 10},
+                     {"allocationsPerFrame", std::round(r.allocationsPerFrame * 1000) / 1000}};
     for (const auto& [key, value] : fields.items()) j[key] = value;
     out << j.dump() << '\n';
     out.flush();

@@ -20,8 +20,12 @@ struct BotReport {
     long upgradesBought = 0;      // purchases on the home screen between runs
     int levelReached = 1;         // the saved level at the end
     long frames = 0;
-    double meanFrameMicros = 0;   // physics steps + updates of the game's behaviours (no drawing)
-    double worstFrameMicros = 0;
+    // Real time of whole frames (input, scene loads, physics, updates, drawing, the store's
+    // commit), in microseconds: the mean of every frame; the median, 99th percentile and worst of
+    // the frames after the first 10 s (of every frame in shorter runs).
+    double meanFrameMicros = 0, medianFrameMicros = 0, p99FrameMicros = 0, worstFrameMicros = 0;
+    // Heap allocations per frame after the first 10 s of frames (-1 for shorter runs).
+    double allocationsPerFrame = -1;
     // Stones destroyed in each ten minutes of frames, in order (the last window may be shorter).
     std::vector<long> stonesByTenMinutes;
 };

@@ -10,6 +10,8 @@
 #include "app/Bot.h"
 #include "app/GameServices.h"
 #include "app/ScriptRunner.h"
+#include "content/Art.h"
+#include "content/ArtCache.h"
 #include "content/Scenes.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/core/CrashReport.h"
@@ -54,6 +56,9 @@ Game::Game(const Options& options) : options_(options), parts_(std::make_unique<
         parts_->crash = std::make_unique<px::CrashReport>(dataDir / "pellarix-crash.txt", dataDir / "pellarix.log",
                                                           PELLARIX_VERSION);
     }
+    // Painted art is kept between runs; reading it back overlaps opening the store and the window.
+    content::setArtCacheFolder(content::defaultArtCacheFolder());
+    content::preloadArt();
     parts_->store = px::SavedStore::open(dataDir / "save.db", engine_.log());
     if (options_.headless) {
         std::unique_ptr<px::Renderer> renderer;

@@ -1,9 +1,10 @@
 #pragma once
 // The bare Box2D side of PlayFrameBench: a copy of the engine's Box2D world (shapes, masses,
 // filters, ignored pairs, velocities; bullets excepted) stepped with the game's rules written
-// directly against Box2D: bullets fired at the game's speed and spread from the cannon and
-// removed on the top bound, on a stone's area or after their life; coins ignoring every
-// bullet's capsule; stones bounced up by the ground and held back by the walls.
+// directly against Box2D. Bullets follow a shared schedule recorded from the engine's frames
+// (where each was fired, which frame removed it), so that both sides carry the same bodies
+// every step; coins ignore every bullet's capsule; stones are bounced up by the ground and held
+// back by the walls as the game's stones are.
 #include <box2d/box2d.h>
 
 #include <cmath>
@@ -24,18 +25,20 @@
 
 namespace bare {
 
-// What the game does, as the bare side needs it.
-struct Rules {
-    float fireSpeed;   // shots per second
-    float bulletLife;  // seconds
-    float step;        // seconds per Box2D step
+// What the engine did in one frame, as the bare side replays it.
+struct Frame {
+    int steps = 0;                    // fixed 0.02 s steps the frame ran
+    std::vector<b2Vec2> fired;        // bullets made in the frame, at these positions (metres)
+    std::vector<int> firedSlots;      // the slot each of them takes
+    std::vector<int> removed;         // slots of the bullets the frame removed
+    b2Vec2 cannon{};                  // the cannon's position at the end of the frame (metres)
 };
 
 // The copied field, its bullets and the game's reactions to contacts.
 class Field {
 public:
-    // Copies every body of the engine's world except the bullets, which it fires itself.
-    Field(px::PhysicsWorld& engine, Rules rules) : rules_(rules) {
+    // Copies every body of the engine's world except the bullets, which the schedule fires.
+    explicit Field(px::PhysicsWorld& engine, float step) : step_(step) {
         world_.SetContactFilter(&filter_);
         world_.SetContactListener(&recorder_);
         roles_.push_back({});  // id 0 is unused
@@ -54,28 +57,49 @@ public:
             for (std::size_t j = i + 1; j < copied.size(); ++j)
                 if (engine.isIgnoring(*copied[i], *copied[j])) pair(idOf_[copied[i]], idOf_[copied[j]]);
         bulletBase_ = static_cast<std::uint32_t>(roles_.size());
-        slots_.resize(512);
-        for (std::size_t s = slots_.size(); s-- > 0;) free_.push_back(static_cast<int>(s));
+        slots_.resize(slotCount);
     }
+    static constexpr int slotCount = 4096;  // bullets in flight at most
 
-    // One step with the game's rules around it: fire, nudge the cannon as the finger does,
-    // step, react to the contacts that began, age and remove bullets, turn stones' drag.
-    void step() {
-        fire();
-        cannon_->SetTransform(cannon_->GetPosition() + b2Vec2(0.003f * (jiggle_ *= -1), 0), 0);
-        world_.Step(rules_.step, 8, 3);
-        for (const Began& c : recorder_.began) {
-            react(c.a, c.b, c.sensor);
-            react(c.b, c.a, c.sensor);
+    // Puts every copied body where the engine's is, moving as it moves, when the two have
+    // drifted apart (outside the timed frames), so that the contacts of both sides stay alike.
+    // Bodies that agree are left alone: a teleport would push their shapes through Box2D's
+    // broad phase again and charge the bare side work the engine does not do.
+    void sync() {
+        for (auto& [from, to] : copies_) {
+            copyMotion(*from, *to);
+            to->SetLinearDamping(from->GetLinearDamping());
+            to->SetGravityScale(from->GetGravityScale());
         }
-        recorder_.began.clear();
-        for (std::size_t s = 0; s < slots_.size(); ++s)
-            if (slots_[s].body && (slots_[s].dead || (slots_[s].age += rules_.step) > rules_.bulletLife))
-                removeBullet(s);
-        for (Stone& s : stones_) turn(s);
     }
+    // Puts the bullet in slot s where the engine's body is, as sync() does.
+    void syncBullet(std::size_t s, const b2Body& from) {
+        if (b2Body* to = slots_[s].body) copyMotion(from, *to);
+    }
+    // Bodies moved by sync() and syncBullet() so far.
+    long long teleports() const { return teleports_; }
+
+    // One engine frame replayed: its steps, each followed by the game's reactions to the
+    // contacts that began and the stones' drag, then the bullets it fired and removed.
+    void replay(const Frame& f) {
+        for (int i = 0; i < f.steps; ++i) {
+            world_.Step(step_, 8, 3);
+            for (const Began& c : recorder_.began) {
+                react(c.a, c.b, c.sensor);
+                react(c.b, c.a, c.sensor);
+            }
+            recorder_.began.clear();
+            for (Stone& s : stones_) turn(s);
+        }
+        for (int slot : f.removed) removeBullet(static_cast<std::size_t>(slot));
+        for (std::size_t i = 0; i < f.fired.size(); ++i)
+            fire(f.fired[i], static_cast<std::size_t>(f.firedSlots[i]));
+        if (cannon_) cannon_->SetTransform(f.cannon, 0);
+    }
+    // Bodies in the world.
+    std::size_t bodies() const { return static_cast<std::size_t>(world_.GetBodyCount()); }
     // Bullets in flight.
-    std::size_t bullets() const { return slots_.size() - free_.size(); }
+    std::size_t bullets() const { return live_; }
     // Box2D contacts (touching or not).
     std::size_t contactCount() const { return static_cast<std::size_t>(world_.GetContactCount()); }
 
@@ -92,8 +116,6 @@ private:
     };
     struct Bullet {
         b2Body* body = nullptr;
-        float age = 0;
-        bool dead = false;
     };
     struct Began {
         std::uint32_t a, b;
@@ -123,6 +145,19 @@ private:
         b2FixtureDef def;
         bool probe;  // the trigger circle (else a piece of the capsule)
     };
+
+    void copyMotion(const b2Body& from, b2Body& to) {
+        constexpr float near = 1e-4f;  // metres (0.01 field px), metres per second, radians
+        if ((from.GetPosition() - to.GetPosition()).LengthSquared() > near * near ||
+            std::fabs(from.GetAngle() - to.GetAngle()) > near) {
+            to.SetTransform(from.GetPosition(), from.GetAngle());
+            ++teleports_;
+        }
+        if ((from.GetLinearVelocity() - to.GetLinearVelocity()).LengthSquared() > near * near)
+            to.SetLinearVelocity(from.GetLinearVelocity());
+        if (std::fabs(from.GetAngularVelocity() - to.GetAngularVelocity()) > near)
+            to.SetAngularVelocity(from.GetAngularVelocity());
+    }
 
     static std::uint64_t key(std::uint64_t a, std::uint64_t b) {
         return a < b ? (a << 32) | b : (b << 32) | a;
@@ -179,6 +214,7 @@ private:
     void copyBody(b2Body& from, std::vector<px::Collider*>& copied) {
         b2BodyDef def = bodyDef(from);
         b2Body* body = world_.CreateBody(&def);
+        copies_.push_back({&from, body});
         bool stone = false;
         for (b2Fixture* f = from.GetFixtureList(); f; f = f->GetNext()) {
             px::Collider* c = collider(f);
@@ -226,45 +262,36 @@ private:
         }
     }
 
-    // Shots at the game's speed from the cannon, nudged sideways by the seven-step spread.
-    void fire() {
-        static constexpr float spread[] = {0, 25, -25, 50, -50, 75, -75};
-        owed_ += rules_.fireSpeed * rules_.step;
-        for (; owed_ >= 1 && !free_.empty(); owed_ -= 1) {
-            auto s = static_cast<std::size_t>(free_.back());
-            free_.pop_back();
-            std::uint32_t capsule = bulletBase_ + 2 * static_cast<std::uint32_t>(s);
-            b2BodyDef def = *templateBody_;
-            def.position =
-                cannon_->GetPosition() + b2Vec2(spread[spreadStep_] * 0.7f / px::pixelsPerMetre, 0);
-            spreadStep_ = (spreadStep_ + 1) % 7;
-            b2Body* body = world_.CreateBody(&def);
-            for (Piece& p : pieces_) {
-                p.def.userData.pointer = p.probe ? capsule + 1 : capsule;
-                body->CreateFixture(&p.def);
-            }
-            body->SetMassData(&templateMass_);
-            for (std::uint32_t coin : coins_) pair(coin, capsule);
-            body->ApplyForceToCenter({0, 600}, true);  // 60000 px·kg/s² for one step: 1200 px/s
-            slots_[s] = {body, 0, false};
+    // A bullet as the game fires one: the template's body at the given place, ignored by every
+    // coin, pushed up for one step.
+    void fire(b2Vec2 at, std::size_t s) {
+        std::uint32_t capsule = bulletBase_ + 2 * static_cast<std::uint32_t>(s);
+        b2BodyDef def = *templateBody_;
+        def.position = at;
+        b2Body* body = world_.CreateBody(&def);
+        for (Piece& p : pieces_) {
+            p.def.userData.pointer = p.probe ? capsule + 1 : capsule;
+            body->CreateFixture(&p.def);
         }
+        body->SetMassData(&templateMass_);
+        for (std::uint32_t coin : coins_) pair(coin, capsule);
+        body->ApplyForceToCenter({0, 600}, true);  // 60000 px·kg/s² for one step: 1200 px/s
+        slots_[s] = {body};
+        ++live_;
     }
 
     void removeBullet(std::size_t s) {
+        if (!slots_[s].body) return;
         std::uint32_t capsule = bulletBase_ + 2 * static_cast<std::uint32_t>(s);
         for (std::uint32_t coin : coins_) filter_.pairs.erase(key(coin, capsule));
         world_.DestroyBody(slots_[s].body);
         slots_[s] = {};
-        free_.push_back(static_cast<int>(s));
+        --live_;
     }
 
     // What the game's handlers do with a contact that began, seen from `self`.
     void react(std::uint32_t self, std::uint32_t other, bool sensor) {
         Info me = info(self), it = info(other);
-        if (me.role == Role::Bullet && it.role == Role::Bound && !sensor)
-            slots_[static_cast<std::size_t>(me.index)].dead = true;
-        if (me.role == Role::Area && it.role == Role::Bullet)
-            slots_[static_cast<std::size_t>(it.index)].dead = true;
         if (me.role != Role::Solid || sensor) return;
         Stone& s = stones_[static_cast<std::size_t>(me.index)];
         b2Vec2 v = s.body->GetLinearVelocity();
@@ -292,7 +319,7 @@ private:
         }
     }
 
-    Rules rules_;
+    float step_;
     b2World world_{b2Vec2(0, -9.81f / px::pixelsPerMetre)};
     Filter filter_;
     Recorder recorder_;
@@ -306,9 +333,9 @@ private:
     std::vector<Piece> pieces_;
     std::uint32_t bulletBase_ = 0;
     std::vector<Bullet> slots_;
-    std::vector<int> free_;
-    float owed_ = 0, jiggle_ = 1;
-    int spreadStep_ = 0;
+    std::size_t live_ = 0;
+    long long teleports_ = 0;
+    std::vector<std::pair<b2Body*, b2Body*>> copies_;  // engine body, its copy
 };
 
 }  // namespace bare

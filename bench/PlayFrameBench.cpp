@@ -1,51 +1,37 @@
 // Play-scene frame cost at peak load: the real PlayScene (every behaviour of the game, physics,
-// animators, UI, the null renderer) against bare Box2D stepping the same bodies with the same
-// layers and ignored pairs, and the heap allocations of a steady-state frame.
+// animators, UI, the draw list on the null renderer) against bare Box2D stepping the same
+// bodies with the same layers and ignored pairs and the game's rules, per simulated second,
+// and the heap allocations of steady-state frames.
 //
-// The load: fire speed 60 with the finger held down and moving (on an empty field some 100
-// bullets would be in flight, each living 2 s or until the top bound; the stones catch most of
-// them), 11 big stones and the 22 small ones their splits make, kept alive by huge lives, and
-// 40 coins. The cannon passes through stones and coins (so the run never ends and no coin is
-// collected) and the generator releases nothing more.
+// The load: fire speed 60 with the finger held down and moving, 11 big stones and the 22 small
+// ones their splits make, kept alive by huge lives, and 40 coins (all of it times --scale K).
+// The cannon passes through stones and coins (so the run never ends and no coin is collected)
+// and the generator releases nothing more.
 //
-// The bare side (PlayFrameBare.h) is a copy of the engine's Box2D world taken after the
-// warm-up, stepped with the game's rules written against Box2D directly. Batches of engine
-// frames and bare steps alternate; one bare step (0.02 s) is compared with one engine frame
-// (1/60 s, so 5 steps every 6 frames).
+// One shared schedule drives both sides: each engine frame is recorded (the steps it ran,
+// where each bullet was fired, which bullets it removed) and the bare side (PlayFrameBare.h)
+// replays it from the same state (its copies are put where the engine's bodies were before the
+// frame), so both carry the same bodies and contacts every step. The counts of both sides are printed
+// and checked equal. Times are wall clock here; bench/callgrind-ratio gives instruction counts
+// by toggling collection on engineFrame and bareFrame.
 //
-// Allocations are counted by replacing the global operator new during the timed engine frames
-// only; a second pass records a backtrace per allocation and prints the most frequent sites.
+// Allocations are counted, and their call stacks kept, inside the timed engine frames only.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <new>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "bench/HeapTrace.h"
 #include "bench/PlayFrameBare.h"
-#include "content/Scenes.h"
-#include "engine/audio/NullAudioDevice.h"
+#include "bench/PeakPlay.h"
 #include "engine/core/Engine.h"
-#include "engine/input/Input.h"
-#include "engine/physics/Body.h"
-#include "engine/physics/CircleCollider.h"
 #include "engine/physics/PhysicsUnits.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/platform/EngineServices.h"
-#include "engine/render/NullRenderer.h"
-#include "engine/store/SavedStore.h"
-#include "engine/ui/Text.h"
-#include "interface/NumberText.h"
-#include "interface/SavedKeys.h"
-#include "interface/SceneNames.h"
 #include "interface/Tags.h"
-#include "play/BallScript.h"
-#include "play/EnimyGenScript.h"
-#include "play/GoldCoinScript.h"
 
 // Every allocation of the program goes through the counter.
 void* operator new(std::size_t n) {
@@ -95,226 +81,209 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
 
 namespace {
 
+using peak::frameDelta;
+using peak::framesPerSecond;
+using peak::GameSide;
+using peak::Load;
+using peak::stepDelta;
 using px::SceneObject;
-using px::Vec2;
-
-constexpr float frameDelta = 1.f / 60.f, stepDelta = 0.02f;
-constexpr int bigStones = 11, splitStones = 2 * bigStones, coinCount = 40;
-constexpr float fireSpeed = 60, bulletLife = 2;
-constexpr float fingerX = 540, fingerY = 300;
-
-// ---- The engine side: the real play scene ---------------------------------------------------
-
-class GameSide {
-public:
-    GameSide() {
-        engine.screen() = {1080, 1920};
-        engine.log().setQuiet(true);
-        engine.random().setSeed(12345);
-        store_ = px::SavedStore::inMemory(engine.log());
-        services_ = std::make_unique<px::EngineServices>(engine, std::make_unique<px::NullRenderer>(),
-                                                         std::make_unique<px::NullAudioDevice>(), *store_);
-        content::registerScenes(engine);
-        keys::set(*store_, keys::Fire_Speed, fireSpeed);
-        engine.scenes().load(scenes::PlayScene);
-        engine.frame(frameDelta);
-        px::Input::of(engine)->pointerDown(0, {fingerX, fingerY});
-        frame();
-        populate();
-    }
-    ~GameSide() { services_.reset(); }
-
-    // One frame of 1/60 s with the finger moving (a resting finger reads as stationary).
-    void frame() {
-        jiggle_ = -jiggle_;
-        px::Input::of(engine)->pointerMove(0, {fingerX + jiggle_, fingerY});
-        engine.frame(frameDelta);
-        const px::FrameProfile& last = engine.lastFrame();
-        spent.physics += last.physics;
-        spent.update += last.update;
-        spent.late += last.late;
-        spent.render += last.render;
-        spent.total += last.total;
-    }
-    px::PhysicsWorld& physics() { return services_->physics(); }
-    std::size_t count(std::string_view tag) { return engine.world().countWithTag(tag); }
-    std::size_t stones() { return count(tags::Enimy2) + count(tags::Enimy1); }
-
-    px::Engine engine;
-    px::FrameProfile spent;  // the engine's own timings of every frame run, summed (us)
-
-private:
-    void populate() {
-        px::World& world = engine.world();
-        auto* gen = world.findObjectOfType<EnimyGenScript>();
-        gen->GenTimer = 1e9f;
-        SceneObject* holder = gen->perant ? gen->perant->parent() : nullptr;
-        world.findWithTag(tags::Player)->getComponentsInChildren<px::Collider>(cannon_);
-        std::mt19937 rng(7);
-        auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
-        for (int i = 0; i < bigStones + splitStones; ++i) {
-            const SceneObject& kind = *gen->stone[i < bigStones ? 0 : 1];
-            stone(*gen, kind, holder, {uniform(150, 930), uniform(700, 1600)}, 900000 + i, i % 2 == 0);
-        }
-        const SceneObject& coin = *gen->stone[0]->getComponent<BallScript>()->goldCoin;
-        SceneObject* game = world.findWithTag(tags::Game);
-        for (int i = 0; i < coinCount; ++i) {
-            float x = i % 2 ? uniform(80, 380) : uniform(700, 1000);
-            SceneObject& c = world.clone(coin, {x, uniform(300, 1700), 0}, 0, game);
-            c.setName("5");
-            passCannon(c);
-        }
-    }
-
-    // As the generator releases one: named by its life, with its two texts, passing through
-    // the other stones (and, here, the cannon).
-    void stone(EnimyGenScript& gen, const SceneObject& kind, SceneObject* holder, Vec2 at, int life,
-               bool right) {
-        SceneObject& made = engine.world().clone(kind, {at.x, at.y, 0}, 0, holder);
-        std::string lifeText = px::numbers::formatDouble(life);
-        auto texts = made.getComponentsInChildren<px::Text>();
-        if (!texts.empty()) texts[0]->text = lifeText;
-        if (texts.size() > 1) texts[1]->text = px::numbers::generatorLifeLabel(life);
-        made.setName(lifeText);
-        auto* mine = made.getComponent<px::CircleCollider>();
-        for (std::string_view tag : tags::Stones)
-            for (SceneObject* o : engine.world().findAllWithTag(tag))
-                if (auto* theirs = o->getComponent<px::CircleCollider>(); theirs && theirs != mine)
-                    physics().ignoreCollision(*mine, *theirs);
-        passCannon(made);
-        made.getComponent<px::Body>()->addForce(right ? Vec2{-15000, 0} : Vec2{100000, 0});
-        gen.startSequence(gen.addGravityOnBall(made.handle()));
-    }
-
-    void passCannon(SceneObject& o) {
-        for (px::Collider* c : o.getComponents<px::Collider>())
-            for (px::Collider* part : cannon_) physics().ignoreCollision(*c, *part);
-    }
-
-    std::unique_ptr<px::SavedStore> store_;
-    std::unique_ptr<px::EngineServices> services_;
-    std::vector<px::Collider*> cannon_;
-    float jiggle_ = 1;
-};
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
-// What the alternating batches measured.
+// The engine's bullets frame by frame as the bare side's schedule: bullets found in the
+// engine's Box2D world that were not there before are fired, tracked ones that are gone are
+// removed; each takes a free bare slot while it lives.
+class ScheduleRecorder {
+public:
+    explicit ScheduleRecorder(GameSide& game) : game_(game) {
+        for (int s = bare::Field::slotCount; s-- > 0;) free_.push_back(s);
+    }
+
+    // Puts the bare side's bullets where the engine's are.
+    void syncBullets(bare::Field& field) const {
+        for (const Tracked& t : tracked_) field.syncBullet(static_cast<std::size_t>(t.slot), *t.body);
+    }
+
+    // What the frame just run did to the bullets.
+    bare::Frame record() {
+        bare::Frame f;
+        accumulator_ += frameDelta;  // the engine's fixed-step clock (time scale 1 in play)
+        while (accumulator_ + 1e-6 >= stepDelta && f.steps < 8) {
+            ++f.steps;
+            accumulator_ -= stepDelta;
+        }
+        present_.clear();
+        for (b2Body* b = game_.physics().box2d().GetBodyList(); b; b = b->GetNext()) {
+            b2Fixture* fx = b->GetFixtureList();
+            if (!fx) continue;
+            auto* c = reinterpret_cast<px::Collider*>(fx->GetUserData().pointer);
+            if (b->GetType() == b2_kinematicBody) f.cannon = b->GetPosition();
+            if (c && c->object().tag() == tags::bulletTag) present_.push_back({b, &c->object()});
+        }
+        for (std::size_t i = 0; i < tracked_.size();) {
+            Tracked& t = tracked_[i];
+            SceneObject* o = t.object.get();
+            bool alive = o && std::any_of(present_.begin(), present_.end(),
+                                          [&](const Present& p) { return p.body == t.body && p.object == o; });
+            if (alive) {
+                ++i;
+                continue;
+            }
+            f.removed.push_back(t.slot);
+            free_.push_back(t.slot);
+            tracked_[i] = tracked_.back();
+            tracked_.pop_back();
+        }
+        for (const Present& p : present_) {
+            bool known = std::any_of(tracked_.begin(), tracked_.end(), [&](const Tracked& t) {
+                return t.body == p.body && t.object.get() == p.object;
+            });
+            if (known || free_.empty()) continue;
+            int slot = free_.back();
+            free_.pop_back();
+            tracked_.push_back({p.object->handle(), p.body, slot});
+            f.fired.push_back(p.body->GetPosition());
+            f.firedSlots.push_back(slot);
+        }
+        return f;
+    }
+
+private:
+    struct Tracked {
+        px::ObjectHandle object;
+        b2Body* body;
+        int slot;
+    };
+    struct Present {
+        b2Body* body;
+        SceneObject* object;
+    };
+    GameSide& game_;
+    std::vector<Tracked> tracked_;
+    std::vector<Present> present_;
+    std::vector<int> free_;
+    double accumulator_ = 0;
+};
+
+}  // namespace
+
+// One engine frame and one replayed bare frame: the functions bench/callgrind-ratio collects
+// on (outside the anonymous namespace, so their names are plain).
+__attribute__((noinline)) void engineFrame(GameSide& game) {
+    game.frame();
+}
+__attribute__((noinline)) void bareFrame(bare::Field& field, const bare::Frame& f) {
+    field.replay(f);
+}
+
+namespace {
+
+// What the alternating seconds measured.
 struct Figures {
-    // Per batch, in us: an engine frame, its phases as the engine times them, a bare step.
-    std::vector<double> frame, physics, update, late, render, step;
-    // Sums of the counts seen at the end of each batch.
-    double bullets = 0, bareBullets = 0, contacts = 0, bareContacts = 0;
+    // Per simulated second, in us: the engine's frames, their phases as the engine times them,
+    // the bare side's replay.
+    std::vector<double> engine, physics, update, late, render, bare;
+    // Sums over every frame of the counts seen at its end.
+    double bullets = 0, bareBullets = 0, contacts = 0, bareContacts = 0, bodies = 0, bareBodies = 0;
     int frames = 0;
 };
 
-Figures measure(GameSide& game, bare::Field& bare, int rounds, int batch) {
+Figures measure(GameSide& game, bare::Field& field, ScheduleRecorder& schedule, int seconds) {
     using Clock = std::chrono::steady_clock;
     auto micros = [](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
     Figures f;
-    for (int r = 0; r < rounds; ++r) {
+    for (int r = 0; r < seconds; ++r) {
         const px::FrameProfile before = game.spent;
-        heap::counting = true;
-        auto t0 = Clock::now();
-        for (int i = 0; i < batch; ++i) game.frame();
-        auto t1 = Clock::now();
-        heap::counting = false;
-        for (int i = 0; i < batch; ++i) bare.step();
-        auto t2 = Clock::now();
-        f.frame.push_back(micros(t1 - t0) / batch);
-        f.physics.push_back((game.spent.physics - before.physics) / batch);
-        f.update.push_back((game.spent.update - before.update) / batch);
-        f.late.push_back((game.spent.late - before.late) / batch);
-        f.render.push_back((game.spent.render - before.render) / batch);
-        f.step.push_back(micros(t2 - t1) / batch);
-        f.bullets += static_cast<double>(game.count(tags::bulletTag));
-        f.bareBullets += static_cast<double>(bare.bullets());
-        f.contacts += game.physics().box2d().GetContactCount();
-        f.bareContacts += static_cast<double>(bare.contactCount());
+        double engine = 0, bare = 0;
+        for (int i = 0; i < framesPerSecond; ++i) {
+            field.sync();
+            schedule.syncBullets(field);
+            heap::counting = true;
+            auto t0 = Clock::now();
+            engineFrame(game);
+            auto t1 = Clock::now();
+            heap::counting = false;
+            engine += micros(t1 - t0);
+            const bare::Frame frame = schedule.record();
+            f.bullets += static_cast<double>(game.count(tags::bulletTag));
+            f.contacts += game.physics().box2d().GetContactCount();
+            f.bodies += game.physics().box2d().GetBodyCount();
+            auto t2 = Clock::now();
+            bareFrame(field, frame);
+            bare += micros(Clock::now() - t2);
+            f.bareBullets += static_cast<double>(field.bullets());
+            f.bareContacts += static_cast<double>(field.contactCount());
+            f.bareBodies += static_cast<double>(field.bodies());
+        }
+        f.engine.push_back(engine);
+        f.bare.push_back(bare);
+        f.physics.push_back(game.spent.physics - before.physics);
+        f.update.push_back(game.spent.update - before.update);
+        f.late.push_back(game.spent.late - before.late);
+        f.render.push_back(game.spent.render - before.render);
+        f.frames += framesPerSecond;
     }
-    f.frames = rounds * batch;
     return f;
 }
 
-void report(const Figures& f, GameSide& game, int rounds, int batch) {
-    const double e = median(f.frame), p = median(f.physics), b = median(f.step);
-    constexpr double stepsPerFrame = frameDelta / stepDelta;
-    std::printf("play frame at peak load: fire speed %.0f, %d big + %d split stones, %d coins\n", fireSpeed,
-                bigStones, splitStones, coinCount);
-    std::printf("  %d alternating batches of %d engine frames and %d bare steps\n", rounds, batch, batch);
-    std::printf("  on the field        : engine %.0f bullets, %zu stones, %zu coins, %.0f Box2D contacts\n",
-                f.bullets / rounds, game.stones(), game.count(tags::Gold_Coin), f.contacts / rounds);
-    std::printf("                         bare   %.0f bullets, %.0f Box2D contacts\n", f.bareBullets / rounds,
-                f.bareContacts / rounds);
-    std::printf("  engine frame (1/60 s): %8.1f us  (median batch, null renderer)\n", e);
-    std::printf("    physics            : %8.1f us  (%.3f steps a frame: %.1f us a step)\n", p, stepsPerFrame,
-                p / stepsPerFrame);
-    std::printf("    updates            : %8.1f us  (starts, behaviours, sequences, delayed calls)\n",
+bool within(double a, double b, double share) {
+    return std::fabs(a - b) <= share * std::max(std::fabs(a), std::fabs(b));
+}
+
+void report(const Figures& f, GameSide& game, const Load& load, int scale, int seconds, long long teleports) {
+    const double e = median(f.engine), b = median(f.bare), n = f.frames;
+    const bool same = within(f.bodies, f.bareBodies, 0.01) && within(f.bullets, f.bareBullets, 0.01) &&
+                      within(f.contacts, f.bareContacts, 0.01);
+    std::printf("play frame at peak load x%d: fire speed %.0f, %d big + %d split stones, %d coins\n", scale,
+                load.fireSpeed, load.bigStones, load.splitStones, load.coins);
+    std::printf("  %d simulated seconds, each %d engine frames, each followed by its replay on bare Box2D\n", seconds,
+                framesPerSecond);
+    std::printf("  on the field (mean)  : engine %.1f bodies, %.1f bullets, %.1f Box2D contacts; %zu stones, %zu coins\n",
+                f.bodies / n, f.bullets / n, f.contacts / n, game.stones(), game.count(tags::Gold_Coin));
+    std::printf("                         bare   %.1f bodies, %.1f bullets, %.1f Box2D contacts  -> %s\n",
+                f.bareBodies / n, f.bareBullets / n, f.bareContacts / n,
+                same ? "equal within 1 %" : "NOT equal within 1 %: the ratio is not fair");
+    std::printf("                         (bare bodies put back where the engine's are: %.2f a frame)\n",
+                static_cast<double>(teleports) / n);
+    std::printf("  engine, a second     : %9.1f us  (median; null renderer, draw list built)\n", e);
+    std::printf("    physics            : %9.1f us\n", median(f.physics));
+    std::printf("    updates            : %9.1f us  (starts, behaviours, sequences, delayed calls)\n",
                 median(f.update));
-    std::printf("    animators, UI      : %8.1f us\n", median(f.late));
-    std::printf("    draw list          : %8.1f us\n", median(f.render));
-    std::printf("  bare Box2D step      : %8.1f us  (median batch: one 0.02 s step and the game's rules)\n",
-                b);
-    std::printf("  ratio frame / step   : %8.3f  (goal <= 1.5); engine physics step / bare step %.3f\n",
-                e / b, p / stepsPerFrame / b);
-    std::printf("  heap allocations     : %.2f per frame, %.0f bytes per frame (%lld in %d timed frames)\n",
-                static_cast<double>(heap::allocations) / f.frames,
-                static_cast<double>(heap::bytes) / f.frames, heap::allocations, f.frames);
-}
-
-// The coins' per-frame exclusion pass alone: every coin's update (which confirms that it passes
-// through bullets, stones and coins) run as one frame would, timed over many repetitions.
-void coinPass(GameSide& game, int repeats) {
-    std::vector<GoldCoinScript*> coins = game.engine.world().findObjectsOfType<GoldCoinScript>();
-    if (coins.empty()) return;
-    using Clock = std::chrono::steady_clock;
-    const long long before = heap::allocations;
-    heap::counting = true;
-    auto t0 = Clock::now();
-    for (int r = 0; r < repeats; ++r)
-        for (GoldCoinScript* c : coins) c->update();
-    auto t1 = Clock::now();
-    heap::counting = false;
-    const double us = std::chrono::duration<double, std::micro>(t1 - t0).count() / repeats;
-    std::printf("  coin exclusion pass  : %8.2f us a frame for %zu coins (%.3f us a coin; %zu bullets, %zu stones); "
-                "%lld allocations\n",
-                us, coins.size(), us / static_cast<double>(coins.size()), game.count("bulletTag"), game.stones(),
-                heap::allocations - before);
-}
-
-// Frames with a backtrace per allocation, then the most frequent call sites.
-void traceAllocations(GameSide& game, int frames) {
-    heap::allocations = 0;
-    heap::recording = true;
-    heap::counting = true;
-    for (int i = 0; i < frames; ++i) game.frame();
-    heap::counting = false;
-    heap::recording = false;
-    std::printf(
-        "  top allocation sites (%d traced frames, %.2f allocations per frame; per frame, then the stack "
-        "of our functions and the library routine that allocated):\n",
-        frames, static_cast<double>(heap::allocations) / frames);
-    heap::printSites(frames, 25);
+    std::printf("    animators, UI      : %9.1f us\n", median(f.late));
+    std::printf("    draw list          : %9.1f us\n", median(f.render));
+    std::printf("  bare Box2D, a second : %9.1f us  (median: 50 steps with the game's rules)\n", b);
+    std::printf("  ratio engine / bare  : %9.3f  per simulated second (wall clock; goal <= 1.15: %s)\n", e / b,
+                e / b <= 1.15 ? "meets" : "misses");
+    std::printf("  heap allocations     : %.3f per frame, %.0f bytes per frame (%lld in %d timed frames; goal 0: %s)\n",
+                static_cast<double>(heap::allocations) / n, static_cast<double>(heap::bytes) / n,
+                heap::allocations, f.frames, heap::allocations == 0 ? "meets" : "misses");
 }
 
 }  // namespace
 
+// bench_PlayFrameBench [SECONDS [SCALE]]: simulated seconds measured (30) and load scale (1).
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30, batch = 60, warmUp = 180,
-              traced = 120;
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+    const int scale = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
+    const int warmUp = 180;
     void* warm[4];
     backtrace(warm, 4);  // loads the unwinder now, not inside a counted allocation
 
-    GameSide game;
+    const Load load = Load{}.scaled(scale);
+    GameSide game(load);
     for (int i = 0; i < warmUp; ++i) game.frame();
-    bare::Field bare(game.physics(), {fireSpeed, bulletLife, stepDelta});
-    for (int i = 0; i < warmUp; ++i) bare.step();
-    Figures figures = measure(game, bare, rounds, batch);
-    report(figures, game, rounds, batch);
-    coinPass(game, 2000);
-    if (heap::allocations > 0) traceAllocations(game, traced);
+    bare::Field field(game.physics(), stepDelta);
+    ScheduleRecorder schedule(game);
+    heap::recording = true;  // the call stacks of the measured frames' allocations
+    Figures figures = measure(game, field, schedule, seconds);
+    heap::recording = false;
+    report(figures, game, load, scale, seconds, field.teleports());
+    if (heap::allocations > 0) {
+        std::printf("  allocation sites in the measured frames (per frame; our functions, then the routine):\n");
+        heap::printSites(figures.frames, 25);
+    }
     return 0;
 }

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
+#include <optional>
 #include <thread>
 
+#include "content/ArtCache.h"
 #include "content/ArtKit.h"
 #include "engine/render/TextureLibrary.h"
 
@@ -25,7 +28,32 @@ std::vector<art::ArtPiece> allPieces() {
     return pieces;
 }
 
+std::vector<ArtShape> shapesOf(const std::vector<art::ArtPiece>& pieces) {
+    std::vector<ArtShape> shapes;
+    for (const art::ArtPiece& p : pieces) shapes.push_back({p.name, p.width, p.height});
+    return shapes;
+}
+
+std::filesystem::path cacheFile() {
+    return artCacheFolder().empty() ? std::filesystem::path() : artCacheFolder() / "art.bin";
+}
+
+// The cache being read by preloadArt(), if it was called.
+std::future<std::optional<std::vector<px::PixelImage>>>& preloaded() {
+    static std::future<std::optional<std::vector<px::PixelImage>>> pending;
+    return pending;
+}
+
 }  // namespace
+
+void preloadArt() {
+    const std::filesystem::path cache = cacheFile();
+    if (cache.empty() || preloaded().valid()) return;
+    preloaded() = std::async(std::launch::async, [cache] {
+        const std::vector<ArtShape> shapes = shapesOf(allPieces());
+        return loadArt(cache, artKey(shapes), shapes);
+    });
+}
 
 namespace art {
 
@@ -52,7 +80,20 @@ std::vector<px::PixelImage> paintPieces(const std::vector<ArtPiece>& pieces) {
 
 void paintArt(px::TextureLibrary& library) {
     const std::vector<art::ArtPiece> pieces = allPieces();
+    const std::vector<ArtShape> shapes = shapesOf(pieces);
+    // Painted art is read back from the cache folder when this program painted it before
+    // (already being read on a worker thread after preloadArt()).
+    const std::filesystem::path cache = cacheFile();
+    const std::uint64_t key = cache.empty() ? 0 : artKey(shapes);
+    std::optional<std::vector<px::PixelImage>> cached;
+    if (preloaded().valid()) cached = preloaded().get();
+    else if (!cache.empty()) cached = loadArt(cache, key, shapes);
+    if (cached) {
+        for (std::size_t i = 0; i < pieces.size(); ++i) library.add(pieces[i].name, std::move((*cached)[i]));
+        return;
+    }
     std::vector<px::PixelImage> images = art::paintPieces(pieces);
+    if (!cache.empty()) saveArt(cache, key, shapes, images);
     for (std::size_t i = 0; i < pieces.size(); ++i) library.add(pieces[i].name, std::move(images[i]));
 }
 

@@ -30,8 +30,13 @@ class TextureLibrary;
 namespace content {
 
 // Paints every texture named by artNames() and adds it to `library` (an existing name is
-// replaced). Deterministic: the same pixels on every run.
+// replaced), or reads them from the cache in artCacheFolder() (ArtCache.h) when this program
+// painted them there before. Deterministic: the same pixels on every run.
 void paintArt(px::TextureLibrary& library);
+
+// Starts reading the art cache of artCacheFolder() on a worker thread, for the next paintArt to
+// take (start-up does other work meanwhile); nothing without a cache folder.
+void preloadArt();
 
 // Every texture name paintArt adds, in a stable order.
 std::vector<std::string> artNames();

@@ -1,5 +1,7 @@
 #include "content/Build.h"
 
+#include "content/ArtCache.h"
+
 #include "content/Art.h"
 #include "content/TextureNames.h"
 #include "engine/render/RenderSystem.h"
@@ -78,7 +80,13 @@ void checkRole(const px::SceneObject& child, std::size_t role) {
 void ensureArt(px::Engine& engine) {
     auto* library = engine.find<px::TextureLibrary>();
     if (!library || library->contains(tex::stone_base)) return;
-    // Painted once per process and copied into each engine (tests build many engines).
+    // With the disk cache (the game) the art is read into the engine's library directly, so that
+    // no second copy stays in memory; without it (tests build many engines) it is painted once per
+    // process and copied into each engine.
+    if (!artCacheFolder().empty()) {
+        paintArt(*library);
+        return;
+    }
     static const px::TextureLibrary painted = [] {
         px::TextureLibrary l;
         paintArt(l);

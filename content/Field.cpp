@@ -1,6 +1,8 @@
 // The shared field of the home and play scenes.
 #include "content/Field.h"
 
+#include "engine/audio/LateClip.h"
+
 #include <algorithm>
 
 #include "content/ArcadeSounds.h"
@@ -8,6 +10,7 @@
 #include "content/Catalog.h"
 #include "content/TextureNames.h"
 #include "content/Themes.h"
+#include "engine/audio/LateClip.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
@@ -107,10 +110,11 @@ FieldObjects buildField(px::Engine& engine, float cannonLine, const px::SceneObj
 void buildAudioManager(px::Engine& engine) {
     px::SceneObject& o = engine.world().create("AudioManager", px::Space::World);
     auto& manager = o.addComponent<AudioManagerScript>();
-    static const auto music = px::makeBackgroundMusic();
+    // The music takes a while to synthesise: made on a worker thread, it starts when ready.
+    static const auto music = px::LateClip::start(&px::makeBackgroundMusic);
     static const auto shot = px::makeBulletFire();
     static const auto boom = px::makeBallExplosion();
-    manager.sound.push_back({"BackgroundMusic", music, 0.55f, 1, true});
+    manager.sound.push_back({"BackgroundMusic", nullptr, 0.55f, 1, true, nullptr, music});
     manager.sound.push_back({"BulletFire", shot, 0.35f, 1, false});
     manager.sound.push_back({"BallExplosion", boom, 0.8f, 1, false});
 }

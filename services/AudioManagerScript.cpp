@@ -26,6 +26,7 @@ void AudioManagerScript::awake() {
     object().setKeepAcrossLoads(true);
     for (Sounds& s : sound) {
         s.audioSource = &object().addComponent<px::AudioSource>(s.clip, s.volume, s.pitch, s.loop);
+        if (s.late) s.audioSource->setLateClip(s.late);
     }
 }
 

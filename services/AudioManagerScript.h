@@ -13,6 +13,7 @@ namespace px {
 class AudioClip;
 class AudioSource;
 class Engine;
+class LateClip;
 }  // namespace px
 
 // One named sound of the manager's authored list.
@@ -23,6 +24,7 @@ struct Sounds {
     float pitch = 1;                           // 0.1..3
     bool loop = false;
     px::AudioSource* audioSource = nullptr;    // made by the manager, never authored
+    std::shared_ptr<px::LateClip> late;        // a clip still being made (music), when clip is empty
 };
 
 class AudioManagerScript : public px::BehaviourOf<AudioManagerScript> {

@@ -18,6 +18,7 @@ AudioSource::AudioSource(std::shared_ptr<const AudioClip> clip, float volume, fl
 AudioSource::AudioSource(const AudioSource& other)
     : ComponentOf<AudioSource>(other),
       clip_(other.clip_),
+      late_(other.late_),
       volume_(other.volume_),
       pitch_(other.pitch_),
       loop_(other.loop_) {}
@@ -44,17 +45,29 @@ void AudioSource::acquireVoice() {
 }
 
 void AudioSource::play() {
+    if (!clip_ && late_) {
+        clip_ = late_->ready();
+        playWhenReady_ = !clip_ && isLive();
+    }
     if (!clip_ || !isLive()) return;
     acquireVoice();  // the audio system may have come after this source went live
     if (system_) system_->device().play(voice_, clip_, volume_, pitch_, loop_);
 }
 
+void AudioSource::playIfReady() {
+    if (late_ && late_->ready()) {
+        playWhenReady_ = false;
+        play();
+    }
+}
+
 void AudioSource::stop() {
+    playWhenReady_ = false;
     if (system_) system_->device().stop(voice_);
 }
 
 bool AudioSource::isPlaying() const {
-    return system_ && system_->device().isPlaying(voice_);
+    return (playWhenReady_ && system_) || (system_ && system_->device().isPlaying(voice_));
 }
 
 void AudioSource::onEnable() {
@@ -62,6 +75,7 @@ void AudioSource::onEnable() {
 }
 
 void AudioSource::onDisable() {
+    playWhenReady_ = false;
     if (system_) system_->detach(*this);
     system_ = nullptr;
     voice_ = {};

@@ -4,11 +4,14 @@
 // it still sounds restarts the clip instead of layering a second copy. When it stops being live
 // (disabled, hidden or destroyed) its sound is cut and the voice given back; a source on an
 // object kept across scene loads therefore plays on through a load. Clones copy the settings
-// (clip, volume, pitch, loop) and get a voice of their own.
+// (clip, volume, pitch, loop) and get a voice of their own. A source may be given a LateClip
+// (music still being synthesised): asked to play before the clip is ready, it starts it when
+// it is, the audio system looking at the start of each frame.
 
 #include <memory>
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/LateClip.h"
 #include "engine/core/Component.h"
 
 namespace px {
@@ -29,6 +32,8 @@ public:
     const std::shared_ptr<const AudioClip>& clip() const { return clip_; }
     // The clip the next play() starts; what sounds now goes on until then.
     void setClip(std::shared_ptr<const AudioClip> clip) { clip_ = std::move(clip); }
+    // A clip still being made, played once it is ready (the clip set above, if any, first).
+    void setLateClip(std::shared_ptr<LateClip> late) { late_ = std::move(late); }
     float volume() const { return volume_; }
     // Volume in [0, 1] (clamped); a sound playing now follows at once.
     void setVolume(float volume);
@@ -44,7 +49,7 @@ public:
     void play();
     // Cuts this source's sound at once.
     void stop();
-    // True while this source's sound is playing.
+    // True while this source's sound is playing, or waits for its late clip to start.
     bool isPlaying() const;
     // The voice owned while live (invalid otherwise).
     Voice voice() const { return voice_; }
@@ -57,8 +62,12 @@ private:
     friend class AudioSystem;
     // Takes a voice from the engine's audio system, when there is one and none is held.
     void acquireVoice();
+    // Starts the late clip if it is ready now.
+    void playIfReady();
 
     std::shared_ptr<const AudioClip> clip_;
+    std::shared_ptr<LateClip> late_;
+    bool playWhenReady_ = false;  // asked to play before the late clip was ready
     float volume_ = 1;
     float pitch_ = 1;
     bool loop_ = false;

@@ -88,6 +88,8 @@ std::unique_ptr<AudioDevice> AudioSystem::switchTo(std::unique_ptr<AudioDevice> 
 
 void AudioSystem::beginFrame() {
     device_->tick(engine_.time().unscaledDeltaTime);
+    for (AudioSource* source : sources_)
+        if (source->playWhenReady_) source->playIfReady();
 }
 
 Voice AudioSystem::attach(AudioSource& source) {

@@ -108,22 +108,30 @@ std::shared_ptr<const AudioClip> Sequencer::render(const Tune& tune, std::string
                                                    float peak) const {
     double secondsPerBeat = tune.secondsPerBeat();
     std::size_t loopFrames = std::max<std::size_t>(synth_.framesFor(tune.loopBeats() * secondsPerBeat), 1);
-    std::vector<float> left(loopFrames, 0.f), right(loopFrames, 0.f);
+    // Mixed straight into the interleaved loop (no separate channel buffers to copy from), so
+    // that synthesising holds one clip's worth of samples, not three.
+    std::vector<float> mixed(2 * loopFrames, 0.f);
+    auto mixInto = [&](int side, const std::vector<float>& sound, std::size_t offsetFrames, float gain) {
+        std::size_t at = offsetFrames % loopFrames;
+        for (float v : sound) {
+            mixed[2 * at + static_cast<std::size_t>(side)] += gain * v;
+            if (++at == loopFrames) at = 0;
+        }
+    };
     std::uint64_t seed = 1;
     for (const Note& note : tune.notes) {
         std::vector<float> sound = voice(note, secondsPerBeat, seed++);
         float gain = level(note.instrument) * note.velocity;
         auto [toLeft, toRight] = panGains(pan(note.instrument));
         std::size_t start = synth_.framesFor(note.startBeat * secondsPerBeat);
-        Synth::mixWrapped(left, sound, start, gain * toLeft);
-        Synth::mixWrapped(right, sound, start, gain * toRight);
+        mixInto(0, sound, start, gain * toLeft);
+        mixInto(1, sound, start, gain * toRight);
         if (note.instrument == Instrument::Lead) {
             std::size_t echo = start + synth_.framesFor(echoBeats * secondsPerBeat);
-            Synth::mixWrapped(left, sound, echo, gain * echoGain * toRight);
-            Synth::mixWrapped(right, sound, echo, gain * echoGain * toLeft);
+            mixInto(0, sound, echo, gain * echoGain * toRight);
+            mixInto(1, sound, echo, gain * echoGain * toLeft);
         }
     }
-    std::vector<float> mixed = Synth::interleave(left, right);
     // Gentle saturation rounds off the rare stacked peaks so the normalised level stays full.
     Synth::normalize(mixed, 1.f);
     Synth::softClip(mixed, 1.4f);

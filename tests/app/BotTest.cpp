@@ -73,8 +73,12 @@ TEST(BotTest, ASeededRunReplaysExactlyAndPlaysTheGame) {
     app::printReport(a, line);
     nlohmann::json j = nlohmann::json::parse(line.str());
     for (const char* key : {"levelsCompleted", "stonesDestroyed", "coinsCollected", "gameOvers", "upgradesBought",
-                            "levelReached", "frames", "meanFrameMicros", "stonesByTenMinutes", "worstFrameMicros"})
+                            "levelReached", "frames", "meanFrameMicros", "medianFrameMicros", "p99FrameMicros",
+                            "stonesByTenMinutes", "worstFrameMicros", "allocationsPerFrame"})
         EXPECT_TRUE(j.contains(key)) << key;
+    EXPECT_LE(a.medianFrameMicros, a.p99FrameMicros);
+    EXPECT_LE(a.p99FrameMicros, a.worstFrameMicros);
+    EXPECT_GE(a.allocationsPerFrame, 0) << "a minute of frames has 50 s after the first 10";
 }
 
 // On the home screen the bot buys the cheapest useful upgrade while its coins allow, never

@@ -1,13 +1,16 @@
 // AudioSource on the audio system with the null device: restart instead of overlap, stop,
 // clip lengths and pitch, voices following the object's life (destroy, hide, clone, scene
-// loads), pause, volume and running out of voices.
+// loads), pause, volume, running out of voices, and clips still being made when played.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
+#include <stdexcept>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/LateClip.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/core/Engine.h"
 
@@ -277,6 +280,60 @@ TEST_F(AudioSourceTest, SourcesOutliveTheirSystemAndFindALaterOne) {
     s.play();
     EXPECT_TRUE(s.isPlaying());
     EXPECT_EQ(audio->sourceCount(), 1u);
+}
+
+}  // namespace
+}  // namespace px
+
+namespace px {
+namespace {
+
+// A clip made on a worker thread that finishes only when the test lets it.
+struct HeldClip {
+    std::promise<void> release;
+    std::shared_ptr<LateClip> late;
+    HeldClip() {
+        std::shared_future<void> go = release.get_future().share();
+        late = LateClip::start([go] {
+            go.wait();
+            return clipOf(1.0);
+        });
+    }
+    void finish() {
+        release.set_value();
+        late->wait();
+    }
+};
+
+TEST_F(AudioSourceTest, LateClipStartsWhenReadyUnlessStoppedMeanwhile) {
+    HeldClip music, other;
+    AudioSource& asked = sourceOn("music", nullptr, true);
+    asked.setLateClip(music.late);
+    asked.play();
+    run(3);
+    EXPECT_EQ(device->totals().starts, 0) << "nothing to play yet, and nothing waits for it";
+    EXPECT_TRUE(asked.isPlaying()) << "asked to play: it plays as soon as it can";
+    music.finish();
+    run(1);
+    EXPECT_EQ(device->totals().starts, 1);
+    EXPECT_TRUE(asked.isPlaying());
+
+    AudioSource& stopped = sourceOn("quiet", nullptr, true);
+    stopped.setLateClip(other.late);
+    stopped.play();
+    stopped.stop();  // the sound was turned off before the music was ready
+    other.finish();
+    run(2);
+    EXPECT_EQ(device->totals().starts, 1);
+    EXPECT_FALSE(stopped.isPlaying());
+    stopped.play();  // ready now: plays at once
+    EXPECT_EQ(device->totals().starts, 2);
+}
+
+TEST(LateClip, AFailedMakerGivesNoClipRatherThanAnError) {
+    auto late = LateClip::start([]() -> std::shared_ptr<const AudioClip> { throw std::runtime_error("no"); });
+    EXPECT_EQ(late->wait(), nullptr);
+    EXPECT_EQ(late->ready(), nullptr);
 }
 
 }  // namespace

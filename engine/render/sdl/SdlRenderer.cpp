@@ -4,49 +4,103 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
+#include "engine/paint/TransparentEdges.h"
 #include "engine/render/Letterbox.h"
 #include "engine/render/TextureLibrary.h"
-#include "engine/paint/TransparentEdges.h"
 
 namespace px {
 namespace {
 
-std::uint8_t channel(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+std::uint8_t channel(float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
 
-[[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what + ": " + SDL_GetError()); }
+// True when the renderer draws on the CPU after all: SDL's software renderer, or OpenGL on
+// Mesa's software rasterizers (llvmpipe, softpipe), which the canvas outruns.
+bool drawsOnTheCpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) return true;
+    const std::string name = info.name ? info.name : "";
+    if (name.rfind("opengl", 0) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* text = getString ? getString(0x1F01) : nullptr;  // GL_RENDERER
+    const std::string gl = text ? reinterpret_cast<const char*>(text) : "";
+    return gl.find("llvmpipe") != std::string::npos || gl.find("softpipe") != std::string::npos ||
+           gl.find("Software") != std::string::npos;
+}
+
+[[noreturn]] void fail(const std::string& what) {
+    throw std::runtime_error(what + ": " + SDL_GetError());
+}
+
+constexpr std::uint64_t keepFrames = 300;           // pictures and scaled copies not drawn for 5 s go
+constexpr std::size_t scaledPixelBudget = 8 << 20;  // scaled copies kept at most (32 MB)
+
+// The source rectangle of a quad in texels of a width x height image.
+CanvasRect sourceRect(const QuadCommand& q, int width, int height) {
+    const auto w = static_cast<float>(width), h = static_cast<float>(height);
+    return {static_cast<int>(std::lround(q.srcX * w)), static_cast<int>(std::lround(q.srcY * h)),
+            static_cast<int>(std::lround(q.srcW * w)), static_cast<int>(std::lround(q.srcH * h))};
+}
+
+// True for a 32-bit surface laid out as 0x??RRGGBB words, which the canvas composes into.
+bool canvasLayout(const SDL_Surface* s) {
+    const SDL_PixelFormat* f = s->format;
+    return f->BytesPerPixel == 4 && f->Rmask == 0x00ff0000u && f->Gmask == 0x0000ff00u &&
+           f->Bmask == 0x000000ffu && s->pitch % 4 == 0;
+}
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Window* window, Screen logical, SdlRendererOptions options) : logical_(logical) {
+std::size_t SdlRenderer::ScaledHash::operator()(const ScaledKey& k) const {
+    std::uint64_t h = k.id * 0x9e3779b97f4a7c15ull ^ k.version;
+    for (int v : {k.x, k.y, k.w, k.h, k.width, k.height})
+        h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001b3ull;
+    return static_cast<std::size_t>(h ^ h >> 29);
+}
+
+SdlRenderer::SdlRenderer(SDL_Window* window, Screen logical, SdlRendererOptions options)
+    : window_(window), logical_(logical) {
     if (!window) throw std::runtime_error("SdlRenderer needs a window");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    Uint32 flags = options.software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
-    if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-    renderer_ = SDL_CreateRenderer(window, -1, flags);
-    if (!renderer_ && !options.software) renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) fail("cannot create the SDL renderer");
+    if (!options.software) {
+        Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+        if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+        renderer_ = SDL_CreateRenderer(window, -1, flags);
+        // Without a GPU the canvas is the faster way to draw.
+        if (renderer_ && drawsOnTheCpu(renderer_)) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+        }
+    }
     try {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, logical.width,
-                                    logical.height);
-        if (target_) SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
-        // Without a target SDL letterboxes the drawing itself (and rescales pointer events).
-        if (!target_ && SDL_RenderSetLogicalSize(renderer_, logical.width, logical.height) != 0)
-            fail("cannot set the logical size");
-        white_.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
-        if (!white_.texture) fail("cannot create a texture");
-        const std::uint8_t pixel[4] = {255, 255, 255, 255};
-        SDL_UpdateTexture(white_.texture, nullptr, pixel, 4);
-        SDL_SetTextureBlendMode(white_.texture, SDL_BLENDMODE_BLEND);
-        white_.width = white_.height = 1;
+        if (renderer_) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            white_.texture =
+                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+            if (!white_.texture) fail("cannot create a texture");
+            const std::uint32_t pixel = 0xffffffffu;
+            SDL_UpdateTexture(white_.texture, nullptr, &pixel, 4);
+            SDL_SetTextureBlendMode(white_.texture, SDL_BLENDMODE_BLEND);
+            white_.width = white_.height = 1;
+        } else if (!SDL_GetWindowSurface(window)) {
+            fail("cannot draw into the window");
+        }
+        into_ = &canvas_;
+        whitePixel_.width = whitePixel_.height = 1;
+        whitePixel_.pixels = {0xffffffffu};
+        whitePixel_.opaque = true;
         IMG_Init(IMG_INIT_PNG);
         text_ = std::make_unique<SdlTextCache>(renderer_, options.textCacheEntries);
     } catch (...) {
         if (white_.texture) SDL_DestroyTexture(white_.texture);
-        if (target_) SDL_DestroyTexture(target_);
-        SDL_DestroyRenderer(renderer_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
         throw;
     }
 }
@@ -54,12 +108,12 @@ SdlRenderer::SdlRenderer(SDL_Window* window, Screen logical, SdlRendererOptions 
 SdlRenderer::~SdlRenderer() {
     text_.reset();
     releaseTextures();
-    SDL_DestroyTexture(white_.texture);
-    if (target_) SDL_DestroyTexture(target_);
-    SDL_DestroyRenderer(renderer_);
+    if (white_.texture) SDL_DestroyTexture(white_.texture);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
 }
 
 std::string SdlRenderer::driverName() const {
+    if (!renderer_) return "software";
     SDL_RendererInfo info{};
     return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "";
 }
@@ -68,42 +122,173 @@ void SdlRenderer::releaseTextures() {
     for (Uploaded& u : textures_)
         if (u.texture) SDL_DestroyTexture(u.texture);
     textures_.clear();
+    pictures_.clear();
+    scaled_.clear();
+    scaledPixels_ = 0;
+    seen_ = {};
     if (text_) text_->clear();
 }
 
 std::size_t SdlRenderer::uploadedTextures() const {
-    return static_cast<std::size_t>(
-        std::count_if(textures_.begin(), textures_.end(), [](const Uploaded& u) { return u.texture != nullptr; }));
+    if (!renderer_)
+        return static_cast<std::size_t>(std::count_if(pictures_.begin(), pictures_.end(),
+                                                      [](const Picture& p) { return !p.levels.empty(); }));
+    return static_cast<std::size_t>(std::count_if(textures_.begin(), textures_.end(),
+                                                  [](const Uploaded& u) { return u.texture != nullptr; }));
 }
 
 void SdlRenderer::beginFrame(Color clear) {
-    SDL_SetRenderTarget(renderer_, target_);
-    SDL_SetRenderDrawColor(renderer_, channel(clear.r), channel(clear.g), channel(clear.b), 255);
-    SDL_RenderClear(renderer_);
+    ++frame_;
+    clear_ = clear;
+    cleared_ = false;
+    listCount_ = 0;
+    if (renderer_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        return;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) {
+        canvas_.attach(nullptr, 0, 0, 0);
+        return;
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    if (canvasLayout(surface)) {
+        canvas_.attach(static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
+                       surface->pitch / 4);
+    } else {
+        spare_.resize(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h));
+        canvas_.attach(spare_.data(), surface->w, surface->h, surface->w);
+    }
+    into_ = &canvas_;
 }
 
 void SdlRenderer::submit(const DrawList& list, const TextureLibrary& library) {
-    for (const DrawCommand& c : list.commands()) {
-        if (c.kind == DrawCommand::Kind::Quad) drawQuad(c.quad, library);
-        else drawText(c.text);
+    if (listCount_ == lists_.size()) {
+        lists_.emplace_back();
+        libraries_.push_back(nullptr);
+    }
+    lists_[listCount_] = list;  // reuses the copy's storage
+    libraries_[listCount_++] = &library;
+    int w = 0, h = 0;
+    if (renderer_)
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+    else
+        w = canvas_.width(), h = canvas_.height();
+    const Letterbox box = Letterbox::fit(static_cast<float>(w), static_cast<float>(h), logical_);
+    const Mapping map{box.left, box.top, box.scale};
+    if (renderer_) {
+        if (!cleared_) {
+            const SDL_Rect view{
+                static_cast<int>(std::lround(box.left)), static_cast<int>(std::lround(box.top)),
+                static_cast<int>(std::lround(box.width)), static_cast<int>(std::lround(box.height))};
+            SDL_SetRenderDrawColor(renderer_, channel(clear_.r), channel(clear_.g), channel(clear_.b), 255);
+            SDL_RenderFillRect(renderer_, &view);
+            SDL_RenderSetClipRect(renderer_, &view);
+            cleared_ = true;
+        }
+        draw(list, library, map, 0);
+        return;
+    }
+    if (!canvas_.pixels()) return;
+    const CanvasRect view{static_cast<int>(std::lround(box.left)), static_cast<int>(std::lround(box.top)),
+                          static_cast<int>(std::lround(box.width)),
+                          static_cast<int>(std::lround(box.height))};
+    std::size_t from = 0;
+    if (!cleared_) {
+        // Bars, then the screen's clear colour unless an opaque picture covers it all.
+        canvas_.setClip({0, 0, canvas_.width(), canvas_.height()});
+        canvas_.fill({0, 0, canvas_.width(), view.y}, {0, 0, 0, 1});
+        canvas_.fill({0, view.y + view.h, canvas_.width(), canvas_.height() - view.y - view.h}, {0, 0, 0, 1});
+        canvas_.fill({0, view.y, view.x, view.h}, {0, 0, 0, 1});
+        canvas_.fill({view.x + view.w, view.y, canvas_.width() - view.x - view.w, view.h}, {0, 0, 0, 1});
+        canvas_.setClip(view);
+        for (const DrawCommand& c : list.commands())
+            if (c.kind == DrawCommand::Kind::Quad) picture(c.quad.texture, library);  // opacity known
+        from = firstVisible(list, view, map);
+        if (from == 0) canvas_.fill(view, clear_);
+        cleared_ = true;
+    } else {
+        from = firstVisible(list, view, map);
+    }
+    draw(list, library, map, from);
+}
+
+std::size_t SdlRenderer::firstVisible(const DrawList& list, CanvasRect view, Mapping map) const {
+    const auto& commands = list.commands();
+    for (std::size_t i = commands.size(); i-- > 0;) {
+        const DrawCommand& c = commands[i];
+        if (c.kind != DrawCommand::Kind::Quad) continue;
+        const QuadCommand& q = c.quad;
+        if (q.rotation != 0 || q.color.a < 1 || q.texture >= pictures_.size()) continue;
+        const Picture& p = pictures_[q.texture];
+        if (p.levels.empty() || !p.levels[0].opaque) continue;
+        const float x0 = map.left + (q.center.x - q.size.x * 0.5f) * map.scale;
+        const float y0 = map.top + (q.center.y - q.size.y * 0.5f) * map.scale;
+        const float x1 = x0 + q.size.x * map.scale, y1 = y0 + q.size.y * map.scale;
+        if (x0 <= static_cast<float>(view.x) && y0 <= static_cast<float>(view.y) &&
+            x1 >= static_cast<float>(view.x + view.w) && y1 >= static_cast<float>(view.y + view.h))
+            return i;
+    }
+    return 0;
+}
+
+void SdlRenderer::draw(const DrawList& list, const TextureLibrary& library, Mapping map, std::size_t from) {
+    const auto& commands = list.commands();
+    for (std::size_t i = from; i < commands.size(); ++i) {
+        const DrawCommand& c = commands[i];
+        if (c.kind == DrawCommand::Kind::Quad)
+            drawQuad(c.quad, library, map);
+        else
+            drawText(c.text, map);
     }
 }
 
 void SdlRenderer::endFrame() {
-    if (target_) {
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_, &w, &h);
-        const Letterbox box = Letterbox::fit(static_cast<float>(w), static_cast<float>(h), logical_);
-        const SDL_Rect view{static_cast<int>(std::lround(box.left)), static_cast<int>(std::lround(box.top)),
-                            static_cast<int>(std::lround(box.width)), static_cast<int>(std::lround(box.height))};
-        if (view.w > 0 && view.h > 0) SDL_RenderCopy(renderer_, target_, nullptr, &view);
+    if (renderer_) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderPresent(renderer_);
+    } else if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
+        if (canvas_.pixels() && !cleared_) {
+            canvas_.setClip({0, 0, canvas_.width(), canvas_.height()});
+            canvas_.fill({0, 0, canvas_.width(), canvas_.height()}, {0, 0, 0, 1});
+        }
+        if (canvas_.pixels() && !canvasLayout(surface)) {
+            SDL_Surface* from =
+                SDL_CreateRGBSurfaceWithFormatFrom(spare_.data(), canvas_.width(), canvas_.height(), 32,
+                                                   canvas_.width() * 4, SDL_PIXELFORMAT_RGB888);
+            if (from) {
+                SDL_BlitSurface(from, nullptr, surface, nullptr);
+                SDL_FreeSurface(from);
+            }
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        SDL_UpdateWindowSurface(window_);
+        canvas_.attach(nullptr, 0, 0, 0);
     }
-    SDL_RenderPresent(renderer_);
+    lastClear_ = clear_;
+    // The moment StartupBench measures start-up to.
+    if (!framePresented_ && std::getenv("PELLARIX_STARTUP_MARK")) {
+        std::fputs("presented\n", stderr);
+        std::fflush(stderr);
+    }
     framePresented_ = true;
     ++presented_;
+    if (frame_ % 60 == 0) releaseUnused();
+}
+
+void SdlRenderer::releaseUnused() {
+    for (Picture& p : pictures_)
+        if (!p.levels.empty() && frame_ - p.lastFrame > keepFrames) p = Picture{};
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (frame_ - it->second.lastFrame > keepFrames) {
+            scaledPixels_ -= it->second.image.pixels.size();
+            it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 const SdlRenderer::Uploaded* SdlRenderer::texture(TextureId id, const TextureLibrary& library) {
@@ -119,8 +304,8 @@ const SdlRenderer::Uploaded* SdlRenderer::texture(TextureId id, const TextureLib
         u.texture = nullptr;
     }
     if (!u.texture) {
-        u.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image->width(),
-                                      image->height());
+        u.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                      image->width(), image->height());
         if (!u.texture) return nullptr;
         SDL_SetTextureBlendMode(u.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(u.texture, SDL_ScaleModeLinear);
@@ -133,38 +318,143 @@ const SdlRenderer::Uploaded* SdlRenderer::texture(TextureId id, const TextureLib
     return &u;
 }
 
-void SdlRenderer::drawQuad(const QuadCommand& q, const TextureLibrary& library) {
-    if (q.color.a <= 0 || q.size.x <= 0 || q.size.y <= 0) return;
-    const Uploaded* u = texture(q.texture, library);
-    if (!u) return;
-    SDL_Rect src{static_cast<int>(std::lround(q.srcX * u->width)), static_cast<int>(std::lround(q.srcY * u->height)),
-                 static_cast<int>(std::lround(q.srcW * u->width)), static_cast<int>(std::lround(q.srcH * u->height))};
-    if (src.w <= 0 || src.h <= 0) return;
-    SDL_FRect dst{q.center.x - q.size.x * 0.5f, q.center.y - q.size.y * 0.5f, q.size.x, q.size.y};
-    SDL_SetTextureColorMod(u->texture, channel(q.color.r), channel(q.color.g), channel(q.color.b));
-    SDL_SetTextureAlphaMod(u->texture, channel(q.color.a));
-    int flip = (q.flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0);
-    // SDL turns clockwise on screen; the list's angles are counter-clockwise.
-    SDL_RenderCopyExF(renderer_, u->texture, &src, &dst, -q.rotation, nullptr, static_cast<SDL_RendererFlip>(flip));
+SdlRenderer::Picture* SdlRenderer::picture(TextureId id, const TextureLibrary& library) {
+    if (id == TextureLibrary::white) return nullptr;
+    const PixelImage* image = library.image(id);
+    if (!image || image->width() <= 0 || image->height() <= 0) return nullptr;
+    if (pictures_.size() <= id) pictures_.resize(id + 1);
+    Picture& p = pictures_[id];
+    p.lastFrame = frame_;
+    const std::uint64_t version = library.version(id);
+    if (!p.levels.empty() && p.version == version) return &p;
+    p.levels.clear();
+    p.levels.push_back(CanvasImage::from(*image));  // half sizes are made when first drawn
+    p.version = version;
+    return &p;
 }
 
-void SdlRenderer::drawText(const TextCommand& t) {
+const CanvasImage* SdlRenderer::scaled(const ScaledKey& key, const CanvasImage& source) {
+    if (auto it = scaled_.find(key); it != scaled_.end()) {
+        it->second.lastFrame = frame_;
+        return &it->second.image;
+    }
+    // A size drawn for the first time is sampled; drawn again (in this frame or a later one),
+    // it is worth a scaled copy.
+    ScaledKey& seen = seen_[ScaledHash{}(key) % seen_.size()];
+    const std::size_t pixels = static_cast<std::size_t>(key.width) * static_cast<std::size_t>(key.height);
+    if (!(seen == key) || scaledPixels_ + pixels > scaledPixelBudget) {
+        seen = key;
+        return nullptr;
+    }
+    Scaled made{source.resampled(key.x, key.y, key.w, key.h, key.width, key.height), frame_};
+    scaledPixels_ += pixels;
+    return &scaled_.emplace(key, std::move(made)).first->second.image;
+}
+
+void SdlRenderer::drawQuad(const QuadCommand& q, const TextureLibrary& library, Mapping map) {
+    if (q.color.a <= 0 || q.size.x <= 0 || q.size.y <= 0) return;
+    const float w = q.size.x * map.scale, h = q.size.y * map.scale;
+    const float cx = map.left + q.center.x * map.scale, cy = map.top + q.center.y * map.scale;
+    if (renderer_) {
+        const Uploaded* u = texture(q.texture, library);
+        if (!u) return;
+        const CanvasRect r = sourceRect(q, u->width, u->height);
+        const SDL_Rect src{r.x, r.y, r.w, r.h};
+        if (src.w <= 0 || src.h <= 0) return;
+        const SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w, h};
+        SDL_SetTextureColorMod(u->texture, channel(q.color.r), channel(q.color.g), channel(q.color.b));
+        SDL_SetTextureAlphaMod(u->texture, channel(q.color.a));
+        const int flip = (q.flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0);
+        // SDL turns clockwise on screen; the list's angles are counter-clockwise.
+        if (q.rotation == 0 && flip == 0)
+            SDL_RenderCopyF(renderer_, u->texture, &src, &dst);
+        else
+            SDL_RenderCopyExF(renderer_, u->texture, &src, &dst, -q.rotation, nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    const CanvasImage* image = &whitePixel_;
+    CanvasRect src{0, 0, 1, 1};
+    if (q.texture != TextureLibrary::white) {
+        Picture* p = picture(q.texture, library);
+        if (!p) return;
+        image = &p->levels[0];
+        src = sourceRect(q, image->width, image->height);
+        if (src.w <= 0 || src.h <= 0) return;
+        const int tw = std::max(1, static_cast<int>(std::lround(w))),
+                  th = std::max(1, static_cast<int>(std::lround(h)));
+        if (tw != src.w || th != src.h) {
+            const ScaledKey key{q.texture, p->version, src.x, src.y, src.w, src.h, tw, th};
+            if (const CanvasImage* made = scaled(key, *image)) {
+                image = made;
+                src = {0, 0, tw, th};
+            } else {
+                // Sampled from the smallest half-size level still at least as large as drawn.
+                std::size_t level = 0;
+                while ((src.w >> (level + 1)) >= tw && (src.h >> (level + 1)) >= th) {
+                    if (level + 1 == p->levels.size()) {
+                        if (p->levels.back().width <= 8 || p->levels.back().height <= 8) break;
+                        CanvasImage half = p->levels.back().halved();
+                        p->levels.push_back(std::move(half));
+                    }
+                    ++level;
+                }
+                if (level > 0) {
+                    image = &p->levels[level];
+                    const int k = 1 << level;
+                    src = {src.x / k, src.y / k, std::max(1, src.w / k), std::max(1, src.h / k)};
+                }
+            }
+        }
+    }
+    CanvasPlacement at;
+    at.w =
+        static_cast<float>(src.w) == std::round(w) && image != &whitePixel_ ? static_cast<float>(src.w) : w;
+    at.h =
+        static_cast<float>(src.h) == std::round(h) && image != &whitePixel_ ? static_cast<float>(src.h) : h;
+    at.x = cx - at.w * 0.5f;
+    at.y = cy - at.h * 0.5f;
+    at.rotation = q.rotation;
+    at.pivot = {at.w * 0.5f, at.h * 0.5f};
+    at.flipX = q.flipX;
+    at.flipY = q.flipY;
+    at.tint = q.color;
+    at.clampEdges = image == &whitePixel_;  // a plain quad is solid to its edges
+    into_->draw(*image, src, at);
+}
+
+void SdlRenderer::drawText(const TextCommand& t, Mapping map) {
     if (t.color.a <= 0 || t.fontSize <= 0) return;
-    int pixelSize = std::max(1, static_cast<int>(std::lround(t.fontSize)));
-    float k = t.fontSize / static_cast<float>(pixelSize);  // fractional sizes scale the texture
+    const float size = t.fontSize * map.scale;  // output pixels
+    int pixelSize = std::max(1, static_cast<int>(std::lround(size)));
+    float k = size / static_cast<float>(pixelSize);  // fractional sizes scale the picture
     int outline = t.outline.a > 0 && t.outlineWidth > 0
-                      ? std::max(1, static_cast<int>(std::lround(t.outlineWidth / k)))
+                      ? std::max(1, static_cast<int>(std::lround(t.outlineWidth * map.scale / k)))
                       : 0;
     const SdlTextCache::Entry* e = text_->get(t, pixelSize, outline);
     if (!e) return;
-    float w = e->width * k, h = e->height * k, border = e->outline * k;
-    float x = t.anchor.x - w * 0.5f;
-    if (t.align == TextAlign::Left) x = t.anchor.x - border;
-    if (t.align == TextAlign::Right) x = t.anchor.x - w + border;
-    SDL_FRect dst{x, t.anchor.y - h * 0.5f, w, h};
-    SDL_FPoint pivot{t.anchor.x - x, h * 0.5f};
-    SDL_SetTextureAlphaMod(e->texture.get(), channel(t.color.a));
-    SDL_RenderCopyExF(renderer_, e->texture.get(), nullptr, &dst, -t.rotation, &pivot, SDL_FLIP_NONE);
+    float w = static_cast<float>(e->width) * k, h = static_cast<float>(e->height) * k,
+          border = static_cast<float>(e->outline) * k;
+    const float ax = map.left + t.anchor.x * map.scale, ay = map.top + t.anchor.y * map.scale;
+    float x = ax - w * 0.5f;
+    if (t.align == TextAlign::Left) x = ax - border;
+    if (t.align == TextAlign::Right) x = ax - w + border;
+    if (renderer_) {
+        SDL_FRect dst{x, ay - h * 0.5f, w, h};
+        SDL_FPoint pivot{ax - x, h * 0.5f};
+        SDL_SetTextureAlphaMod(e->texture.get(), channel(t.color.a));
+        SDL_RenderCopyExF(renderer_, e->texture.get(), nullptr, &dst, -t.rotation, &pivot, SDL_FLIP_NONE);
+        return;
+    }
+    CanvasPlacement at;
+    at.x = x;
+    at.y = ay - h * 0.5f;
+    at.w = w;
+    at.h = h;
+    at.rotation = t.rotation;
+    at.pivot = {ax - x, h * 0.5f};
+    at.tint = {1, 1, 1, t.color.a};
+    into_->draw(*e->image, {0, 0, e->width, e->height}, at);
 }
 
 Vec2 SdlRenderer::measureText(std::string_view text, float fontSize, bool bold) {
@@ -175,13 +465,46 @@ Vec2 SdlRenderer::measureText(std::string_view text, float fontSize, bool bold) 
 
 bool SdlRenderer::screenshot(const std::string& path) {
     if (!framePresented_) return false;
+    return renderer_ ? rendererScreenshot(path) : canvasScreenshot(path);
+}
+
+bool SdlRenderer::canvasScreenshot(const std::string& path) {
+    SoftwareCanvas shot;
+    shot.resize(logical_.width, logical_.height);
+    shot.fill({0, 0, logical_.width, logical_.height}, lastClear_);
+    SoftwareCanvas* was = into_;
+    into_ = &shot;
+    for (std::size_t i = 0; i < listCount_; ++i) draw(lists_[i], *libraries_[i], {}, 0);
+    into_ = was;
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormatFrom(shot.pixels(), shot.width(), shot.height(), 32,
+                                                             shot.stride() * 4, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* rgb = canvas ? SDL_ConvertSurfaceFormat(canvas, SDL_PIXELFORMAT_RGB24, 0) : nullptr;
+    const bool ok = rgb && IMG_SavePNG(rgb, path.c_str()) == 0;
+    SDL_FreeSurface(rgb);
+    SDL_FreeSurface(canvas);
+    return ok;
+}
+
+bool SdlRenderer::rendererScreenshot(const std::string& path) {
     int w = logical_.width, h = logical_.height;
-    if (target_) SDL_SetRenderTarget(renderer_, target_);
-    else SDL_GetRendererOutputSize(renderer_, &w, &h);  // best effort: the window as presented
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                            logical_.width, logical_.height);
+    if (target) {
+        SDL_SetRenderTarget(renderer_, target);
+        SDL_SetRenderDrawColor(renderer_, channel(lastClear_.r), channel(lastClear_.g), channel(lastClear_.b),
+                               255);
+        SDL_RenderClear(renderer_);
+        for (std::size_t i = 0; i < listCount_; ++i) draw(lists_[i], *libraries_[i], {}, 0);
+    } else {
+        SDL_GetRendererOutputSize(renderer_, &w, &h);  // best effort: the window as presented
+    }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
     bool ok = surface && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, surface->pixels,
                                               surface->pitch) == 0;
-    if (target_) SDL_SetRenderTarget(renderer_, nullptr);
+    if (target) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_DestroyTexture(target);
+    }
     ok = ok && IMG_SavePNG(surface, path.c_str()) == 0;
     SDL_FreeSurface(surface);
     return ok;

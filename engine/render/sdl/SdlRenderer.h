@@ -1,34 +1,46 @@
 #pragma once
-// SdlRenderer: the Renderer back end on an SDL_Renderer for a window the platform owns.
-// Frames are drawn into a target texture of the logical screen size (engine.screen()), which is
-// then scaled onto the window, letterboxed at its proportions (see Letterbox), and presented; the
-// target keeps the last frame, so screenshots are exact logical-size pictures. Textures come
-// from the TextureLibrary (uploaded on first use and again when their version changes), with
-// alpha blending and linear filtering; text is SDL_ttf through an LRU cache of textures.
+// SdlRenderer: the Renderer back end for a window the platform owns. Frames are drawn at the
+// window's own pixel size, the logical screen letterboxed at its proportions (see Letterbox),
+// with black bars around it.
+//
+// With a GPU, an accelerated SDL_Renderer draws the textures (uploaded on first use and again
+// when their version changes, in the renderer's native ARGB8888, with alpha blending and linear
+// filtering). Without one (or with `software` pinned) the frame is composed on the CPU by a
+// SoftwareCanvas straight into the window's surface, where nothing is wasted: pictures are kept
+// premultiplied in the surface's layout, a sprite drawn at a fixed size other than its own is
+// scaled once and then copied (a size seen only once is sampled from a half-size chain
+// instead), only turned sprites are sampled through their turn, and what lies under the last
+// opaque quad covering the screen is skipped. Pictures and scaled copies not drawn for a few
+// seconds are let go. Text is SDL_ttf through an LRU cache, drawn at the window's pixel size.
+//
+// Screenshots are logical-size pictures: the last frame's list is drawn again at logical size.
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SoftwareCanvas.h"
 #include "engine/render/sdl/SdlTextCache.h"
 
 namespace px {
 
 struct SdlRendererOptions {
-    bool software = false;             // pin SDL's software renderer (pictures tests compare)
-    bool vsync = false;                // wait for the display's refresh on present
-    std::size_t textCacheEntries = 256;  // rendered texts kept as textures
+    bool software = false;               // pin the software canvas (pictures tests compare)
+    bool vsync = false;                  // wait for the display's refresh on present (GPU only)
+    std::size_t textCacheEntries = 256;  // rendered texts kept
 };
 
 class SdlRenderer : public Renderer {
 public:
     // A renderer on window drawing a logical screen of logical pixels; throws std::runtime_error
-    // with SDL's message when the renderer, its target or the fonts cannot be set up.
+    // with SDL's message when the renderer or the fonts cannot be set up.
     SdlRenderer(SDL_Window* window, Screen logical, SdlRendererOptions options = {});
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
@@ -37,45 +49,96 @@ public:
     void beginFrame(Color clear) override;
     void submit(const DrawList& list, const TextureLibrary& library) override;
     void endFrame() override;
-    // Saves the last presented frame (logical size, RGB) with IMG_SavePNG; false on failure.
+    // Saves the last frame drawn again at logical size (RGB) with IMG_SavePNG; false on failure.
     bool screenshot(const std::string& path) override;
     // Text size with the real font metrics (line boxes; '\n' breaks lines).
     Vec2 measureText(std::string_view text, float fontSize, bool bold) override;
 
-    // Forgets every uploaded texture, e.g. after SDL reports a lost render device; they are
-    // uploaded again when next drawn.
+    // Forgets every uploaded texture and canvas picture, e.g. after SDL reports a lost render
+    // device; they are made again when next drawn.
     void releaseTextures();
-    // True when frames go through the logical-size target and window positions map through
-    // Letterbox; false when SDL letterboxes (no render targets) and reports pointer events in
-    // logical pixels already.
-    bool letterboxesItself() const { return target_ != nullptr; }
-    // The underlying SDL renderer.
+    // Window positions map to logical ones through Letterbox (the frame is letterboxed here).
+    bool letterboxesItself() const { return true; }
+    // The underlying SDL renderer; null on the software canvas.
     SDL_Renderer* native() const { return renderer_; }
-    // Name of the SDL render driver in use ("software", "opengl"...).
+    // "software" for the software canvas, else the SDL render driver's name ("opengl"...).
     std::string driverName() const;
     const SdlTextCache& textCache() const { return *text_; }
-    // Library textures currently uploaded.
+    // Library textures currently uploaded (or converted for the canvas).
     std::size_t uploadedTextures() const;
     // Frames presented since creation.
     std::uint64_t framesPresented() const { return presented_; }
 
 private:
+    // Logical pixels to output pixels: out = offset + logical * scale.
+    struct Mapping {
+        float left = 0, top = 0, scale = 1;
+    };
     struct Uploaded {
         SDL_Texture* texture = nullptr;
         std::uint64_t version = 0;
         int width = 0, height = 0;
     };
-    const Uploaded* texture(TextureId id, const TextureLibrary& library);
-    void drawQuad(const QuadCommand& q, const TextureLibrary& library);
-    void drawText(const TextCommand& t);
+    // A library image for the canvas, with its half-size chain.
+    struct Picture {
+        std::vector<CanvasImage> levels;  // levels[0] is the image itself, then halves as needed
+        std::uint64_t version = 0;
+        std::uint64_t lastFrame = 0;
+    };
+    // A part of a library image scaled to a size in output pixels.
+    struct ScaledKey {
+        TextureId id;
+        std::uint64_t version;
+        int x, y, w, h, width, height;
+        bool operator==(const ScaledKey&) const = default;
+    };
+    struct ScaledHash {
+        std::size_t operator()(const ScaledKey& k) const;
+    };
+    struct Scaled {
+        CanvasImage image;
+        std::uint64_t lastFrame = 0;
+    };
 
-    SDL_Renderer* renderer_ = nullptr;
-    std::uint64_t presented_ = 0;
-    SDL_Texture* target_ = nullptr;  // the logical screen; null if the driver has no targets
+    void draw(const DrawList& list, const TextureLibrary& library, Mapping map, std::size_t from);
+    // The last quad of list that covers view with an opaque picture upright (0: none), so
+    // that what comes before it need not be drawn.
+    std::size_t firstVisible(const DrawList& list, CanvasRect view, Mapping map) const;
+    const Uploaded* texture(TextureId id, const TextureLibrary& library);
+    Picture* picture(TextureId id, const TextureLibrary& library);
+    const CanvasImage* scaled(const ScaledKey& key, const CanvasImage& source);
+    void drawQuad(const QuadCommand& q, const TextureLibrary& library, Mapping map);
+    void drawText(const TextCommand& t, Mapping map);
+    void releaseUnused();
+    bool canvasScreenshot(const std::string& path);
+    bool rendererScreenshot(const std::string& path);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;  // null: the software canvas
+    std::uint64_t presented_ = 0;   // frames presented since creation
     Uploaded white_;
     Screen logical_;
     std::vector<Uploaded> textures_;  // by TextureId
     std::unique_ptr<SdlTextCache> text_;
+
+    SoftwareCanvas canvas_;             // the frame being composed (software)
+    SoftwareCanvas* into_ = nullptr;    // where draw() composes
+    std::vector<std::uint32_t> spare_;  // a canvas of our own when the window's surface is not 32-bit
+    std::vector<Picture> pictures_;     // by TextureId
+    std::unordered_map<ScaledKey, Scaled, ScaledHash> scaled_;
+    std::size_t scaledPixels_ = 0;
+    std::array<ScaledKey, 1024> seen_{};  // sizes drawn before, by hash: scaled on a second sight
+    CanvasImage whitePixel_;
+    std::uint64_t frame_ = 0;
+
+    Color clear_{};
+    bool cleared_ = false;
+    // The last frame, drawn again for screenshots: copies of its lists (their storage reused
+    // from frame to frame) and the libraries they refer to.
+    std::vector<DrawList> lists_;
+    std::vector<const TextureLibrary*> libraries_;
+    std::size_t listCount_ = 0;
+    Color lastClear_{};
     bool framePresented_ = false;
 };
 

@@ -40,6 +40,28 @@ std::string keyOf(const TextCommand& t, int pixelSize, int outline) {
     return key;
 }
 
+// The surface as a premultiplied canvas picture (empty when it cannot be converted).
+CanvasImage canvasImage(SDL_Surface* surface) {
+    CanvasImage out;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return out;
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < out.height; ++y) {
+        const auto* p = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+        for (int x = 0; x < out.width; ++x, p += 4) {
+            const std::uint32_t a = p[3];
+            auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+            out.pixels[static_cast<std::size_t>(y * out.width + x)] = a << 24 | mul(p[0]) << 16 | mul(p[1]) << 8 | mul(p[2]);
+        }
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return out;
+}
+
 }  // namespace
 
 std::string SdlTextCache::findFontFile(bool bold) {
@@ -109,8 +131,15 @@ const SdlTextCache::Entry* SdlTextCache::get(const TextCommand& t, int pixelSize
     ++misses_;
     SDL_Surface* surface = renderSurface(t, pixelSize, outline);
     if (!surface) return nullptr;
+    if (!renderer_) {
+        auto image = std::make_shared<CanvasImage>(canvasImage(surface));
+        Entry e{nullptr, image, surface->w, surface->h, outline};
+        SDL_FreeSurface(surface);
+        if (image->pixels.empty()) return nullptr;
+        return &cache_.insert(key, std::move(e));
+    }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    Entry e{std::shared_ptr<SDL_Texture>(texture, SDL_DestroyTexture), surface->w, surface->h, outline};
+    Entry e{std::shared_ptr<SDL_Texture>(texture, SDL_DestroyTexture), nullptr, surface->w, surface->h, outline};
     SDL_FreeSurface(surface);
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);

@@ -3,7 +3,8 @@
 // (text, pixel size, bold, alignment, colour, outline) so that texts which change every frame
 // do not pile up textures. Fonts are DejaVu Sans and DejaVu Sans Bold, opened once per pixel
 // size and outline width. Alpha is not part of the key: fades use the texture's alpha mod.
-// A '\n' in a text starts a new line; lines are aligned like the command says.
+// A '\n' in a text starts a new line; lines are aligned like the command says. Without an
+// SDL renderer (the software canvas) texts are kept as premultiplied canvas pictures instead.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -15,6 +16,7 @@
 
 #include "engine/render/DrawList.h"
 #include "engine/render/LruCache.h"
+#include "engine/render/SoftwareCanvas.h"
 
 namespace px {
 
@@ -22,18 +24,20 @@ class SdlTextCache {
 public:
     // A rendered text: its texture and its size in pixels at the font's integer pixel size.
     struct Entry {
-        std::shared_ptr<SDL_Texture> texture;
+        std::shared_ptr<SDL_Texture> texture;     // with a renderer
+        std::shared_ptr<const CanvasImage> image;  // without one
         int width = 0, height = 0;  // pixels, outline included
         int outline = 0;            // outline width in pixels
     };
 
-    // Texts for renderer, at most capacity cached; throws std::runtime_error without fonts.
+    // Texts for renderer (null: as canvas pictures), at most capacity cached; throws
+    // std::runtime_error without fonts.
     SdlTextCache(SDL_Renderer* renderer, std::size_t capacity);
     ~SdlTextCache();
     SdlTextCache(const SdlTextCache&) = delete;
     SdlTextCache& operator=(const SdlTextCache&) = delete;
 
-    // The texture of text at pixelSize with outlinePixels of outline (0: none); nullptr for an
+    // The picture of text at pixelSize with outlinePixels of outline (0: none); nullptr for an
     // empty text or a rendering failure.
     const Entry* get(const TextCommand& text, int pixelSize, int outlinePixels);
     // Size in pixels of the line boxes of text at pixelSize.

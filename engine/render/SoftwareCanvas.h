@@ -1,0 +1,82 @@
+#pragma once
+// SoftwareCanvas: the frame composed on the CPU when no GPU renderer is available. Pictures are
+// premultiplied 0xAARRGGBB words (the layout of a 32-bit window surface), so that an opaque
+// sprite drawn at its own size is a row copy and a translucent one a single multiply-add per
+// channel. Sprites drawn at their own size and upright take that direct path; scaled, turned or
+// mirrored ones are sampled bilinearly through the inverse of their placement, from an image
+// no more than twice their size (see CanvasImage::halved) so that shrinking does not alias.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/paint/PixelImage.h"
+
+namespace px {
+
+// A premultiplied 0xAARRGGBB picture, rows top first.
+struct CanvasImage {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    bool opaque = false;  // every pixel has alpha 255
+
+    // The straight-alpha image premultiplied.
+    static CanvasImage from(const PixelImage& image);
+    // The image at half the size (rounded up), each pixel the mean of the 2 x 2 it covers.
+    CanvasImage halved() const;
+    // The part (x, y, w, h) of the image resampled to width x height with a tent filter as wide
+    // as one source step (bilinear when enlarging, an area mean when shrinking).
+    CanvasImage resampled(int x, int y, int w, int h, int width, int height) const;
+};
+
+// An integer rectangle in canvas pixels.
+struct CanvasRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Where and how a picture is drawn: the destination rectangle in canvas pixels (before turning),
+// the turn in degrees counter-clockwise on screen about pivot (relative to the rectangle's
+// top-left corner), mirroring, and a straight-colour tint whose alpha fades the picture.
+struct CanvasPlacement {
+    float x = 0, y = 0, w = 0, h = 0;
+    float rotation = 0;
+    Vec2 pivot{};
+    bool flipX = false, flipY = false;
+    Color tint{1, 1, 1, 1};
+    bool clampEdges = false;  // edge texels reach the rectangle's edges (else they fade out in half a texel)
+};
+
+class SoftwareCanvas {
+public:
+    // Draws into memory of its own, width x height (contents undefined until filled).
+    void resize(int width, int height);
+    // Draws into width x height words at pixels (not owned), stride words from a row to the next.
+    void attach(std::uint32_t* pixels, int width, int height, int stride);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Words from one row to the next.
+    int stride() const { return stride_; }
+    // The canvas words, row after row.
+    std::uint32_t* pixels() { return pixels_; }
+    const std::uint32_t* pixels() const { return pixels_; }
+
+    // Limits drawing to rect (clipped to the canvas); the whole canvas by default.
+    void setClip(CanvasRect rect);
+    // Fills rect (clipped to the canvas, not the clip) with an opaque colour.
+    void fill(CanvasRect rect, Color color);
+    // Draws the part src of image as placed, over what is there.
+    void draw(const CanvasImage& image, CanvasRect src, const CanvasPlacement& at);
+    // True when the placement draws image upright at its own size, so draw() copies rows.
+    static bool direct(const CanvasImage& image, CanvasRect src, const CanvasPlacement& at);
+
+private:
+    void blit(const CanvasImage& image, CanvasRect src, int x, int y, const CanvasPlacement& at);
+    void sample(const CanvasImage& image, CanvasRect src, const CanvasPlacement& at);
+
+    int width_ = 0, height_ = 0, stride_ = 0;
+    std::uint32_t* pixels_ = nullptr;
+    std::vector<std::uint32_t> own_;
+    CanvasRect clip_{};
+};
+
+}  // namespace px
