@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <unordered_set>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/AllocationCounter.h"
 #include "app/Game.h"
@@ -38,7 +37,8 @@ void summarise(BotReport& r, const std::vector<float>& times, long skip) {
     double sum = 0;
     for (float us : times) sum += us;
     r.meanFrameMicros = sum / static_cast<double>(times.size());
-    std::vector<float> t(times.begin() + std::min<long>(skip, static_cast<long>(times.size()) - 1), times.end());
+    std::vector<float> t(times.begin() + std::min<long>(skip, static_cast<long>(times.size()) - 1),
+                         times.end());
     std::sort(t.begin(), t.end());
     r.medianFrameMicros = t[t.size() / 2];
     r.p99FrameMicros = t[std::min(t.size() - 1, t.size() * 99 / 100)];
@@ -53,8 +53,10 @@ public:
         const std::string& scene = engine_.scenes().activeName();
         if (scene == scenes::HomeScene) {
             // Offline earnings first: they pay for more upgrades.
-            if (engine_.world().findByName("Earned_cointPanel")) press("offline_coin_ok");
-            else if (!shop(r)) startRun();
+            if (engine_.world().findByName("Earned_cointPanel"))
+                press("offline_coin_ok");
+            else if (!shop(r))
+                startRun();
         } else if (scene == scenes::PlayScene) {
             play(r);
         } else {
@@ -62,7 +64,8 @@ public:
         }
         const auto t0 = std::chrono::steady_clock::now();
         engine_.frame(1.f / 60.f);
-        times.push_back(std::chrono::duration<float, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        times.push_back(
+            std::chrono::duration<float, std::micro>(std::chrono::steady_clock::now() - t0).count());
         ++r.frames;
         count(r);
     }
@@ -262,10 +265,12 @@ BotReport runBot(Game& game, long frames, std::ostream* progress) {
             printReport(sofar, *progress, true);
         }
     }
-    if (steady > 0) r.allocationsPerFrame = static_cast<double>(allocationCount() - before) / static_cast<double>(steady);
+    if (steady > 0)
+        r.allocationsPerFrame = static_cast<double>(allocationCount() - before) / static_cast<double>(steady);
     summarise(r, pilot.times, steady > 0 ? warmUp : 0);
     // Every window the run reached is listed, the quiet ones as 0.
-    if (r.frames > 0) r.stonesByTenMinutes.resize(static_cast<std::size_t>((r.frames - 1) / framesPerWindow + 1), 0);
+    if (r.frames > 0)
+        r.stonesByTenMinutes.resize(static_cast<std::size_t>((r.frames - 1) / framesPerWindow + 1), 0);
     if (auto* store = game.engine().find<px::SavedStore>())
         r.levelReached = keys::tryWhole32(*store, keys::Current_Level).value_or(1);
     return r;
@@ -274,15 +279,19 @@ BotReport runBot(Game& game, long frames, std::ostream* progress) {
 void printReport(const BotReport& r, std::ostream& out, bool progress) {
     nlohmann::ordered_json j;
     if (progress) j["progress"] = true;
-    nlohmann::json fields{{"levelsCompleted", r.levelsCompleted}, {"stonesDestroyed", r.stonesDestroyed},
-                     {"coinsCollected", r.coinsCollected},   {"gameOvers", r.gameOvers},
-                     {"upgradesBought", r.upgradesBought},   {"levelReached", r.levelReached},
-                     {"frames", r.frames},                   {"meanFrameMicros", std::round(r.meanFrameMicros * 10) / 10},
-                     {"medianFrameMicros", std::round(r.medianFrameMicros * 10) / 10},
-                     {"p99FrameMicros", std::round(r.p99FrameMicros * 10) / 10},
-                     {"stonesByTenMinutes", r.stonesByTenMinutes},
-                     {"worstFrameMicros", std::round(r.worstFrameMicros * 10) / 10},
-                     {"allocationsPerFrame", std::round(r.allocationsPerFrame * 1000) / 1000}};
+    nlohmann::json fields{{"levelsCompleted", r.levelsCompleted},
+                          {"stonesDestroyed", r.stonesDestroyed},
+                          {"coinsCollected", r.coinsCollected},
+                          {"gameOvers", r.gameOvers},
+                          {"upgradesBought", r.upgradesBought},
+                          {"levelReached", r.levelReached},
+                          {"frames", r.frames},
+                          {"meanFrameMicros", std::round(r.meanFrameMicros * 10) / 10},
+                          {"medianFrameMicros", std::round(r.medianFrameMicros * 10) / 10},
+                          {"p99FrameMicros", std::round(r.p99FrameMicros * 10) / 10},
+                          {"stonesByTenMinutes", r.stonesByTenMinutes},
+                          {"worstFrameMicros", std::round(r.worstFrameMicros * 10) / 10},
+                          {"allocationsPerFrame", std::round(r.allocationsPerFrame * 1000) / 1000}};
     for (const auto& [key, value] : fields.items()) j[key] = value;
     out << j.dump() << '\n';
     out.flush();

@@ -17,8 +17,8 @@ struct BotReport {
     long stonesDestroyed = 0;
     std::int64_t coinsCollected = 0;
     long gameOvers = 0;
-    long upgradesBought = 0;      // purchases on the home screen between runs
-    int levelReached = 1;         // the saved level at the end
+    long upgradesBought = 0;  // purchases on the home screen between runs
+    int levelReached = 1;     // the saved level at the end
     long frames = 0;
     // Real time of whole frames (input, scene loads, physics, updates, drawing, the store's
     // commit), in microseconds: the mean of every frame; the median, 99th percentile and worst of

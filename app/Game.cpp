@@ -28,9 +28,9 @@ namespace app {
 
 struct Game::Parts {
     std::unique_ptr<px::CrashReport> crash;
-    std::unique_ptr<GameServices> gameServices;     // outlives the world, which holds their users
+    std::unique_ptr<GameServices> gameServices;  // outlives the world, which holds their users
     std::unique_ptr<px::SavedStore> store;
-    std::unique_ptr<px::HeadlessWindow> offscreen;   // headless screenshots draw here
+    std::unique_ptr<px::HeadlessWindow> offscreen;  // headless screenshots draw here
     std::unique_ptr<px::EngineServices> headless;
     std::unique_ptr<px::SdlPlatform> window;
     std::unique_ptr<px::StopSignals> stop;
@@ -53,8 +53,8 @@ Game::Game(const Options& options) : options_(options), parts_(std::make_unique<
     if (engine_.log().writeTo(dataDir / "pellarix.log")) {
         engine_.log().info(std::string("Pellarix ") + PELLARIX_VERSION + " starting");
         px::CrashReport::announcePrevious(dataDir / "pellarix-crash.txt", engine_.log());
-        parts_->crash = std::make_unique<px::CrashReport>(dataDir / "pellarix-crash.txt", dataDir / "pellarix.log",
-                                                          PELLARIX_VERSION);
+        parts_->crash = std::make_unique<px::CrashReport>(dataDir / "pellarix-crash.txt",
+                                                          dataDir / "pellarix.log", PELLARIX_VERSION);
     }
     // Painted art is kept between runs; reading it back overlaps opening the store and the window.
     content::setArtCacheFolder(content::defaultArtCacheFolder());
@@ -65,7 +65,8 @@ Game::Game(const Options& options) : options_(options), parts_(std::make_unique<
         if (!options_.screenshot.empty()) {
             setenv("SDL_VIDEODRIVER", "offscreen", 0);
             setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
-            parts_->offscreen = std::make_unique<px::HeadlessWindow>(options_.screenWidth, options_.screenHeight);
+            parts_->offscreen =
+                std::make_unique<px::HeadlessWindow>(options_.screenWidth, options_.screenHeight);
             px::SdlRendererOptions o;
             o.software = true;
             renderer = std::make_unique<px::SdlRenderer>(parts_->offscreen->window(), engine_.screen(), o);
@@ -73,10 +74,11 @@ Game::Game(const Options& options) : options_(options), parts_(std::make_unique<
         } else {
             renderer = std::make_unique<px::NullRenderer>();
         }
-        parts_->headless = std::make_unique<px::EngineServices>(engine_, std::move(renderer),
-                                                                std::make_unique<px::NullAudioDevice>(), *parts_->store);
+        parts_->headless = std::make_unique<px::EngineServices>(
+            engine_, std::move(renderer), std::make_unique<px::NullAudioDevice>(), *parts_->store);
     } else {
-        parts_->window = std::make_unique<px::SdlPlatform>(engine_, *parts_->store, "Pellarix", dataDir / "window.txt");
+        parts_->window =
+            std::make_unique<px::SdlPlatform>(engine_, *parts_->store, "Pellarix", dataDir / "window.txt");
     }
     parts_->gameServices = std::make_unique<GameServices>(engine_, options_);
     // Only the last frame of a headless run is drawn, for its screenshot.

@@ -124,7 +124,9 @@ nlohmann::ordered_json dumpTag(const px::World& world, std::string_view tag) {
 }
 
 nlohmann::ordered_json dumpLogLine(const px::LogLine& line) {
-    return {{"dump", "log"}, {"level", line.level == px::LogLevel::Error ? "error" : "info"}, {"text", line.text}};
+    return {{"dump", "log"},
+            {"level", line.level == px::LogLevel::Error ? "error" : "info"},
+            {"text", line.text}};
 }
 
 }  // namespace app

@@ -3,7 +3,6 @@
 // log lines, each as one JSON object whose fields keep the order shown here, "dump" first.
 
 #include <nlohmann/json.hpp>
-
 #include <string_view>
 
 namespace px {

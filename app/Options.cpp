@@ -1,7 +1,6 @@
 #include "app/Options.h"
 
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -63,7 +62,8 @@ ParseResult parseOptions(int argc, char** argv) {
     auto* seedOpt = cli.add_option("--seed", seed, "Seed of the random draws");
     cli.add_option("--data-dir", dataDir, "Folder of the save file, the log and the window state");
     cli.add_option("--screenshot", shot, "Write the last frame to FILE as PNG");
-    cli.add_option("--script", script, "Drive a headless run from FILE and print JSON lines")->check(CLI::ExistingFile);
+    cli.add_option("--script", script, "Drive a headless run from FILE and print JSON lines")
+        ->check(CLI::ExistingFile);
     cli.add_flag("--bot", o.bot, "Let the game play itself (with --headless: print a summary line)");
     cli.add_option("--screen", screen, "Logical screen size WxH (default 1080x1920)");
     cli.add_option("--config-url", o.configUrl, "Base URL of the remote configuration server");
@@ -71,7 +71,8 @@ ParseResult parseOptions(int argc, char** argv) {
     cli.add_flag("--verbose", o.verbose, "Echo every log line to stderr");
     cli.footer(
         "Keys: Escape goes back; F11 or Alt+Enter toggles full screen.\n\n"
-        "Files, in the data folder ($XDG_DATA_HOME/pellarix, usually ~/.local/share/pellarix, or --data-dir):\n"
+        "Files, in the data folder ($XDG_DATA_HOME/pellarix, usually ~/.local/share/pellarix, or "
+        "--data-dir):\n"
         "  save.db             saved progress (a damaged one is moved aside as save.db.corrupt-*)\n"
         "  pellarix.log        this run's log; the previous run's is pellarix.log.1 (each at most 1 MB)\n"
         "  pellarix-crash.txt  written when a fatal signal stops the game; mentioned once at the next start\n"
@@ -81,7 +82,8 @@ ParseResult parseOptions(int argc, char** argv) {
         "  XDG_CACHE_HOME      base of the cache folder, pellarix/ beneath it (default ~/.cache)\n"
         "  PELLARIX_CONFIG_URL configuration server when --config-url is not given\n"
         "  PELLARIX_FONT_DIR   a folder searched first for the DejaVu fonts\n"
-        "  SDL_VIDEODRIVER, SDL_AUDIODRIVER  SDL's drivers (offscreen and dummy run without display or sound)\n"
+        "  SDL_VIDEODRIVER, SDL_AUDIODRIVER  SDL's drivers (offscreen and dummy run without display or "
+        "sound)\n"
         "  SDL_FRAMEBUFFER_ACCELERATION      0 keeps software-rendered pictures off the graphics card");
     try {
         cli.parse(argc, argv);
@@ -106,19 +108,22 @@ ParseResult parseOptions(int argc, char** argv) {
     }
     if (*sOpt) {
         auto v = secondsInRange(seconds, maxSeconds);
-        if (!v) return {std::nullopt, badNumber("--seconds", seconds, "a number above 0 and at most 10000000")};
+        if (!v)
+            return {std::nullopt, badNumber("--seconds", seconds, "a number above 0 and at most 10000000")};
         o.seconds = *v;
     }
     if (*seedOpt) {
         auto v = wholeInRange(seed, 0, std::numeric_limits<std::uint64_t>::max());
-        if (!v) return {std::nullopt, badNumber("--seed", seed, "a whole number from 0 to 18446744073709551615")};
+        if (!v)
+            return {std::nullopt, badNumber("--seed", seed, "a whole number from 0 to 18446744073709551615")};
         o.seed = *v;
     }
     o.dataDir = dataDir;
     o.screenshot = shot;
     o.script = script;
     if (!o.script.empty()) o.headless = true;
-    if (!o.configUrl.empty() && o.configUrl.rfind("http://", 0) != 0 && o.configUrl.rfind("https://", 0) != 0) {
+    if (!o.configUrl.empty() && o.configUrl.rfind("http://", 0) != 0 &&
+        o.configUrl.rfind("https://", 0) != 0) {
         std::fprintf(stderr, "pellarix: --config-url wants an http:// or https:// address, got \"%s\"\n",
                      o.configUrl.c_str());
         return {std::nullopt, 2};
@@ -134,7 +139,8 @@ ParseResult parseOptions(int argc, char** argv) {
 
 std::filesystem::path resolveDataDir(const Options& o) {
     if (!o.dataDir.empty()) return o.dataDir;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "pellarix";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "pellarix";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "pellarix";
     return std::filesystem::current_path() / "pellarix-data";

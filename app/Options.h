@@ -10,16 +10,16 @@ namespace app {
 
 struct Options {
     bool headless = false;
-    std::optional<long> frames;          // stop after this many frames
-    std::optional<double> seconds;       // stop after this much game-loop time
-    std::optional<std::uint64_t> seed;   // seed of the random draws
-    std::filesystem::path dataDir;       // where the save file lives
-    std::filesystem::path screenshot;    // write the last frame here as PNG
-    std::filesystem::path script;        // scripted run (headless)
-    bool bot = false;                    // the game plays itself
+    std::optional<long> frames;         // stop after this many frames
+    std::optional<double> seconds;      // stop after this much game-loop time
+    std::optional<std::uint64_t> seed;  // seed of the random draws
+    std::filesystem::path dataDir;      // where the save file lives
+    std::filesystem::path screenshot;   // write the last frame here as PNG
+    std::filesystem::path script;       // scripted run (headless)
+    bool bot = false;                   // the game plays itself
     int screenWidth = 1080, screenHeight = 1920;
-    std::string configUrl;               // base URL of the remote configuration ("" = none)
-    bool offline = false;                // the device reports no internet
+    std::string configUrl;  // base URL of the remote configuration ("" = none)
+    bool offline = false;   // the device reports no internet
     bool verbose = false;
 };
 

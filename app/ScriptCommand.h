@@ -2,9 +2,8 @@
 // ScriptCommand: one parsed line of a scripted run, with the script line it came from.
 
 #include <cstdint>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/core/Math.h"
 
@@ -43,7 +42,7 @@ enum class ExpectSubject {
 };
 
 struct ScriptCommand {  // NOLINT(bugprone-exception-escape): only its json member may throw, while copying
-    int line = 0;               // 1-based line of the script
+    int line = 0;       // 1-based line of the script
     ScriptVerb verb = ScriptVerb::Frames;
     long count = 0;             // frames to run (Frames)
     px::Vec2 position{};        // logical screen pixels, y from the bottom (TouchDown/TouchMove)

@@ -5,10 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <type_traits>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 namespace app {
 
@@ -19,9 +18,13 @@ struct LineError {
     std::string message;
 };
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string quoted(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
+}
 
 // The words of one line, read left to right.
 class Words {
@@ -109,7 +112,8 @@ std::pair<std::string_view, nlohmann::json> splitValue(std::string_view rest, st
     if (word.empty()) throw LineError{"missing value after " + std::string(what)};
     nlohmann::json v = nlohmann::json::parse(word, nullptr, false);
     if (v.is_discarded() || !(v.is_number() || v.is_boolean() || v.is_null()))
-        throw LineError{std::string(what) + " wants a \"text\", a number, true, false or null, got " + quoted(word)};
+        throw LineError{std::string(what) + " wants a \"text\", a number, true, false or null, got " +
+                        quoted(word)};
     return {trimmed(cut == std::string_view::npos ? std::string_view{} : rest.substr(0, cut)), std::move(v)};
 }
 
@@ -172,8 +176,8 @@ void Parser::frames(Words& words, ScriptCommand& c) {
     std::string_view word = words.need("frame count after frames");
     auto n = parseNumber<long>(word);
     if (!n || *n < 0 || *n > maxScriptFrames)
-        throw LineError{"frames wants a whole number from 0 to " + std::to_string(maxScriptFrames) + ", got " +
-                        quoted(word)};
+        throw LineError{"frames wants a whole number from 0 to " + std::to_string(maxScriptFrames) +
+                        ", got " + quoted(word)};
     words.end("frames N");
     c.verb = ScriptVerb::Frames;
     c.count = *n;
@@ -184,8 +188,8 @@ void Parser::wait(Words& words, ScriptCommand& c) {
     auto s = parseNumber<double>(word);
     constexpr double maxSeconds = maxScriptFrames / 60.0;
     if (!s || *s < 0 || *s > maxSeconds)
-        throw LineError{"wait wants seconds from 0 to " + std::to_string(static_cast<long>(maxSeconds)) + ", got " +
-                        quoted(word)};
+        throw LineError{"wait wants seconds from 0 to " + std::to_string(static_cast<long>(maxSeconds)) +
+                        ", got " + quoted(word)};
     words.end("wait S");
     c.verb = ScriptVerb::Frames;
     c.count = framesForSeconds(*s);
@@ -207,8 +211,9 @@ void Parser::touch(Words& words, ScriptCommand& c) {
     words.end("touch " + std::string(what));
     bool wantsDown = c.verb != ScriptVerb::TouchDown;
     if (fingerDown_ != wantsDown)
-        throw LineError{wantsDown ? "touch " + std::string(what) + " without a finger down (touch down first)"
-                                  : std::string("touch down while the finger is already down (touch up first)")};
+        throw LineError{wantsDown
+                            ? "touch " + std::string(what) + " without a finger down (touch down first)"
+                            : std::string("touch down while the finger is already down (touch up first)")};
     fingerDown_ = c.verb != ScriptVerb::TouchUp;
 }
 
@@ -253,7 +258,9 @@ void Parser::storeSet(Words& words, ScriptCommand& c) {
 void Parser::dump(Words& words, ScriptCommand& c) {
     std::string_view what = words.need("store, scene, object, tag or log after dump");
     if (what == "store" || what == "scene" || what == "log") {
-        c.verb = what == "store" ? ScriptVerb::DumpStore : what == "scene" ? ScriptVerb::DumpScene : ScriptVerb::DumpLog;
+        c.verb = what == "store"   ? ScriptVerb::DumpStore
+                 : what == "scene" ? ScriptVerb::DumpScene
+                                   : ScriptVerb::DumpLog;
         words.end("dump " + std::string(what));
     } else if (what == "object") {
         c.verb = ScriptVerb::DumpObject;
@@ -281,7 +288,8 @@ void Parser::expect(Words& words, ScriptCommand& c) {
         auto [name, property] = splitLastWord(head, "object name and field after expect object");
         static constexpr std::string_view fields[] = {"found", "active", "tag", "space", "x", "y", "text"};
         if (std::find(std::begin(fields), std::end(fields), property) == std::end(fields))
-            throw LineError{"expect object wants found, active, tag, space, x, y or text, got " + quoted(property)};
+            throw LineError{"expect object wants found, active, tag, space, x, y or text, got " +
+                            quoted(property)};
         if (name.empty()) throw LineError{"missing object name after expect object"};
         c.name = name;
         c.property = property;
@@ -301,7 +309,8 @@ void Parser::expect(Words& words, ScriptCommand& c) {
         c.name = tag;
     } else if (what == "log") {
         c.subject = ExpectSubject::Log;
-        if (head != "info" && head != "error") throw LineError{"expect log wants info or error and a \"text\""};
+        if (head != "info" && head != "error")
+            throw LineError{"expect log wants info or error and a \"text\""};
         if (!c.expected.is_string()) throw LineError{"expect log wants a \"text\""};
         c.property = head;
     } else {
@@ -311,7 +320,9 @@ void Parser::expect(Words& words, ScriptCommand& c) {
 
 }  // namespace
 
-long framesForSeconds(double seconds) { return static_cast<long>(std::ceil(seconds * 60.0 - 1e-9)); }
+long framesForSeconds(double seconds) {
+    return static_cast<long>(std::ceil(seconds * 60.0 - 1e-9));
+}
 
 ParsedScript parseScript(std::string_view text) {
     ParsedScript out;

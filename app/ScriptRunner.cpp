@@ -48,7 +48,9 @@ int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
     for (const ScriptCommand& c : commands) {
         if (c.verb == ScriptVerb::Expect) {
             if (auto miss = checkExpectation(c, engine_, store_)) {
-                print({{"error", "expected " + miss->what}, {"line", c.line}, {"expected", miss->expected},
+                print({{"error", "expected " + miss->what},
+                       {"line", c.line},
+                       {"expected", miss->expected},
                        {"actual", miss->actual}});
                 return scriptExpectExit;
             }
@@ -124,8 +126,10 @@ std::optional<std::string> ScriptRunner::executeStore(const ScriptCommand& c) {
 void ScriptRunner::dump(const ScriptCommand& c) {
     switch (c.verb) {
         case ScriptVerb::DumpStore:
-            if (store_) print(dumpStore(*store_));
-            else print({{"dump", "store"}, {"values", nlohmann::ordered_json::object()}});
+            if (store_)
+                print(dumpStore(*store_));
+            else
+                print({{"dump", "store"}, {"values", nlohmann::ordered_json::object()}});
             break;
         case ScriptVerb::DumpScene:
             print(dumpScene(engine_));

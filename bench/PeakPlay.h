@@ -19,11 +19,11 @@
 #include "engine/platform/EngineServices.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/store/SavedStore.h"
-#include "interface/SceneNames.h"
-#include "interface/Tags.h"
 #include "engine/ui/Text.h"
 #include "interface/NumberText.h"
 #include "interface/SavedKeys.h"
+#include "interface/SceneNames.h"
+#include "interface/Tags.h"
 #include "play/BallScript.h"
 #include "play/EnimyGenScript.h"
 

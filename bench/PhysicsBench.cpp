@@ -37,7 +37,9 @@ constexpr int exclusionsPerFrame = coinCount * (bulletCount + stoneCount + coinC
 constexpr float bulletSpeed = 1200, bulletTop = 1950, bulletDrop = 1900;
 constexpr int kickEvery = 75;  // coins are thrown up again now and then, so they keep moving
 
-Vec2 kick(int i) { return {(i % 2 ? 150.f : -150.f), 1400.f}; }
+Vec2 kick(int i) {
+    return {(i % 2 ? 150.f : -150.f), 1400.f};
+}
 
 struct Piece {
     float x, y, radius, vx;
@@ -52,7 +54,8 @@ struct Layout {
         for (int i = 0; i < stoneCount; ++i)
             stones.push_back({uniform(200, 880), uniform(700, 1500), uniform(80, 120),
                               (i % 2 ? 1 : -1) * uniform(100, 300)});
-        for (int i = 0; i < bulletCount; ++i) bullets.push_back({290.f + (i % 6) * 100.f, 100.f + (i / 6) * 90.f, 7.5f, 0});
+        for (int i = 0; i < bulletCount; ++i)
+            bullets.push_back({290.f + (i % 6) * 100.f, 100.f + (i / 6) * 90.f, 7.5f, 0});
         for (int i = 0; i < coinCount; ++i) coins.push_back({uniform(100, 980), uniform(200, 1800), 25, 0});
     }
 };
@@ -83,7 +86,8 @@ public:
         wall({1130, 0}, {100, 4400});
         for (const Piece& p : layout.stones) {
             auto& o = object("stone", p, {.mass = 5, .gravityScale = 240}, false);
-            stones_.push_back(&o.addComponent<px::CircleCollider>(p.radius, px::ColliderSettings{.friction = 0, .bounciness = 1}));
+            stones_.push_back(&o.addComponent<px::CircleCollider>(
+                p.radius, px::ColliderSettings{.friction = 0, .bounciness = 1}));
             o.addComponent<px::CircleCollider>(p.radius + 15, px::ColliderSettings{.isTrigger = true});
             o.getComponent<px::Body>()->setVelocity({p.vx, 0});
         }
@@ -94,7 +98,8 @@ public:
         }
         for (const Piece& p : layout.coins) {
             auto& o = object("coin", p, {.mass = 1, .gravityScale = 100}, false);
-            coins_.push_back(&o.addComponent<px::CircleCollider>(p.radius, px::ColliderSettings{.bounciness = 0.5f}));
+            coins_.push_back(
+                &o.addComponent<px::CircleCollider>(p.radius, px::ColliderSettings{.bounciness = 0.5f}));
         }
         for (auto* a : stones_)
             for (auto* b : stones_) physics_.ignoreCollision(*a, *b);  // stones never meet
@@ -239,10 +244,13 @@ private:
     struct Recorder : b2ContactListener {
         std::vector<std::pair<std::uintptr_t, std::uintptr_t>> began;
         void BeginContact(b2Contact* c) override {
-            began.emplace_back(c->GetFixtureA()->GetUserData().pointer, c->GetFixtureB()->GetUserData().pointer);
+            began.emplace_back(c->GetFixtureA()->GetUserData().pointer,
+                               c->GetFixtureB()->GetUserData().pointer);
         }
     };
-    static std::uint64_t key(std::uint64_t a, std::uint64_t b) { return a < b ? (a << 32) | b : (b << 32) | a; }
+    static std::uint64_t key(std::uint64_t a, std::uint64_t b) {
+        return a < b ? (a << 32) | b : (b << 32) | a;
+    }
     void pair(std::uint32_t a, std::uint32_t b) {
         if (a != b) filter_.pairs.insert(key(a, b));
     }
@@ -295,7 +303,9 @@ private:
         b->SetMassData(&data);
     }
     // Where bullet i is headed before the next step (pixels), like a moved transform.
-    Vec2 placeOf(std::size_t i) const { return targets_[i] ? *targets_[i] : px::toPixels(bullets_[i]->GetPosition()); }
+    Vec2 placeOf(std::size_t i) const {
+        return targets_[i] ? *targets_[i] : px::toPixels(bullets_[i]->GetPosition());
+    }
     void drop(std::size_t i) {
         Vec2 p = placeOf(i);
         targets_[i] = Vec2{p.x, p.y - bulletDrop};
@@ -380,17 +390,18 @@ int main() {
     int steps = rounds * batch;
     double e = median(enginePerStep), b = median(barePerStep);
     double exclusionMicros = exclusionSeconds * 1e6 / steps;
-    std::printf("physics step: %d stones, %d bullets, %d coins; %d alternating batches of %d steps\n", stoneCount,
-                bulletCount, coinCount, rounds, batch);
+    std::printf("physics step: %d stones, %d bullets, %d coins; %d alternating batches of %d steps\n",
+                stoneCount, bulletCount, coinCount, rounds, batch);
     std::printf("  engine PhysicsWorld : %8.1f us/step (median batch), of which exclusions %.1f us\n", e,
                 exclusionMicros);
     std::printf("  bare Box2D          : %8.1f us/step (median batch)\n", b);
     std::printf("  ratio engine/bare   : %8.3f  (goal <= 1.2)\n", e / b);
     std::printf("  exclusion calls     : %d per frame, %.1f ns each\n", exclusionsPerFrame,
                 exclusionMicros * 1e3 / exclusionsPerFrame);
-    std::printf("  load                : %.0f Box2D contacts on average, %.1f callbacks/step (engine), %.1f (bare)\n",
-                contacts / rounds, static_cast<double>(engine.hits - engineHits) / steps,
-                static_cast<double>(bare.hits - bareHits) / steps);
+    std::printf(
+        "  load                : %.0f Box2D contacts on average, %.1f callbacks/step (engine), %.1f (bare)\n",
+        contacts / rounds, static_cast<double>(engine.hits - engineHits) / steps,
+        static_cast<double>(bare.hits - bareHits) / steps);
     std::printf("  same motion         : largest body distance engine vs bare %.3g px after %d steps\n",
                 divergence(engine, bare), steps + warmUp);
     return 0;

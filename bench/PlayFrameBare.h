@@ -27,11 +27,11 @@ namespace bare {
 
 // What the engine did in one frame, as the bare side replays it.
 struct Frame {
-    int steps = 0;                    // fixed 0.02 s steps the frame ran
-    std::vector<b2Vec2> fired;        // bullets made in the frame, at these positions (metres)
-    std::vector<int> firedSlots;      // the slot each of them takes
-    std::vector<int> removed;         // slots of the bullets the frame removed
-    b2Vec2 cannon{};                  // the cannon's position at the end of the frame (metres)
+    int steps = 0;                // fixed 0.02 s steps the frame ran
+    std::vector<b2Vec2> fired;    // bullets made in the frame, at these positions (metres)
+    std::vector<int> firedSlots;  // the slot each of them takes
+    std::vector<int> removed;     // slots of the bullets the frame removed
+    b2Vec2 cannon{};              // the cannon's position at the end of the frame (metres)
 };
 
 // The copied field, its bullets and the game's reactions to contacts.

@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "bench/HeapTrace.h"
-#include "bench/PlayFrameBare.h"
 #include "bench/PeakPlay.h"
+#include "bench/PlayFrameBare.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsUnits.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -126,8 +126,9 @@ public:
         for (std::size_t i = 0; i < tracked_.size();) {
             Tracked& t = tracked_[i];
             SceneObject* o = t.object.get();
-            bool alive = o && std::any_of(present_.begin(), present_.end(),
-                                          [&](const Present& p) { return p.body == t.body && p.object == o; });
+            bool alive = o && std::any_of(present_.begin(), present_.end(), [&](const Present& p) {
+                             return p.body == t.body && p.object == o;
+                         });
             if (alive) {
                 ++i;
                 continue;
@@ -239,10 +240,12 @@ void report(const Figures& f, GameSide& game, const Load& load, int scale, int s
                       within(f.contacts, f.bareContacts, 0.01);
     std::printf("play frame at peak load x%d: fire speed %.0f, %d big + %d split stones, %d coins\n", scale,
                 load.fireSpeed, load.bigStones, load.splitStones, load.coins);
-    std::printf("  %d simulated seconds, each %d engine frames, each followed by its replay on bare Box2D\n", seconds,
-                framesPerSecond);
-    std::printf("  on the field (mean)  : engine %.1f bodies, %.1f bullets, %.1f Box2D contacts; %zu stones, %zu coins\n",
-                f.bodies / n, f.bullets / n, f.contacts / n, game.stones(), game.count(tags::Gold_Coin));
+    std::printf("  %d simulated seconds, each %d engine frames, each followed by its replay on bare Box2D\n",
+                seconds, framesPerSecond);
+    std::printf(
+        "  on the field (mean)  : engine %.1f bodies, %.1f bullets, %.1f Box2D contacts; %zu stones, %zu "
+        "coins\n",
+        f.bodies / n, f.bullets / n, f.contacts / n, game.stones(), game.count(tags::Gold_Coin));
     std::printf("                         bare   %.1f bodies, %.1f bullets, %.1f Box2D contacts  -> %s\n",
                 f.bareBodies / n, f.bareBullets / n, f.bareContacts / n,
                 same ? "equal within 1 %" : "NOT equal within 1 %: the ratio is not fair");
@@ -255,11 +258,13 @@ void report(const Figures& f, GameSide& game, const Load& load, int scale, int s
     std::printf("    animators, UI      : %9.1f us\n", median(f.late));
     std::printf("    draw list          : %9.1f us\n", median(f.render));
     std::printf("  bare Box2D, a second : %9.1f us  (median: 50 steps with the game's rules)\n", b);
-    std::printf("  ratio engine / bare  : %9.3f  per simulated second (wall clock; goal <= 1.15: %s)\n", e / b,
-                e / b <= 1.15 ? "meets" : "misses");
-    std::printf("  heap allocations     : %.3f per frame, %.0f bytes per frame (%lld in %d timed frames; goal 0: %s)\n",
-                static_cast<double>(heap::allocations) / n, static_cast<double>(heap::bytes) / n,
-                heap::allocations, f.frames, heap::allocations == 0 ? "meets" : "misses");
+    std::printf("  ratio engine / bare  : %9.3f  per simulated second (wall clock; goal <= 1.15: %s)\n",
+                e / b, e / b <= 1.15 ? "meets" : "misses");
+    std::printf(
+        "  heap allocations     : %.3f per frame, %.0f bytes per frame (%lld in %d timed frames; goal 0: "
+        "%s)\n",
+        static_cast<double>(heap::allocations) / n, static_cast<double>(heap::bytes) / n, heap::allocations,
+        f.frames, heap::allocations == 0 ? "meets" : "misses");
 }
 
 }  // namespace
@@ -282,7 +287,8 @@ int main(int argc, char** argv) {
     heap::recording = false;
     report(figures, game, load, scale, seconds, field.teleports());
     if (heap::allocations > 0) {
-        std::printf("  allocation sites in the measured frames (per frame; our functions, then the routine):\n");
+        std::printf(
+            "  allocation sites in the measured frames (per frame; our functions, then the routine):\n");
         heap::printSites(figures.frames, 25);
     }
     return 0;

@@ -23,8 +23,8 @@ pattern lead start=48 step=0.5 velocity=0.85 : F5 - A5 - C6 - A5 F5  G5 - B5 - D
 )";
 
 struct Chord {
-    int bassRoot;                 // MIDI, kept within E2..D#3 so the bass sits under the harmony
-    std::array<int, 3> voicing;   // close voicing around C4..A4
+    int bassRoot;                // MIDI, kept within E2..D#3 so the bass sits under the harmony
+    std::array<int, 3> voicing;  // close voicing around C4..A4
 };
 
 constexpr Chord chordC{48, {60, 64, 67}};
@@ -33,15 +33,15 @@ constexpr Chord chordAm{45, {60, 64, 69}};
 constexpr Chord chordF{41, {60, 65, 69}};
 constexpr Chord chordEm{40, {59, 64, 67}};
 
-constexpr std::array<Chord, 16> chart = {chordC, chordG, chordAm, chordF, chordC, chordG, chordF, chordG,
+constexpr std::array<Chord, 16> chart = {chordC, chordG, chordAm, chordF,  chordC, chordG, chordF, chordG,
                                          chordF, chordG, chordEm, chordAm, chordF, chordG, chordC, chordG};
 
 void addBass(Tune& tune, const Chord& chord, double bar) {
     // Octave-bouncing eighths with a fifth on the "and" of three.
     const int steps[8] = {0, 12, 0, 12, 0, 7, 0, 12};
     for (int i = 0; i < 8; ++i)
-        tune.notes.push_back({chord.bassRoot + steps[i], bar + i * 0.5, 0.5, Instrument::Bass,
-                              i % 2 == 0 ? 1.f : 0.8f});
+        tune.notes.push_back(
+            {chord.bassRoot + steps[i], bar + i * 0.5, 0.5, Instrument::Bass, i % 2 == 0 ? 1.f : 0.8f});
 }
 
 void addHarmony(Tune& tune, const Chord& chord, double bar, bool sixteenths) {

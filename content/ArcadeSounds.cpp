@@ -50,8 +50,8 @@ std::shared_ptr<const AudioClip> makeBallExplosion() {
     std::vector<float> thump = synth.tone({.startHz = 120, .endHz = 38, .sweepSeconds = 0.2}, 0.4);
     Synth::applyEnvelope(thump, synth.decay(0.4, 0.1, 0.004));
 
-    std::vector<float> drop = synth.tone({.waveform = Waveform::Square, .startHz = 440, .endHz = 70,
-                                          .sweepSeconds = 0.2}, 0.3);
+    std::vector<float> drop =
+        synth.tone({.waveform = Waveform::Square, .startHz = 440, .endHz = 70, .sweepSeconds = 0.2}, 0.3);
     synth.lowPass(drop, 1600);
     Synth::applyEnvelope(drop, synth.decay(0.3, 0.06, 0.002));
 
@@ -67,8 +67,8 @@ std::shared_ptr<const AudioClip> makeBallExplosion() {
 std::shared_ptr<const AudioClip> makeCoinPickup() {
     Synth synth;
     std::vector<float> first = chipNote(synth, {.startHz = Synth::midiToHz(83)}, 0.07, 0.25);
-    Synth::applyEnvelope(first, synth.adsr({.attack = 0.002, .decay = 0.03, .sustain = 0.7,
-                                            .release = 0.012}, 0.055));
+    Synth::applyEnvelope(
+        first, synth.adsr({.attack = 0.002, .decay = 0.03, .sustain = 0.7, .release = 0.012}, 0.055));
     std::vector<float> second = chipNote(synth, {.startHz = Synth::midiToHz(88)}, 0.24, 0.25);
     Synth::applyEnvelope(second, synth.decay(0.24, 0.075, 0.002));
     return finish("coin_pickup", Synth::concatenate({first, second}), 0.4f);
@@ -93,12 +93,12 @@ std::shared_ptr<const AudioClip> makeLevelUp() {
     std::vector<float> sound;
     for (int i = 0; i < 4; ++i) {
         std::vector<float> note = chipNote(synth, {.startHz = Synth::midiToHz(pitches[i])}, 0.1, 0.25);
-        Synth::applyEnvelope(note, synth.adsr({.attack = 0.003, .decay = 0.04, .sustain = 0.6,
-                                               .release = 0.03}, 0.065));
+        Synth::applyEnvelope(
+            note, synth.adsr({.attack = 0.003, .decay = 0.04, .sustain = 0.6, .release = 0.03}, 0.065));
         Synth::mixInto(sound, note, synth.framesFor(i * spacing));
     }
-    std::vector<float> ring = chipNote(synth, {.startHz = Synth::midiToHz(88), .vibratoHz = 6,
-                                               .vibratoSemitones = 0.15}, 0.32, 0.25);
+    std::vector<float> ring = chipNote(
+        synth, {.startHz = Synth::midiToHz(88), .vibratoHz = 6, .vibratoSemitones = 0.15}, 0.32, 0.25);
     Synth::applyEnvelope(ring, synth.decay(0.32, 0.1, 0.004));
     Synth::mixInto(sound, ring, synth.framesFor(4 * spacing));
     return finish("level_up", std::move(sound), 0.45f);
@@ -112,15 +112,19 @@ std::shared_ptr<const AudioClip> makeGameOver() {
     for (int i = 0; i < 3; ++i) {
         std::vector<float> note = chipNote(synth, {.startHz = Synth::midiToHz(pitches[i])}, 0.3, 0.5);
         synth.lowPass(note, 2200);
-        Synth::applyEnvelope(note, synth.adsr({.attack = 0.006, .decay = 0.08, .sustain = 0.7,
-                                               .release = 0.06}, 0.22));
+        Synth::applyEnvelope(
+            note, synth.adsr({.attack = 0.006, .decay = 0.08, .sustain = 0.7, .release = 0.06}, 0.22));
         Synth::mixInto(sound, note, synth.framesFor(i * spacing));
     }
-    std::vector<float> last = chipNote(synth, {.startHz = Synth::midiToHz(64), .endHz = Synth::midiToHz(60),
-                                               .vibratoHz = 5, .vibratoSemitones = 0.35}, 0.8, 0.5);
+    std::vector<float> last = chipNote(synth,
+                                       {.startHz = Synth::midiToHz(64),
+                                        .endHz = Synth::midiToHz(60),
+                                        .vibratoHz = 5,
+                                        .vibratoSemitones = 0.35},
+                                       0.8, 0.5);
     synth.lowPass(last, 2200);
-    Synth::applyEnvelope(last, synth.adsr({.attack = 0.008, .decay = 0.2, .sustain = 0.7,
-                                           .release = 0.25}, 0.55));
+    Synth::applyEnvelope(last,
+                         synth.adsr({.attack = 0.008, .decay = 0.2, .sustain = 0.7, .release = 0.25}, 0.55));
     Synth::mixInto(sound, last, synth.framesFor(3 * spacing));
     return finish("game_over", std::move(sound), 0.5f);
 }
@@ -132,8 +136,8 @@ std::shared_ptr<const AudioClip> makeJackpot() {
     const double spacing = 0.06;
     for (int i = 0; i < 5; ++i) {
         std::vector<float> note = chipNote(synth, {.startHz = Synth::midiToHz(fanfare[i])}, 0.09, 0.25);
-        Synth::applyEnvelope(note, synth.adsr({.attack = 0.002, .decay = 0.03, .sustain = 0.6,
-                                               .release = 0.025}, 0.06));
+        Synth::applyEnvelope(
+            note, synth.adsr({.attack = 0.002, .decay = 0.03, .sustain = 0.6, .release = 0.025}, 0.06));
         Synth::mixInto(sound, note, synth.framesFor(i * spacing));
     }
     // The shower: coin blips on a bright pentatonic, close together, fading as they fall.

@@ -86,8 +86,10 @@ void paintArt(px::TextureLibrary& library) {
     const std::filesystem::path cache = cacheFile();
     const std::uint64_t key = cache.empty() ? 0 : artKey(shapes);
     std::optional<std::vector<px::PixelImage>> cached;
-    if (preloaded().valid()) cached = preloaded().get();
-    else if (!cache.empty()) cached = loadArt(cache, key, shapes);
+    if (preloaded().valid())
+        cached = preloaded().get();
+    else if (!cache.empty())
+        cached = loadArt(cache, key, shapes);
     if (cached) {
         for (std::size_t i = 0; i < pieces.size(); ++i) library.add(pieces[i].name, std::move((*cached)[i]));
         return;

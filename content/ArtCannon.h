@@ -6,26 +6,37 @@
 namespace content::art {
 
 // The pattern that sets a cannon body apart.
-enum class CannonDecor { Rivets, Panels, Stripes, Camouflage, Filigree, Planks, Shine, Facets, Cracks, Circuits };
+enum class CannonDecor {
+    Rivets,
+    Panels,
+    Stripes,
+    Camouflage,
+    Filigree,
+    Planks,
+    Shine,
+    Facets,
+    Cracks,
+    Circuits
+};
 // The badge on the front of a cannon body.
 enum class CannonBadge { Star, Chevrons, Checkers, ArmyStar, Crown, Skull, Diamond, Snowflake, Flame, Bolt };
 
 // One cannon look: every colour of its body, barrel and wheels.
 struct CannonTheme {
-    Color hull;         // the carriage's main colour
-    Color trim;         // collar, band and rim details
-    Color outline;      // the dark cartoon outline
-    Color badge;        // the badge's symbol
-    Color barrel;       // the tube
-    Color barrelTrim;   // muzzle and bands of the tube
-    Color tyre;         // the wheel's outer ring
-    Color spoke;        // spokes and wheel face
-    Color hub;          // the wheel's hub
-    Color glowColor;    // lit details (cracks, circuits); alpha 0 when the look has none
-    CannonDecor decor;  // the body's pattern
-    CannonBadge emblem; // the symbol on the badge
-    int spokes;         // spokes per wheel
-    bool treads;        // a rubber tyre with tread notches instead of a plain rim
+    Color hull;          // the carriage's main colour
+    Color trim;          // collar, band and rim details
+    Color outline;       // the dark cartoon outline
+    Color badge;         // the badge's symbol
+    Color barrel;        // the tube
+    Color barrelTrim;    // muzzle and bands of the tube
+    Color tyre;          // the wheel's outer ring
+    Color spoke;         // spokes and wheel face
+    Color hub;           // the wheel's hub
+    Color glowColor;     // lit details (cracks, circuits); alpha 0 when the look has none
+    CannonDecor decor;   // the body's pattern
+    CannonBadge emblem;  // the symbol on the badge
+    int spokes;          // spokes per wheel
+    bool treads;         // a rubber tyre with tread notches instead of a plain rim
 };
 
 // The look of cannon `index` (0..9).

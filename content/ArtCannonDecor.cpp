@@ -11,12 +11,14 @@ namespace {
 
 void rivet(Painter& p, Vec2 c, float r, Color color) {
     p.fill(Shape::circle(c + Vec2{r * 0.25f, r * 0.35f}, r * 1.05f), grey(0.f, 0.35f));
-    p.fill(Shape::circle(c, r), Paint::radial(c - Vec2{r * 0.4f, r * 0.4f}, r * 1.3f, lighter(color, 0.7f), color));
+    p.fill(Shape::circle(c, r),
+           Paint::radial(c - Vec2{r * 0.4f, r * 0.4f}, r * 1.3f, lighter(color, 0.7f), color));
 }
 
 // A glowing line: a blurred halo in `color` and a bright core.
 void glowLine(Painter& p, std::vector<Vec2> points, float width, Color color) {
-    p.fill(Shape::polyline(points, width * 2.5f).rasterize(p.bounds()).blurred(width * 2.f), color.withAlpha(0.8f));
+    p.fill(Shape::polyline(points, width * 2.5f).rasterize(p.bounds()).blurred(width * 2.f),
+           color.withAlpha(0.8f));
     p.fill(Shape::polyline(points, width), color);
     p.fill(Shape::polyline(std::move(points), width * 0.4f), lighter(color, 0.7f));
 }
@@ -36,7 +38,8 @@ void panels(Painter& p, const CannonTheme& t) {
         p.fill(Shape::line({x, 30}, {x, 150}, 3.f), t.outline.withAlpha(0.35f));
         p.fill(Shape::line({x + 2.5f, 30}, {x + 2.5f, 150}, 1.5f), grey(1.f, 0.2f));
         for (float y = 58.f; y < 140.f; y += 20.f)
-            if (y < 74.f || y > 100.f) rivet(p, {x - 8.f, y}, 2.8f, t.trim), rivet(p, {x + 10.f, y}, 2.8f, t.trim);
+            if (y < 74.f || y > 100.f)
+                rivet(p, {x - 8.f, y}, 2.8f, t.trim), rivet(p, {x + 10.f, y}, 2.8f, t.trim);
     }
 }
 
@@ -62,10 +65,12 @@ void filigree(Painter& p, const CannonTheme& t, const Shape& hull) {
     for (float side : {-1.f, 1.f}) {
         const Vec2 c{128.f + side * 64.f, 118.f};
         p.fill(Shape::arc(c, 12.f, side > 0 ? 180.f : 0.f, side * 200.f, 3.f), t.trim);
-        p.fill(Shape::arc(c + Vec2{side * 14.f, -2.f}, 6.f, side > 0 ? 0.f : 180.f, side * 220.f, 2.5f), t.trim);
+        p.fill(Shape::arc(c + Vec2{side * 14.f, -2.f}, 6.f, side > 0 ? 0.f : 180.f, side * 220.f, 2.5f),
+               t.trim);
         const Vec2 gem{128.f + side * 66.f, 62.f};
         p.fill(Shape::circle(gem, 6.f), t.trim);
-        p.fill(Shape::circle(gem, 4.f), Paint::radial(gem - Vec2{1.5f, 1.5f}, 5.f, Color::hex(0xFFB3E6), Color::hex(0xE0287F)));
+        p.fill(Shape::circle(gem, 4.f),
+               Paint::radial(gem - Vec2{1.5f, 1.5f}, 5.f, Color::hex(0xFFB3E6), Color::hex(0xE0287F)));
     }
 }
 
@@ -76,7 +81,8 @@ void planks(Painter& p, const CannonTheme& t) {
     }
     for (int i = 0; i < 14; ++i) {
         const float y = 38.f + float(i) * 7.3f, x = 20.f + px::Noise::unit(i, 0, 9u) * 150.f;
-        p.fill(Shape::line({x, y}, {x + 30.f + 40.f * px::Noise::unit(i, 1, 9u), y + 1.f}, 1.5f), grey(0.f, 0.15f));
+        p.fill(Shape::line({x, y}, {x + 30.f + 40.f * px::Noise::unit(i, 1, 9u), y + 1.f}, 1.5f),
+               grey(0.f, 0.15f));
     }
     p.fill(Shape::ellipse({60, 120}, {6, 3}), darker(t.hull, 0.4f));
     p.fill(Shape::ellipse({190, 52}, {5, 2.5f}), darker(t.hull, 0.4f));
@@ -101,7 +107,8 @@ void facets(Painter& p) {
     const Vec2 middles[] = {{40, 110}, {98, 100}, {158, 100}, {216, 110}};
     for (int i = 0; i < 4; ++i) {
         p.fill(Shape::triangle(tops[i], tops[i + 1], middles[i]), grey(1.f, 0.12f + 0.08f * float(i % 2)));
-        p.fill(Shape::triangle(bottoms[i], bottoms[i + 1], middles[i]), grey(0.f, 0.06f + 0.05f * float(i % 2)));
+        p.fill(Shape::triangle(bottoms[i], bottoms[i + 1], middles[i]),
+               grey(0.f, 0.06f + 0.05f * float(i % 2)));
         p.fill(Shape::polyline({tops[i], middles[i], bottoms[i]}, 1.5f), grey(1.f, 0.5f));
     }
     twinkle(p, {52, 56}, 10.f, grey(1.f, 0.95f));
@@ -131,16 +138,36 @@ void circuits(Painter& p, const CannonTheme& t) {
 void paintCannonDecor(Painter& p, const CannonTheme& t, const Shape& hull) {
     p.setClip(p.mask(hull));
     switch (t.decor) {
-        case CannonDecor::Rivets: rivets(p, t); break;
-        case CannonDecor::Panels: panels(p, t); break;
-        case CannonDecor::Stripes: stripes(p, t); break;
-        case CannonDecor::Camouflage: camouflage(p, t); break;
-        case CannonDecor::Filigree: filigree(p, t, hull); break;
-        case CannonDecor::Planks: planks(p, t); break;
-        case CannonDecor::Shine: shine(p); break;
-        case CannonDecor::Facets: facets(p); break;
-        case CannonDecor::Cracks: cracks(p, t, hull); break;
-        case CannonDecor::Circuits: circuits(p, t); break;
+        case CannonDecor::Rivets:
+            rivets(p, t);
+            break;
+        case CannonDecor::Panels:
+            panels(p, t);
+            break;
+        case CannonDecor::Stripes:
+            stripes(p, t);
+            break;
+        case CannonDecor::Camouflage:
+            camouflage(p, t);
+            break;
+        case CannonDecor::Filigree:
+            filigree(p, t, hull);
+            break;
+        case CannonDecor::Planks:
+            planks(p, t);
+            break;
+        case CannonDecor::Shine:
+            shine(p);
+            break;
+        case CannonDecor::Facets:
+            facets(p);
+            break;
+        case CannonDecor::Cracks:
+            cracks(p, t, hull);
+            break;
+        case CannonDecor::Circuits:
+            circuits(p, t);
+            break;
     }
     p.clearClip();
 }

@@ -22,7 +22,8 @@ void paintCoin(PixelImage& image) {
     p.shadow(Shape::circle(c, r), {0.f, 2.5f * s}, 4.f * s, grey(0.f, 0.35f));
     const Shape coin = Shape::circle(c, r - 2.5f * s);
     outlinedFill(p, coin,
-                 Paint::radial(c - Vec2{r * 0.4f, r * 0.45f}, r * 1.7f, {{0.f, goldLight}, {0.45f, gold}, {1.f, goldDeep}}),
+                 Paint::radial(c - Vec2{r * 0.4f, r * 0.45f}, r * 1.7f,
+                               {{0.f, goldLight}, {0.45f, gold}, {1.f, goldDeep}}),
                  bronze, 2.5f * s);
     // The face sits lower than the rim: darker at its top edge, lit along its bottom.
     const Shape face = Shape::circle(c, r * 0.74f);
@@ -33,7 +34,8 @@ void paintCoin(PixelImage& image) {
     const Shape star = Shape::star(c, 5, r * 0.5f, r * 0.23f);
     p.fill(star.translated({1.2f * s, 1.8f * s}), bronze.withAlpha(0.7f));
     p.fill(star.translated({-0.8f * s, -1.f * s}), goldLight);
-    p.fill(star, Paint::vertical(c.y - r * 0.5f, c.y + r * 0.45f, Color::hex(0xFFE27A), Color::hex(0xF7AE1E)));
+    p.fill(star,
+           Paint::vertical(c.y - r * 0.5f, c.y + r * 0.45f, Color::hex(0xFFE27A), Color::hex(0xF7AE1E)));
     // A diagonal shine across the rim and a twinkle on the upper right.
     p.setClip(p.mask(coin));
     p.fill(Shape::rect({c.x - r * 1.2f, c.y - r * 0.22f}, {r * 2.4f, r * 0.16f}).rotated(-45.f, c),
@@ -65,10 +67,12 @@ void paintFireBullet(PixelImage& image) {
     glow(p, c, 23.5f, Color::hex(0xFF5A00, 0.8f));
     // Licking flames: a wobbly outer blob in red-orange, a rounder inner one in yellow.
     p.fill(Shape::polygon(blob(c, 15.f, 0.16f, 40, 3u)),
-           Paint::radial(c - Vec2{0.f, 3.f}, 16.f, {{0.f, Color::hex(0xFFD23A)}, {0.6f, Color::hex(0xFF7A12)},
-                                                    {1.f, Color::hex(0xE8360A)}}));
-    p.fill(Shape::polygon(blob(c - Vec2{0.f, 1.5f}, 10.f, 0.12f, 32, 9u)),
-           Paint::radial(c - Vec2{0.f, 2.f}, 10.f, {{0.f, Color::hex(0xFFFBE0)}, {1.f, Color::hex(0xFFC93A)}}));
+           Paint::radial(
+               c - Vec2{0.f, 3.f}, 16.f,
+               {{0.f, Color::hex(0xFFD23A)}, {0.6f, Color::hex(0xFF7A12)}, {1.f, Color::hex(0xE8360A)}}));
+    p.fill(
+        Shape::polygon(blob(c - Vec2{0.f, 1.5f}, 10.f, 0.12f, 32, 9u)),
+        Paint::radial(c - Vec2{0.f, 2.f}, 10.f, {{0.f, Color::hex(0xFFFBE0)}, {1.f, Color::hex(0xFFC93A)}}));
     p.fill(Shape::circle(c - Vec2{0.f, 2.f}, 5.f).rasterize(p.bounds()).blurred(2.f), grey(1.f, 0.95f));
 }
 

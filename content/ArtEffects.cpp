@@ -10,7 +10,6 @@ namespace content::art {
 
 namespace {
 
-
 void paintDust(PixelImage& image) {
     Painter p(image);
     const Vec2 c{64, 66};
@@ -18,14 +17,18 @@ void paintDust(PixelImage& image) {
     for (int i = 0; i < 7; ++i) {
         const float a = float(i) * 360.f / 7.f + 20.f, r = 20.f + 6.f * px::Noise::unit(i, 0, 3u);
         const float d = 18.f + 6.f * px::Noise::unit(i, 1, 3u);
-        puff.unite(p.mask(Shape::circle({c.x + std::cos(a * pi / 180.f) * d, c.y + std::sin(a * pi / 180.f) * d * 0.8f}, r)));
+        puff.unite(p.mask(Shape::circle(
+            {c.x + std::cos(a * pi / 180.f) * d, c.y + std::sin(a * pi / 180.f) * d * 0.8f}, r)));
     }
     // Denser in the middle, thinning out to nothing at the edge; lighter on top of the billows.
-    p.fill(puff.blurred(8.f), Paint::radial(c, 58.f, {{0.f, Color::hex(0xB9A68E, 0.9f)}, {0.6f, Color::hex(0xB9A68E, 0.7f)},
-                                                      {1.f, Color::hex(0xB9A68E, 0.f)}}));
+    p.fill(puff.blurred(8.f), Paint::radial(c, 58.f,
+                                            {{0.f, Color::hex(0xB9A68E, 0.9f)},
+                                             {0.6f, Color::hex(0xB9A68E, 0.7f)},
+                                             {1.f, Color::hex(0xB9A68E, 0.f)}}));
     Mask tops = puff.translated(-4, -7);
     tops.intersect(puff);
-    p.fill(tops.blurred(10.f), Paint::radial(c - Vec2{6, 10}, 56.f, Color::hex(0xEDE3D6, 0.6f), Color::hex(0xEDE3D6, 0.f)));
+    p.fill(tops.blurred(10.f),
+           Paint::radial(c - Vec2{6, 10}, 56.f, Color::hex(0xEDE3D6, 0.6f), Color::hex(0xEDE3D6, 0.f)));
 }
 
 void paintSpark(PixelImage& image) {
@@ -46,7 +49,8 @@ void paintStarParticle(PixelImage& image) {
 void paintRingFlash(PixelImage& image) {
     Painter p(image);
     const Vec2 c{64, 64};
-    p.fill(Shape::circle(c, 50.f), Paint::radial(c, 50.f, {{0.f, grey(1.f, 0.f)}, {0.7f, grey(1.f, 0.12f)}, {1.f, grey(1.f, 0.f)}}));
+    p.fill(Shape::circle(c, 50.f),
+           Paint::radial(c, 50.f, {{0.f, grey(1.f, 0.f)}, {0.7f, grey(1.f, 0.12f)}, {1.f, grey(1.f, 0.f)}}));
     p.fill(Shape::ring(c, 46.f, 10.f).rasterize(p.bounds()).blurred(10.f), grey(1.f, 0.9f));
     p.fill(Shape::ring(c, 46.f, 4.f), grey(1.f, 0.95f));
 }
@@ -86,7 +90,8 @@ void paintGround(PixelImage& image) {
     p.fillAll(Paint::vertical(30, h, Color::hex(0xC9824A), Color::hex(0x8A4E2A)));
     for (int layer = 0; layer < 2; ++layer) {
         const float base = 82.f + float(layer) * 38.f;
-        p.fill(ridge(w, h, base, {{4.f, 220.f}, {2.f, 90.f}}, float(layer) * 2.f), Color::hex(0x7A3F1E, 0.22f));
+        p.fill(ridge(w, h, base, {{4.f, 220.f}, {2.f, 90.f}}, float(layer) * 2.f),
+               Color::hex(0x7A3F1E, 0.22f));
     }
     Mask earth = p.mask(Shape::rect({0, 40}, {w, h - 40}));
     p.grain(earth, 0.05f, 3.f, 8u);

@@ -9,7 +9,6 @@ namespace content::art {
 
 namespace {
 
-
 // Builds an icon's coverage from shapes added and holes cut.
 class Glyph {
 public:
@@ -87,7 +86,8 @@ void cannon(PixelImage& image) {
         const Vec2 wheel{46, 86};
         g.cut(Shape::circle(wheel, 34.f));
         g.add(Shape::circle(wheel, 28.f)).cut(Shape::circle(wheel, 16.f)).add(Shape::circle(wheel, 7.f));
-        for (int i = 0; i < 4; ++i) g.add(Shape::line(wheel, around(wheel, 21.f, float(i) * 90.f + 45.f), 6.f));
+        for (int i = 0; i < 4; ++i)
+            g.add(Shape::line(wheel, around(wheel, 21.f, float(i) * 90.f + 45.f), 6.f));
     });
 }
 
@@ -95,7 +95,8 @@ void skin(PixelImage& image) {
     paintIcon(image, [](Glyph& g) {
         g.add(Shape::ellipse({60, 66}, {50, 42}));
         g.cut(Shape::circle({78, 90}, 12.f)).cut(Shape::circle({92, 96}, 10.f));
-        for (Vec2 dot : {Vec2{36, 58}, Vec2{52, 38}, Vec2{76, 40}, Vec2{40, 84}}) g.cut(Shape::circle(dot, 8.5f));
+        for (Vec2 dot : {Vec2{36, 58}, Vec2{52, 38}, Vec2{76, 40}, Vec2{40, 84}})
+            g.cut(Shape::circle(dot, 8.5f));
         // The brush across the palette.
         g.cut(Shape::line({70, 72}, {118, 18}, 18.f));
         g.add(Shape::line({78, 64}, {116, 20}, 9.f));
@@ -130,7 +131,9 @@ void share(PixelImage& image) {
 }
 
 void close(PixelImage& image) {
-    paintIcon(image, [](Glyph& g) { g.add(Shape::line({34, 34}, {94, 94}, 22.f)).add(Shape::line({94, 34}, {34, 94}, 22.f)); });
+    paintIcon(image, [](Glyph& g) {
+        g.add(Shape::line({34, 34}, {94, 94}, 22.f)).add(Shape::line({94, 34}, {34, 94}, 22.f));
+    });
 }
 
 void retry(PixelImage& image) {
@@ -176,7 +179,11 @@ void power(PixelImage& image) {
             .cubicTo({58, 58}, {66, 36}, {64, 10})
             .close();
         px::Path inner;
-        inner.moveTo({66, 64}).cubicTo({78, 78}, {84, 90}, {80, 100}).cubicTo({76, 110}, {54, 110}, {50, 98}).cubicTo({48, 88}, {60, 80}, {66, 64}).close();
+        inner.moveTo({66, 64})
+            .cubicTo({78, 78}, {84, 90}, {80, 100})
+            .cubicTo({76, 110}, {54, 110}, {50, 98})
+            .cubicTo({48, 88}, {60, 80}, {66, 64})
+            .close();
         g.add(Shape::fill(flame)).cut(Shape::fill(inner));
     });
 }
@@ -194,11 +201,13 @@ void clock(PixelImage& image) {
 
 void addIconArt(std::vector<ArtPiece>& pieces) {
     const std::pair<std::string_view, void (*)(PixelImage&)> icons[] = {
-        {tex::icon_sound_on, soundOn}, {tex::icon_sound_off, soundOff}, {tex::icon_pause, pause},     {tex::icon_play, play},
-        {tex::icon_home, home},        {tex::icon_menu, menu},          {tex::icon_cannon, cannon},   {tex::icon_skin, skin},
-        {tex::icon_star, star},        {tex::icon_share, share},        {tex::icon_close, close},     {tex::icon_retry, retry},
-        {tex::icon_video, video},      {tex::icon_upgrade, upgrade},    {tex::icon_lightning, lightning}, {tex::icon_power, power},
-        {tex::icon_clock, clock},      {tex::icon_check, check},        {tex::icon_lock, lock}};
+        {tex::icon_sound_on, soundOn}, {tex::icon_sound_off, soundOff}, {tex::icon_pause, pause},
+        {tex::icon_play, play},        {tex::icon_home, home},          {tex::icon_menu, menu},
+        {tex::icon_cannon, cannon},    {tex::icon_skin, skin},          {tex::icon_star, star},
+        {tex::icon_share, share},      {tex::icon_close, close},        {tex::icon_retry, retry},
+        {tex::icon_video, video},      {tex::icon_upgrade, upgrade},    {tex::icon_lightning, lightning},
+        {tex::icon_power, power},      {tex::icon_clock, clock},        {tex::icon_check, check},
+        {tex::icon_lock, lock}};
     for (const auto& [name, paint] : icons) pieces.push_back({std::string(name), 128, 128, paint});
 }
 

@@ -43,7 +43,8 @@ void glossyFace(Painter& p, const Shape& face, float lip, const Shape& gloss) {
 
 void paintButton(PixelImage& image) {
     Painter p(image);
-    glossyFace(p, Shape::roundedRect({8, 6}, {496, 130}, 58.f), 14.f, Shape::roundedRect({30, 13}, {452, 54}, 27.f));
+    glossyFace(p, Shape::roundedRect({8, 6}, {496, 130}, 58.f), 14.f,
+               Shape::roundedRect({30, 13}, {452, 54}, 27.f));
 }
 
 void paintRoundButton(PixelImage& image) {
@@ -70,7 +71,8 @@ void paintBarFill(PixelImage& image) {
 
 void paintTitleStrip(PixelImage& image) {
     Painter p(image);
-    glossyFace(p, Shape::roundedRect({6, 5}, {988, 88}, 44.f), 10.f, Shape::roundedRect({34, 12}, {932, 32}, 16.f));
+    glossyFace(p, Shape::roundedRect({6, 5}, {988, 88}, 44.f), 10.f,
+               Shape::roundedRect({34, 12}, {932, 32}, 16.f));
 }
 
 // The drag hint: a white cartoon hand pointing up, fingertip at the top centre. One outlined
@@ -78,10 +80,10 @@ void paintTitleStrip(PixelImage& image) {
 void paintHand(PixelImage& image) {
     Painter p(image);
     const Color ink = Color::hex(0x2A2F45), shade = Color::hex(0xCDD5E3);
-    const Shape parts[] = {Shape::roundedRect({64, 8}, {40, 120}, 20.f),                         // index finger
-                           Shape::roundedRect({48, 90}, {104, 100}, 38.f),                       // fist
+    const Shape parts[] = {Shape::roundedRect({64, 8}, {40, 120}, 20.f),    // index finger
+                           Shape::roundedRect({48, 90}, {104, 100}, 38.f),  // fist
                            Shape::roundedRect({24, 112}, {58, 34}, 17.f).rotated(-38.f, {56, 130}),  // thumb
-                           Shape::roundedRect({116, 96}, {40, 84}, 20.f)};                       // curled fingers
+                           Shape::roundedRect({116, 96}, {40, 84}, 20.f)};  // curled fingers
     Mask body = p.mask(parts[0]), outline = p.mask(parts[0].grown(6.f));
     for (const Shape& s : parts) body.unite(p.mask(s)), outline.unite(p.mask(s.grown(6.f)));
     const Shape cuff = Shape::roundedRect({58, 176}, {88, 36}, 12.f);
@@ -99,7 +101,9 @@ void paintHand(PixelImage& image) {
     p.fill(Shape::line({77, 24}, {77, 60}, 3.f), grey(1.f));
 }
 
-void paintShade(PixelImage& image) { Painter(image).fillAll(grey(1.f)); }
+void paintShade(PixelImage& image) {
+    Painter(image).fillAll(grey(1.f));
+}
 
 }  // namespace
 

@@ -15,9 +15,13 @@ Color mix(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-Color lighter(Color c, float t) { return mix(c, {1, 1, 1, c.a}, t); }
+Color lighter(Color c, float t) {
+    return mix(c, {1, 1, 1, c.a}, t);
+}
 
-Color darker(Color c, float t) { return mix(c, {0, 0, 0, c.a}, t); }
+Color darker(Color c, float t) {
+    return mix(c, {0, 0, 0, c.a}, t);
+}
 
 Paint across(float left, float right, std::vector<px::GradientStop> stops) {
     return Paint::linear({left, 0.f}, {right, 0.f}, std::move(stops));
@@ -105,12 +109,14 @@ void hillLayer(Painter& painter, float base, std::vector<Vec2> waves, float phas
 
 void sunDisc(Painter& painter, Vec2 c, float r, Color core, Color halo) {
     glow(painter, c, r * 3.2f, halo);
-    painter.fill(Shape::circle(c, r), Paint::radial(c - Vec2{r * 0.3f, r * 0.3f}, r * 1.4f, lighter(core, 0.6f), core));
+    painter.fill(Shape::circle(c, r),
+                 Paint::radial(c - Vec2{r * 0.3f, r * 0.3f}, r * 1.4f, lighter(core, 0.6f), core));
 }
 
 void cloud(Painter& painter, Vec2 c, float width, Color body, Color shade, std::uint32_t seed) {
     const float w = width * 0.5f, bottom = c.y + w * 0.22f;
-    Mask billows = painter.mask(Shape::roundedRect({c.x - w * 0.8f, bottom - w * 0.36f}, {w * 1.6f, w * 0.36f}, w * 0.18f));
+    Mask billows = painter.mask(
+        Shape::roundedRect({c.x - w * 0.8f, bottom - w * 0.36f}, {w * 1.6f, w * 0.36f}, w * 0.18f));
     // Four billows, the biggest left of centre, all resting on the flat base.
     constexpr float offsets[] = {-0.56f, -0.14f, 0.28f, 0.64f}, sizes[] = {0.3f, 0.46f, 0.38f, 0.24f};
     for (int i = 0; i < 4; ++i) {
@@ -118,7 +124,8 @@ void cloud(Painter& painter, Vec2 c, float width, Color body, Color shade, std::
         billows.unite(painter.mask(Shape::circle({c.x + offsets[i] * w, bottom - r - w * 0.02f}, r)));
     }
     const float top = c.y - w * 0.6f;
-    painter.fill(billows, Paint::linear({0.f, top}, {0.f, bottom}, {{0.f, body}, {0.62f, body}, {1.f, shade}}));
+    painter.fill(billows,
+                 Paint::linear({0.f, top}, {0.f, bottom}, {{0.f, body}, {0.62f, body}, {1.f, shade}}));
 }
 
 void starField(Painter& painter, px::PixelBounds area, int count, Color color, std::uint32_t seed) {

@@ -30,20 +30,22 @@ struct ArtPiece {
 };
 
 // The families, each appending its pieces in a fixed order.
-void addStoneArt(std::vector<ArtPiece>& pieces);      // the stone ball and its skins
-void addCoinArt(std::vector<ArtPiece>& pieces);       // coins and bullets
-void addCannonArt(std::vector<ArtPiece>& pieces);     // cannon bodies, barrels and wheels
-void addCannonShopArt(std::vector<ArtPiece>& pieces); // each cannon whole, for the cannon shop
-void addEffectArt(std::vector<ArtPiece>& pieces);     // particles, glows, ground and wall
-void addInterfaceArt(std::vector<ArtPiece>& pieces);  // panels, buttons, bars, hand, shade
-void addIconArt(std::vector<ArtPiece>& pieces);       // the white interface icons
-void addThemeArt(std::vector<ArtPiece>& pieces);      // theme thumbnails and decoration sprites
+void addStoneArt(std::vector<ArtPiece>& pieces);       // the stone ball and its skins
+void addCoinArt(std::vector<ArtPiece>& pieces);        // coins and bullets
+void addCannonArt(std::vector<ArtPiece>& pieces);      // cannon bodies, barrels and wheels
+void addCannonShopArt(std::vector<ArtPiece>& pieces);  // each cannon whole, for the cannon shop
+void addEffectArt(std::vector<ArtPiece>& pieces);      // particles, glows, ground and wall
+void addInterfaceArt(std::vector<ArtPiece>& pieces);   // panels, buttons, bars, hand, shade
+void addIconArt(std::vector<ArtPiece>& pieces);        // the white interface icons
+void addThemeArt(std::vector<ArtPiece>& pieces);       // theme thumbnails and decoration sprites
 
 // Paints every piece onto a transparent image of its size, side by side on a few threads.
 std::vector<PixelImage> paintPieces(const std::vector<ArtPiece>& pieces);
 
 // Opaque-or-not grey of level v in [0, 1]: the colour of every texture tinted at run time.
-constexpr Color grey(float v, float alpha = 1.f) { return {v, v, v, alpha}; }
+constexpr Color grey(float v, float alpha = 1.f) {
+    return {v, v, v, alpha};
+}
 // Straight mix of a and b by t in [0, 1] (alpha mixed too).
 Color mix(Color a, Color b, float t);
 // c moved towards white by t in [0, 1], alpha kept.

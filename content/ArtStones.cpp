@@ -25,15 +25,19 @@ void paintStoneBase(PixelImage& image) {
     const Shape ball = Shape::circle(centre, ballRadius);
     p.setClip(p.mask(ball));
     // Body: bright almost everywhere so the tint stays vivid, darkening towards the lower right.
-    p.fill(ball, Paint::radial({100.f, 92.f}, 190.f,
-                               {{0.f, grey(1.f)}, {0.3f, grey(0.93f)}, {0.62f, grey(0.84f)}, {1.f, grey(0.64f)}}));
+    p.fill(ball,
+           Paint::radial({100.f, 92.f}, 190.f,
+                         {{0.f, grey(1.f)}, {0.3f, grey(0.93f)}, {0.62f, grey(0.84f)}, {1.f, grey(0.64f)}}));
     p.fill(ball, Paint::radial({118.f, 114.f}, ballRadius + 16.f,
                                {{0.f, grey(0.f, 0.f)}, {0.74f, grey(0.f, 0.f)}, {1.f, grey(0.f, 0.3f)}}));
     // Light bounced back from below, just inside the lower-right rim.
     p.fill(Shape::arc(centre, ballRadius - 13.f, 10.f, 110.f, 12.f).rasterize(p.bounds()).blurred(8.f),
            grey(1.f, 0.3f));
     // Gloss: a soft broad glow, a crisp crescent highlight and a small specular dot.
-    p.fill(Shape::ellipse({96.f, 86.f}, {70.f, 50.f}).rotated(-45.f, {96.f, 86.f}).rasterize(p.bounds()).blurred(22.f),
+    p.fill(Shape::ellipse({96.f, 86.f}, {70.f, 50.f})
+               .rotated(-45.f, {96.f, 86.f})
+               .rasterize(p.bounds())
+               .blurred(22.f),
            grey(1.f, 0.35f));
     const Shape highlight = Shape::ellipse({88.f, 76.f}, {52.f, 28.f}).rotated(-45.f, {88.f, 76.f});
     p.fill(highlight, Paint::linear({66.f, 54.f}, {104.f, 92.f}, grey(1.f, 0.92f), grey(1.f, 0.08f)));
@@ -66,7 +70,7 @@ void paintSparkleSkin(PixelImage& image) {
         struct Glint {
             float radius, degrees, size;
         };
-        constexpr Glint glints[] = {{92, 200, 22}, {100, -40, 16}, {95, 75, 18}, {75, 140, 10},
+        constexpr Glint glints[] = {{92, 200, 22}, {100, -40, 16}, {95, 75, 18},  {75, 140, 10},
                                     {102, 20, 9},  {70, -75, 9},   {108, 110, 8}, {82, 250, 11}};
         for (const Glint& g : glints) twinkle(p, polar(g.radius, g.degrees), g.size, grey(1.f, 0.9f));
         Mask band = p.mask(Shape::circle(centre, ballRadius));
@@ -121,7 +125,7 @@ void paintCraterSkin(PixelImage& image) {
         struct Dent {
             float radius, degrees, size;
         };
-        constexpr Dent dents[] = {{88, 210, 20}, {96, -30, 15}, {90, 60, 22}, {100, 130, 12},
+        constexpr Dent dents[] = {{88, 210, 20}, {96, -30, 15}, {90, 60, 22},  {100, 130, 12},
                                   {104, 0, 9},   {80, -90, 11}, {108, 170, 8}, {106, 95, 7}};
         for (const Dent& d : dents) crater(p, polar(d.radius, d.degrees), d.size);
         Mask band = p.mask(Shape::circle(centre, ballRadius));
@@ -155,15 +159,18 @@ void paintGemSkin(PixelImage& image) {
             const Vec2 out0 = polar(rim, a0), out1 = polar(rim, a1), tip = polar(rim, mid);
             // Facets facing the light at the top left shine, the others fall into shade.
             const float facing = std::cos((mid + 135.f) * pi / 180.f);
-            auto tone = [](float f) { return f > 0.f ? grey(1.f, 0.06f + 0.26f * f) : grey(0.f, 0.05f - 0.2f * f); };
+            auto tone = [](float f) {
+                return f > 0.f ? grey(1.f, 0.06f + 0.26f * f) : grey(0.f, 0.05f - 0.2f * f);
+            };
             p.fill(Shape::triangle(in0, in1, tip), tone(facing));
             p.fill(Shape::triangle(in0, tip, out0), tone(std::cos((mid - 12.f + 135.f) * pi / 180.f) * 0.7f));
             p.fill(Shape::triangle(in1, out1, tip), tone(std::cos((mid + 12.f + 135.f) * pi / 180.f) * 0.7f));
             p.fill(Shape::polyline({out0, in0, in1}, 1.6f), grey(1.f, 0.35f));
             p.fill(Shape::polyline({in0, tip, in1}, 1.2f), grey(1.f, 0.22f));
         }
-        p.fill(Shape::polygon({polar(table, 22.5f), polar(table, 67.5f), polar(table, 112.5f), polar(table, 157.5f),
-                               polar(table, 202.5f), polar(table, 247.5f), polar(table, 292.5f), polar(table, 337.5f)}),
+        p.fill(Shape::polygon({polar(table, 22.5f), polar(table, 67.5f), polar(table, 112.5f),
+                               polar(table, 157.5f), polar(table, 202.5f), polar(table, 247.5f),
+                               polar(table, 292.5f), polar(table, 337.5f)}),
                grey(1.f, 0.05f));
     });
 }

@@ -1,8 +1,7 @@
 #include "content/Build.h"
 
-#include "content/ArtCache.h"
-
 #include "content/Art.h"
+#include "content/ArtCache.h"
 #include "content/TextureNames.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/TextureLibrary.h"
@@ -20,8 +19,8 @@ std::string pathOf(const px::SceneObject& object) {
     return path;
 }
 
-px::Image& image(px::SceneObject& parent, std::string name, std::string_view tex, px::Vec2 size, px::Color tint,
-                 px::Vec2 at, int order) {
+px::Image& image(px::SceneObject& parent, std::string name, std::string_view tex, px::Vec2 size,
+                 px::Color tint, px::Vec2 at, int order) {
     px::SceneObject& o = parent.world().create(std::move(name), parent);
     o.transform().setLocalPosition({at.x, at.y, 0});
     auto& img = o.addComponent<px::Image>();
@@ -48,13 +47,14 @@ px::Text& text(px::SceneObject& parent, std::string name, std::string value, flo
     return t;
 }
 
-px::Button& button(px::SceneObject& parent, std::string name, std::string_view tex, px::Vec2 size, px::Vec2 at,
-                   px::Color tint, std::string label, std::function<void()> action, int order) {
+px::Button& button(px::SceneObject& parent, std::string name, std::string_view tex, px::Vec2 size,
+                   px::Vec2 at, px::Color tint, std::string label, std::function<void()> action, int order) {
     px::Image& img = image(parent, std::move(name), tex, size, tint, at, order);
     px::SceneObject& o = img.object();
     auto& b = o.addComponent<px::Button>();
     if (action) b.addAction(std::move(action));
-    if (!label.empty()) text(o, "label", std::move(label), size.y * 0.36f, {0, size.y * 0.04f}, colors::white, order + 1, 3);
+    if (!label.empty())
+        text(o, "label", std::move(label), size.y * 0.36f, {0, size.y * 0.04f}, colors::white, order + 1, 3);
     return b;
 }
 
@@ -62,7 +62,8 @@ px::Image& icon(px::SceneObject& parent, std::string_view tex, float size, int o
     return image(parent, "icon", tex, {size, size}, tint, {}, order);
 }
 
-px::Animator& animate(px::SceneObject& target, const std::string& state, px::AnimationClip clip, bool unscaled) {
+px::Animator& animate(px::SceneObject& target, const std::string& state, px::AnimationClip clip,
+                      bool unscaled) {
     auto& anim = target.addComponent<px::Animator>();
     anim.unscaledTime = unscaled;
     anim.addState(state, std::move(clip));
@@ -73,8 +74,8 @@ px::Animator& animate(px::SceneObject& target, const std::string& state, px::Ani
 void checkRole(const px::SceneObject& child, std::size_t role) {
     const std::size_t at = child.transform().siblingIndex();
     if (at != role)
-        child.engine().log().error("\"" + pathOf(child) + "\" is child " + std::to_string(at) + ", its role is child " +
-                                   std::to_string(role));
+        child.engine().log().error("\"" + pathOf(child) + "\" is child " + std::to_string(at) +
+                                   ", its role is child " + std::to_string(role));
 }
 
 void ensureArt(px::Engine& engine) {

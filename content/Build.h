@@ -40,26 +40,27 @@ px::Image& image(px::SceneObject& parent, std::string name, std::string_view tex
 px::Text& text(px::SceneObject& parent, std::string name, std::string value, float size, px::Vec2 at = {},
                px::Color color = colors::white, int order = 0, float outline = 4);
 // A button child: a tinted image with a label; the action runs on click.
-px::Button& button(px::SceneObject& parent, std::string name, std::string_view tex, px::Vec2 size, px::Vec2 at,
-                   px::Color tint, std::string label, std::function<void()> action, int order = 0);
+px::Button& button(px::SceneObject& parent, std::string name, std::string_view tex, px::Vec2 size,
+                   px::Vec2 at, px::Color tint, std::string label, std::function<void()> action,
+                   int order = 0);
 // An icon drawn on an object (for round buttons).
-px::Image& icon(px::SceneObject& parent, std::string_view tex, float size, int order, px::Color tint = colors::white);
+px::Image& icon(px::SceneObject& parent, std::string_view tex, float size, int order,
+                px::Color tint = colors::white);
 
 // An animator playing one clip as its only state (unscaled: it runs while the game is paused).
-px::Animator& animate(px::SceneObject& target, const std::string& state, px::AnimationClip clip, bool unscaled = false);
+px::Animator& animate(px::SceneObject& target, const std::string& state, px::AnimationClip clip,
+                      bool unscaled = false);
 
 // Marks `child` as its parent's child with a fixed role (the role's value is its index, and a
 // behaviour finds it there); a child built out of place is logged as an error.
 void checkRole(const px::SceneObject& child, std::size_t role);
 template <class Role>
-    requires std::is_enum_v<Role>
-px::SceneObject& asRole(px::SceneObject& child, Role role) {
+requires std::is_enum_v<Role> px::SceneObject& asRole(px::SceneObject& child, Role role) {
     checkRole(child, static_cast<std::size_t>(role));
     return child;
 }
 template <class T, class Role>
-    requires std::is_enum_v<Role>
-T& asRole(T& component, Role role) {
+requires std::is_enum_v<Role> T& asRole(T& component, Role role) {
     checkRole(component.object(), static_cast<std::size_t>(role));
     return component;
 }

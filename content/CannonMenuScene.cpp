@@ -130,7 +130,8 @@ px::SceneObject& purchaseDialog(px::SceneObject& ui) {
     icon(close.object(), "icon_close", 64, order + 25);
     inRole(text(dialog, "message", "", 52, {0, -170}, colors::ink, order + 23, 0),
            CannonDialogChild::Message);
-    inRole(image(dialog, "picture", catalog::cannonShopTexture(0), {330, 330}, colors::white, {0, 120}, order + 23),
+    inRole(image(dialog, "picture", catalog::cannonShopTexture(0), {330, 330}, colors::white, {0, 120},
+                 order + 23),
            CannonDialogChild::Picture);
     image(dialog, "box", "panel", {820, 860}, colors::white, {0, 20}, order + 21);
     image(dialog, "ribbon", "title_strip", {700, 120}, colors::orange, {0, 420}, order + 22);

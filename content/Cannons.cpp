@@ -29,8 +29,14 @@ void addCannonAnimator(px::SceneObject& cannon) {
     anim.addBool("IsPlayerAlive");
     anim.addState("Idle", px::AnimationClip(0.1f));
     px::AnimationClip recoil(0.12f);
-    recoil.track(px::TrackProperty::Position, "barrel").key(0, px::Vec2{0, 0}).key(0.04f, px::Vec2{0, -14}, px::Ease::OutQuad).key(0.12f, px::Vec2{0, 0}, px::Ease::OutBack);
-    recoil.track(px::TrackProperty::Scale, "barrel").key(0, px::Vec2{1, 1}).key(0.04f, px::Vec2{1.08f, 0.92f}).key(0.12f, px::Vec2{1, 1});
+    recoil.track(px::TrackProperty::Position, "barrel")
+        .key(0, px::Vec2{0, 0})
+        .key(0.04f, px::Vec2{0, -14}, px::Ease::OutQuad)
+        .key(0.12f, px::Vec2{0, 0}, px::Ease::OutBack);
+    recoil.track(px::TrackProperty::Scale, "barrel")
+        .key(0, px::Vec2{1, 1})
+        .key(0.04f, px::Vec2{1.08f, 0.92f})
+        .key(0.12f, px::Vec2{1, 1});
     anim.addState("Recoil", recoil);
     // The revival: the cannon blinks; the guard that gives its collider back starts with it,
     // once, from the first blink (the looping blink that follows has no event).
@@ -44,9 +50,11 @@ void addCannonAnimator(px::SceneObject& cannon) {
     anim.setDefaultState("Idle");
     anim.addTransition("", "Recoil").whenTrigger("BulletHit").canTransitionToSelf = true;
     anim.addTransition("Recoil", "Idle").afterExitTime(1);
-    for (const char* from : {"Idle", "Recoil"}) anim.addTransition(from, "Revive").whenBool("IsPlayerAlive", true);
+    for (const char* from : {"Idle", "Recoil"})
+        anim.addTransition(from, "Revive").whenBool("IsPlayerAlive", true);
     anim.addTransition("Revive", "Reviving").afterExitTime(1);
-    for (const char* from : {"Revive", "Reviving"}) anim.addTransition(from, "Idle").whenBool("IsPlayerAlive", false);
+    for (const char* from : {"Revive", "Reviving"})
+        anim.addTransition(from, "Idle").whenBool("IsPlayerAlive", false);
 }
 
 }  // namespace
@@ -79,7 +87,8 @@ std::vector<const px::SceneObject*> makeBullets(px::Engine& engine) {
     return out;
 }
 
-std::vector<const px::SceneObject*> makeCannons(px::Engine& engine, const std::vector<const px::SceneObject*>& bullets,
+std::vector<const px::SceneObject*> makeCannons(px::Engine& engine,
+                                                const std::vector<const px::SceneObject*>& bullets,
                                                 const px::SceneObject* pauseOverlay) {
     std::vector<const px::SceneObject*> out;
     for (int i = 0; i < tex::cannonCount; ++i) {
@@ -104,13 +113,14 @@ std::vector<const px::SceneObject*> makeCannons(px::Engine& engine, const std::v
         asRole(image(c, "shadow", tex::dust, {240, 60}, px::Color{0, 0, 0, 0.35f}, {0, -78}, cannonOrder - 3),
                CannonChild::Shadow);
         px::Image& barrel = asRole(
-            image(c, "barrel", tex::cannon_barrel(i), {84, 131}, colors::white, {0, 62}, cannonOrder - 1), CannonChild::Barrel);
+            image(c, "barrel", tex::cannon_barrel(i), {84, 131}, colors::white, {0, 62}, cannonOrder - 1),
+            CannonChild::Barrel);
         px::ColliderSettings guard = hull;
         guard.isTrigger = true;
         barrel.object().addComponent<px::BoxCollider>(px::Vec2{60, 110}, guard);
         for (float side : {-1.f, 1.f}) {
-            px::Image& wheel = image(c, "wheel", tex::cannon_wheel(i), {74, 74}, colors::white, {side * 72, -48},
-                                     cannonOrder + 1);
+            px::Image& wheel = image(c, "wheel", tex::cannon_wheel(i), {74, 74}, colors::white,
+                                     {side * 72, -48}, cannonOrder + 1);
             wheel.object().setTag(tags::Wheel);
             wheel.object().addComponent<px::CircleCollider>(35.f, hull);
         }

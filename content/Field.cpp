@@ -1,8 +1,6 @@
 // The shared field of the home and play scenes.
 #include "content/Field.h"
 
-#include "engine/audio/LateClip.h"
-
 #include <algorithm>
 
 #include "content/ArcadeSounds.h"
@@ -25,7 +23,8 @@ namespace content {
 
 namespace {
 
-px::SceneObject& staticBox(px::Engine& engine, const char* name, std::string_view tag, px::Vec2 at, px::Vec2 size) {
+px::SceneObject& staticBox(px::Engine& engine, const char* name, std::string_view tag, px::Vec2 at,
+                           px::Vec2 size) {
     px::SceneObject& o = engine.world().create(name, px::Space::Field);
     o.setTag(tag);
     o.transform().setPosition({at.x, at.y, 0});
@@ -67,7 +66,9 @@ FieldObjects buildField(px::Engine& engine, float cannonLine, const px::SceneObj
     auto& fit = fieldCamera.addComponent<cameraScript>();
     // Field pixels meet screen pixels one to one on every portrait screen: the orthographic size
     // (half the width over this ratio) comes out as half the screen's height.
-    fit.aspectRatio = static_cast<float>(s.width / 2) / (H / 2);  // NOLINT(bugprone-integer-division): the camera halves the width in whole pixels too
+    fit.aspectRatio =
+        static_cast<float>(s.width / 2) /
+        (H / 2);  // NOLINT(bugprone-integer-division): the camera halves the width in whole pixels too
     fit.cameraOffset = -10;
 
     // "Canvas" holds the stones. Its scale puts the release points (±570, 950) inside the walls
@@ -94,7 +95,8 @@ FieldObjects buildField(px::Engine& engine, float cannonLine, const px::SceneObj
     f.ground = &staticBox(engine, "Ground", tags::Ground, {W / 2, groundTop - 200}, {W + 800, 400});
     // The picture's top edge is the surface; it reaches a little below the screen.
     const float turfCentre = (groundTop - 40) / 2;
-    image(*f.ground, "turf", tex::ground, {W, groundTop + 40}, colors::white, {0, turfCentre - (groundTop - 200)}, 30);
+    image(*f.ground, "turf", tex::ground, {W, groundTop + 40}, colors::white,
+          {0, turfCentre - (groundTop - 200)}, 30);
     f.ground->addComponent<GroundScript>().DustEffect = dust;
 
     const float wallTop = H - 140;

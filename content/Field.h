@@ -10,9 +10,9 @@ namespace content {
 inline constexpr float canvasScale = 0.74f;
 
 struct FieldObjects {
-    px::SceneObject* canvas = nullptr;       // "Canvas": field root at the screen centre
-    px::SceneObject* cannonParent = nullptr; // "perent": the placed cannon's parent, at the field origin
-    px::SceneObject* spawn = nullptr;        // "PlayerSpawnPos"
+    px::SceneObject* canvas = nullptr;        // "Canvas": field root at the screen centre
+    px::SceneObject* cannonParent = nullptr;  // "perent": the placed cannon's parent, at the field origin
+    px::SceneObject* spawn = nullptr;         // "PlayerSpawnPos"
     px::SceneObject* mainCamera = nullptr;
     px::SceneObject* ground = nullptr;
 };

@@ -1,12 +1,12 @@
 // "HomeScene": the cannon on its stand, the logo, the upgrade panel and the menus.
 #include "content/Bindings.h"
 #include "content/Build.h"
-#include "content/TextureNames.h"
 #include "content/Field.h"
 #include "content/Hud.h"
 #include "content/OfflinePanels.h"
 #include "content/SceneBuilders.h"
 #include "content/Templates.h"
+#include "content/TextureNames.h"
 #include "engine/render/CanvasView.h"
 #include "engine/ui/Animator.h"
 #include "interface/UIManagerSript.h"
@@ -19,16 +19,21 @@ namespace {
 
 constexpr int order = 100;
 
-px::Button& roundButton(px::SceneObject& parent, const char* name, std::string_view glyph, px::Vec2 at, px::Color tint,
-                        std::function<void()> action, float size = 130, int layer = order + 2) {
-    px::Button& b = button(parent, name, tex::button_round, {size, size}, at, tint, "", std::move(action), layer);
+px::Button& roundButton(px::SceneObject& parent, const char* name, std::string_view glyph, px::Vec2 at,
+                        px::Color tint, std::function<void()> action, float size = 130,
+                        int layer = order + 2) {
+    px::Button& b =
+        button(parent, name, tex::button_round, {size, size}, at, tint, "", std::move(action), layer);
     icon(b.object(), glyph, size * 0.52f, layer + 1);
     return b;
 }
 
 void buildUpgradePanel(px::SceneObject& ui, UIManagerSript& m) {
-    px::SceneObject& panel = image(ui, "upgradePanel", tex::panel, {1000, 360}, px::Color{1, 1, 1, 0.95f}, {0, 440}, order).object();
-    px::Image& strip = image(panel, "Tital_panel", tex::title_strip, {940, 96}, colors::orange, {0, 120}, order + 1);
+    px::SceneObject& panel =
+        image(ui, "upgradePanel", tex::panel, {1000, 360}, px::Color{1, 1, 1, 0.95f}, {0, 440}, order)
+            .object();
+    px::Image& strip =
+        image(panel, "Tital_panel", tex::title_strip, {940, 96}, colors::orange, {0, 120}, order + 1);
     m.Tital_panel = strip.object().handle();
     m.titalLineColor = {colors::orange, colors::red, colors::gold, colors::purple};
     text(strip.object(), "btntital_text", "Fire Speed", 54, {0, 2}, colors::white, order + 2, 4);
@@ -49,8 +54,8 @@ void buildUpgradePanel(px::SceneObject& ui, UIManagerSript& m) {
     }
     text(panel, "amtCaption", "Now", 34, {112, 20}, colors::ink, order + 1, 0);
     text(panel, "amt_text", "3", 54, {112, -40}, colors::ink, order + 1, 0);
-    px::Button& buy = button(panel, "btnUpgrade", tex::button, {290, 130}, {350, -40}, colors::green, "", clicks(m, "btnUpgrade"),
-                             order + 2);
+    px::Button& buy = button(panel, "btnUpgrade", tex::button, {290, 130}, {350, -40}, colors::green, "",
+                             clicks(m, "btnUpgrade"), order + 2);
     image(buy.object(), "coin", tex::coin_small_icon, {56, 56}, colors::white, {-88, 6}, order + 3);
     text(buy.object(), "UpgradeValue_text", "10", 46, {42, 6}, colors::white, order + 3, 4);
     m.btn_Upgrade = &buy;
@@ -60,13 +65,14 @@ void buildSlideMenu(px::Engine& engine, px::SceneObject& ui, UIManagerSript& m) 
     px::SceneObject& menu = engine.world().create("contentPanel", ui);
     menu.transform().setLocalPosition({440, 750, 0});
     constexpr int above = 160;  // a drop-down over the upgrade panel
-    px::Button& sound = roundButton(menu, "btnSoundOff", tex::icon_sound_on, {0, 0}, colors::blue, clicks(m, "btnSoundOff"),
-                                    110, above);
+    px::Button& sound = roundButton(menu, "btnSoundOff", tex::icon_sound_on, {0, 0}, colors::blue,
+                                    clicks(m, "btnSoundOff"), 110, above);
     m.soundButton = &sound;
-    m.soundBtn = {texture(engine, tex::icon_sound_off, "soundBtn"), texture(engine, tex::icon_sound_on, "soundBtn")};
+    m.soundBtn = {texture(engine, tex::icon_sound_off, "soundBtn"),
+                  texture(engine, tex::icon_sound_on, "soundBtn")};
     roundButton(menu, "Rate_Us", tex::icon_star, {0, -125}, colors::gold, clicks(m, "Rate_Us"), 110, above);
-    px::Button& share =
-        roundButton(menu, "btnShare", tex::icon_share, {0, -250}, colors::green, clicks(m, "btnShare"), 110, above);
+    px::Button& share = roundButton(menu, "btnShare", tex::icon_share, {0, -250}, colors::green,
+                                    clicks(m, "btnShare"), 110, above);
     auto& social = engine.world().create("SocialShare").addComponent<SocialShare>();
     share.addAction([ref = px::ComponentRef<SocialShare>(&social)] {
         if (ref) ref->onShareBtn_Clicked();
@@ -77,8 +83,12 @@ void buildSlideMenu(px::Engine& engine, px::SceneObject& ui, UIManagerSript& m) 
     px::AnimationClip shown(0.25f), hidden(0.25f);
     for (const char* child : {"btnSoundOff", "Rate_Us", "btnShare"}) {
         shown.track(px::TrackProperty::Active, child).key(0, 1.f);
-        shown.track(px::TrackProperty::Scale, child).key(0, px::Vec2{0.2f, 0.2f}).key(0.25f, px::Vec2{1, 1}, px::Ease::OutBack);
-        hidden.track(px::TrackProperty::Scale, child).key(0, px::Vec2{1, 1}).key(0.2f, px::Vec2{0.2f, 0.2f}, px::Ease::InQuad);
+        shown.track(px::TrackProperty::Scale, child)
+            .key(0, px::Vec2{0.2f, 0.2f})
+            .key(0.25f, px::Vec2{1, 1}, px::Ease::OutBack);
+        hidden.track(px::TrackProperty::Scale, child)
+            .key(0, px::Vec2{1, 1})
+            .key(0.2f, px::Vec2{0.2f, 0.2f}, px::Ease::InQuad);
         hidden.track(px::TrackProperty::Active, child).key(0, 1.f).key(0.2f, 0.f);
     }
     anim.addState("Hidden", hidden);
@@ -87,7 +97,8 @@ void buildSlideMenu(px::Engine& engine, px::SceneObject& ui, UIManagerSript& m) 
     anim.addTransition("", "Shown").whenBool("isHidden", false);
     anim.addTransition("", "Hidden").whenBool("isHidden", true);
     m.contentPanel = &anim;
-    px::Button& settings = roundButton(ui, "btnSetting", tex::icon_menu, {440, 875}, colors::purple, clicks(m, "btnSetting"), 110);
+    px::Button& settings = roundButton(ui, "btnSetting", tex::icon_menu, {440, 875}, colors::purple,
+                                       clicks(m, "btnSetting"), 110);
     settings.addAction([ref = px::ComponentRef<UIManagerSript>(&m)] {
         if (ref) ref->ToggleMenu();
     });
@@ -100,7 +111,8 @@ void buildExitPanel(px::Engine& engine, px::SceneObject& ui, UIManagerSript& m) 
     text(box, "question", "Leave Pellarix?", 64, {0, 150}, colors::ink, 202, 0);
     text(box, "sub", "Your coins are saved.", 40, {0, 70}, colors::ink.withAlpha(0.7f), 202, 0);
     button(box, "Exit", tex::button, {320, 130}, {-170, -120}, colors::red, "Exit", clicks(m, "Exit"), 202);
-    px::Button& stay = button(box, "btnStay", tex::button, {320, 130}, {170, -120}, colors::green, "Stay", clicks(m, "btnStay"), 202);
+    px::Button& stay = button(box, "btnStay", tex::button, {320, 130}, {170, -120}, colors::green, "Stay",
+                              clicks(m, "btnStay"), 202);
     stay.addAction([&exit, ref = px::ComponentRef<UIManagerSript>(&m)] {
         exit.setActive(false);
         if (ref)
@@ -118,8 +130,14 @@ void buildHandHint(px::Engine& engine, px::SceneObject& ui, UIManagerSript& m, f
     text(hint, "dragHint", "Drag to play", 52, {0, 150}, colors::white, order + 1, 5);
     image(hint, "hand", tex::hand, {170, 208}, colors::white, {0, 0}, order + 1);
     px::AnimationClip sway(1.8f, true);
-    sway.track(px::TrackProperty::Position, "hand").key(0, px::Vec2{-180, 0}).key(0.9f, px::Vec2{180, 0}, px::Ease::InOutSine).key(1.8f, px::Vec2{-180, 0}, px::Ease::InOutSine);
-    sway.track(px::TrackProperty::Scale, "dragHint").key(0, px::Vec2{1, 1}).key(0.9f, px::Vec2{1.08f, 1.08f}, px::Ease::InOutSine).key(1.8f, px::Vec2{1, 1}, px::Ease::InOutSine);
+    sway.track(px::TrackProperty::Position, "hand")
+        .key(0, px::Vec2{-180, 0})
+        .key(0.9f, px::Vec2{180, 0}, px::Ease::InOutSine)
+        .key(1.8f, px::Vec2{-180, 0}, px::Ease::InOutSine);
+    sway.track(px::TrackProperty::Scale, "dragHint")
+        .key(0, px::Vec2{1, 1})
+        .key(0.9f, px::Vec2{1.08f, 1.08f}, px::Ease::InOutSine)
+        .key(1.8f, px::Vec2{1, 1}, px::Ease::InOutSine);
     animate(hint, "Sway", std::move(sway));
     m.handeffectEnimation = hint.handle();
 }
@@ -141,11 +159,13 @@ void buildHomeScene(px::Engine& engine) {
     stand.transform().setPosition({W / 2, 0, 0});
     image(stand, "stand", tex::button, {300 * wide, standTop - groundTop + 30}, px::Color::hex(0x9c6b3f),
           {0, (standTop + groundTop) / 2 - 15}, 12);
-    image(stand, "standTop", tex::title_strip, {340 * wide, 46 * wide}, px::Color::hex(0xc98f55), {0, standTop}, 13);
+    image(stand, "standTop", tex::title_strip, {340 * wide, 46 * wide}, px::Color::hex(0xc98f55),
+          {0, standTop}, 13);
     buildAudioManager(engine);
     // One ad manager for the whole run, made on the first home-screen visit; the interface
     // manager keeps it across scene loads.
-    if (!engine.world().findObjectOfType<ADManager>()) engine.world().create("ADManager").addComponent<ADManager>();
+    if (!engine.world().findObjectOfType<ADManager>())
+        engine.world().create("ADManager").addComponent<ADManager>();
 
     GameScript& offline = makeGameScript(engine);
     UIManagerSript& manager = makeInterfaceManager(engine);
@@ -156,7 +176,8 @@ void buildHomeScene(px::Engine& engine) {
 
     px::SceneObject& ui = uiRoot(engine);
     buildCoinCounter(engine, ui, manager);
-    px::SceneObject& best = image(ui, "bestBox", tex::panel_dark, {300, 96}, px::Color{1, 1, 1, 0.8f}, {85, 870}, order).object();
+    px::SceneObject& best =
+        image(ui, "bestBox", tex::panel_dark, {300, 96}, px::Color{1, 1, 1, 0.8f}, {85, 870}, order).object();
     image(best, "trophy", tex::icon_star, {60, 60}, colors::gold, {-104, 0}, order + 1);
     manager.highscore_text = &text(best, "highscore_text", "0", 44, {20, 0}, colors::white, order + 1, 4);
     text(ui, "logo", "PELLARIX", 136, {0, 718}, colors::gold, order + 1, 10);

@@ -10,7 +10,8 @@ class EnimyGenScript;
 namespace content {
 
 // Builds the play scene's interface under ui and wires it to the two managers.
-void buildPlayHud(px::Engine& engine, px::SceneObject& ui, UIManagerSript& manager, EnimyGenScript& generator);
+void buildPlayHud(px::Engine& engine, px::SceneObject& ui, UIManagerSript& manager,
+                  EnimyGenScript& generator);
 // The coin counter in the top-left corner (both scenes).
 void buildCoinCounter(px::Engine& engine, px::SceneObject& ui, UIManagerSript& manager);
 // The level-change animation cloned under the level panel at each level-up.

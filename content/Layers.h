@@ -8,8 +8,8 @@
 
 namespace content::layers {
 
-inline constexpr std::uint16_t field = 0x0001;      // ground, walls, boundaries
-inline constexpr std::uint16_t cannon = 0x0002;     // the cannon's body, barrel and wheels
+inline constexpr std::uint16_t field = 0x0001;   // ground, walls, boundaries
+inline constexpr std::uint16_t cannon = 0x0002;  // the cannon's body, barrel and wheels
 inline constexpr std::uint16_t bullet = 0x0004;
 inline constexpr std::uint16_t stone = 0x0008;      // a stone's solid circle
 inline constexpr std::uint16_t stoneArea = 0x0010;  // a stone's trigger area

@@ -21,7 +21,8 @@ constexpr int updateOrder = 180;
 // A dim layer over the whole screen that also keeps touches from the buttons beneath; larger
 // than the canvas so the bands beside a letterboxed canvas are covered too.
 void shade(px::SceneObject& parent, int order, float alpha) {
-    image(parent, "shade", tex::shade, {1080 * 3, 1920 * 3}, px::Color{0.04f, 0.05f, 0.12f, alpha}, {}, order);
+    image(parent, "shade", tex::shade, {1080 * 3, 1920 * 3}, px::Color{0.04f, 0.05f, 0.12f, alpha}, {},
+          order);
 }
 
 // The dialog box pops in with a little overshoot each time it is shown.

@@ -2,8 +2,8 @@
 // screen-space exit button.
 #include "content/Bindings.h"
 #include "content/Build.h"
-#include "content/TextureNames.h"
 #include "content/Templates.h"
+#include "content/TextureNames.h"
 #include "engine/ui/ActiveLink.h"
 #include "engine/ui/Animator.h"
 
@@ -33,9 +33,15 @@ const px::SceneObject* makePauseOverlay(px::Engine& engine, px::ObjectHandle men
     text(o, "resumeHint", "Move your finger to resume", 46, {0, -H * 0.03f}, colors::gold, order + 1, 4);
     image(o, "hand", tex::hand, {150, 185}, colors::white, {0, -H * 0.16f}, order + 1);
     px::AnimationClip idle(1.6f, true);
-    idle.track(px::TrackProperty::Alpha, "resumeHint").key(0, 1.f).key(0.8f, 0.45f, px::Ease::InOutSine).key(1.6f, 1.f, px::Ease::InOutSine);
-    idle.track(px::TrackProperty::Position, "hand").key(0, px::Vec2{-120, 0}).key(0.8f, px::Vec2{120, 0}, px::Ease::InOutSine).key(1.6f, px::Vec2{-120, 0}, px::Ease::InOutSine);
-    animate(o, "Idle", std::move(idle), true);  // the game clock stands still while paused
+    idle.track(px::TrackProperty::Alpha, "resumeHint")
+        .key(0, 1.f)
+        .key(0.8f, 0.45f, px::Ease::InOutSine)
+        .key(1.6f, 1.f, px::Ease::InOutSine);
+    idle.track(px::TrackProperty::Position, "hand")
+        .key(0, px::Vec2{-120, 0})
+        .key(0.8f, px::Vec2{120, 0}, px::Ease::InOutSine)
+        .key(1.6f, px::Vec2{-120, 0}, px::Ease::InOutSine);
+    animate(o, "Idle", std::move(idle), true);       // the game clock stands still while paused
     if (menu) o.addComponent<px::ActiveLink>(menu);  // the exit button shows with each clone
     return &o;
 }

@@ -18,7 +18,8 @@ UIManagerSript& makeInterfaceManager(px::Engine& engine) {
 
 namespace {
 
-void wireCannons(px::Engine& engine, UIManagerSript& manager, const FieldObjects& field, px::ObjectHandle pauseMenu) {
+void wireCannons(px::Engine& engine, UIManagerSript& manager, const FieldObjects& field,
+                 px::ObjectHandle pauseMenu) {
     auto bullets = makeBullets(engine);
     manager.Cannon = makeCannons(engine, bullets, makePauseOverlay(engine, pauseMenu));
     manager.PlayerSpawnPos = field.spawn->handle();

@@ -25,14 +25,15 @@ struct StoneKind {
     const char* name;
     std::string_view tag;
     float radius;
-    float label;     // font size of the life label
+    float label;  // font size of the life label
     float mass;
 };
 
 const std::vector<px::Color>& stoneColors() {
-    static const std::vector<px::Color> colors{
-        px::Color::hex(0xff4d5a), px::Color::hex(0xff8a1f), px::Color::hex(0xffcf1f), px::Color::hex(0x4cd964),
-        px::Color::hex(0x22c7e8), px::Color::hex(0x4d7cff), px::Color::hex(0xa05cff), px::Color::hex(0xff5cb8)};
+    static const std::vector<px::Color> colors{px::Color::hex(0xff4d5a), px::Color::hex(0xff8a1f),
+                                               px::Color::hex(0xffcf1f), px::Color::hex(0x4cd964),
+                                               px::Color::hex(0x22c7e8), px::Color::hex(0x4d7cff),
+                                               px::Color::hex(0xa05cff), px::Color::hex(0xff5cb8)};
     return colors;
 }
 
@@ -65,9 +66,11 @@ px::SceneObject& makeStone(px::Engine& engine, const StoneKind& kind) {
     px::Image& skin = image(s, "enimy", tex::stone_skin(0), look.size, colors::white, {}, stoneOrder + 1);
     // The life text keeps the exact life; it stays active but invisible. The label is what players read.
     text(s, "lifeText", "0", kind.label, {}, px::Color{1, 1, 1, 0}, stoneOrder + 2, 0);
-    text(s, "lifeLabel", "0", kind.label, {}, colors::white, stoneOrder + 3, kind.label * 0.09f).upright = true;
+    text(s, "lifeLabel", "0", kind.label, {}, colors::white, stoneOrder + 3, kind.label * 0.09f).upright =
+        true;
     auto& design = s.addComponent<selectEnimy_design>();
-    for (int i = 0; i < tex::stoneSkinCount; ++i) design.enimySkin.push_back(texture(engine, tex::stone_skin(i), kind.name));
+    for (int i = 0; i < tex::stoneSkinCount; ++i)
+        design.enimySkin.push_back(texture(engine, tex::stone_skin(i), kind.name));
     design.enimy = &skin;
     design.BColor = stoneColors();
     return s;
@@ -78,9 +81,13 @@ const px::SceneObject* makeCoinEffect(px::Engine& engine) {
     image(fx, "glow", tex::coin_flash, {150, 150}, colors::gold.withAlpha(0.9f), {}, 40);
     text(fx, "value", "1", 54, {0, 40}, colors::gold, 41, 5);
     px::AnimationClip rise(1.f);
-    rise.track(px::TrackProperty::Position, "value").key(0, px::Vec2{0, 0}).key(1.f, px::Vec2{0, 110}, px::Ease::OutCubic);
+    rise.track(px::TrackProperty::Position, "value")
+        .key(0, px::Vec2{0, 0})
+        .key(1.f, px::Vec2{0, 110}, px::Ease::OutCubic);
     rise.track(px::TrackProperty::Alpha, "value").key(0, 1.f).key(0.6f, 1.f).key(1.f, 0.f);
-    rise.track(px::TrackProperty::Scale, "glow").key(0, px::Vec2{0.4f, 0.4f}).key(0.25f, px::Vec2{1.2f, 1.2f}, px::Ease::OutQuad);
+    rise.track(px::TrackProperty::Scale, "glow")
+        .key(0, px::Vec2{0.4f, 0.4f})
+        .key(0.25f, px::Vec2{1.2f, 1.2f}, px::Ease::OutQuad);
     rise.track(px::TrackProperty::Alpha, "glow").key(0, 0.9f).key(0.35f, 0.f);
     animate(fx, "Rise", std::move(rise));
     return &fx;

@@ -12,12 +12,13 @@ namespace content {
 
 // What the scene builders hand to the behaviours that clone things.
 struct FieldTemplates {
-    std::vector<const px::SceneObject*> cannons;   // ten cannon looks, by "Selected_cannon"
-    std::vector<const px::SceneObject*> stones;    // the generator's release list: the big stone, then the small
+    std::vector<const px::SceneObject*> cannons;  // ten cannon looks, by "Selected_cannon"
+    std::vector<const px::SceneObject*>
+        stones;  // the generator's release list: the big stone, then the small
     const px::SceneObject* authoredSpeedStone = nullptr;  // "Enimy0": kept for later content, never released
-    const px::SceneObject* smallStone = nullptr;   // split child
+    const px::SceneObject* smallStone = nullptr;          // split child
     const px::SceneObject* coin = nullptr;
-    px::SceneObject* coinEffect = nullptr;         // pickup effect (its text changes at run time)
+    px::SceneObject* coinEffect = nullptr;  // pickup effect (its text changes at run time)
     const px::SceneObject* hitEffect = nullptr;
     const px::SceneObject* dust = nullptr;
     const px::SceneObject* pauseOverlay = nullptr;
@@ -27,7 +28,8 @@ struct FieldTemplates {
 // The bullet templates every cannon draws from.
 std::vector<const px::SceneObject*> makeBullets(px::Engine& engine);
 // The ten cannons, each with its own look, sharing the bullets and the pause overlay.
-std::vector<const px::SceneObject*> makeCannons(px::Engine& engine, const std::vector<const px::SceneObject*>& bullets,
+std::vector<const px::SceneObject*> makeCannons(px::Engine& engine,
+                                                const std::vector<const px::SceneObject*>& bullets,
                                                 const px::SceneObject* pauseOverlay);
 // Stones, coin, effects; fills everything of t except cannons, pause overlay and level change.
 void makeStoneTemplates(px::Engine& engine, FieldTemplates& t);

@@ -2,11 +2,10 @@
 // keeps it alive and the templates of what that generator spawns.
 #include "content/Themes.h"
 
-#include "interface/Tags.h"
-
 #include "content/Build.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/ParticleEffect.h"
+#include "interface/Tags.h"
 #include "shop/BackgroundManager.h"
 #include "shop/ThemeGenerators.h"
 #include "shop/ThemeMovers.h"
@@ -81,7 +80,8 @@ px::ParticleEffect& smoke(px::Engine& engine, px::SceneObject& theme, const Them
     fx.endColor = px::Color{0.8f, 0.8f, 0.82f, 0};
     fx.maxParticles = 60;
     const std::vector<const DecorationPiece*> puff = piecesOf(entry, PieceRole::Smoke);
-    if (!puff.empty()) fx.texture = texture(engine, catalog::pieceTexture(entry, *puff.front()), entry.displayName);
+    if (!puff.empty())
+        fx.texture = texture(engine, catalog::pieceTexture(entry, *puff.front()), entry.displayName);
     fx.sortingOrder = smokeOrder;
     return fx;
 }

@@ -62,8 +62,10 @@ std::string twoDecimals(const Decimal& d, int unitPower) {
     if (next >= '5') {  // at or beyond the half: away from zero
         std::size_t i = hundredths.size();
         while (i > 0 && hundredths[i - 1] == '9') hundredths[--i] = '0';
-        if (i == 0) hundredths.insert(hundredths.begin(), '1');
-        else ++hundredths[i - 1];
+        if (i == 0)
+            hundredths.insert(hundredths.begin(), '1');
+        else
+            ++hundredths[i - 1];
     }
     std::size_t firstNonZero = hundredths.find_first_not_of('0');
     hundredths.erase(0, firstNonZero == std::string::npos ? hundredths.size() : firstNonZero);
@@ -84,19 +86,27 @@ int unitPowerOf(Number v) {
 
 const char* unitSuffix(int unitPower) {
     switch (unitPower) {
-        case 9: return " B";
-        case 6: return " M";
-        case 3: return " K";
-        default: return "";
+        case 9:
+            return " B";
+        case 6:
+            return " M";
+        case 3:
+            return " K";
+        default:
+            return "";
     }
 }
 
 int unitPowerOfLetter(char letter) {
     switch (letter) {
-        case 'B': return 9;
-        case 'M': return 6;
-        case 'K': return 3;
-        default: return 0;
+        case 'B':
+            return 9;
+        case 'M':
+            return 6;
+        case 'K':
+            return 3;
+        default:
+            return 0;
     }
 }
 
@@ -126,9 +136,12 @@ std::optional<double> readScaledDecimal(std::string_view text, int unitPower) {
     }
     bool digit = false, point = false;
     for (; i < text.size(); ++i) {
-        if (text[i] >= '0' && text[i] <= '9') digit = true;
-        else if (text[i] == '.' && !point) point = true;
-        else return std::nullopt;
+        if (text[i] >= '0' && text[i] <= '9')
+            digit = true;
+        else if (text[i] == '.' && !point)
+            point = true;
+        else
+            return std::nullopt;
         number += text[i];
     }
     if (!digit) return std::nullopt;
@@ -167,12 +180,22 @@ std::optional<std::int32_t> parseWholeNumber32(std::string_view text) {
 std::optional<std::int64_t> parseWholeNumber64(std::string_view text) {
     return parseStrict<std::int64_t>(text);
 }
-std::optional<double> parseDouble(std::string_view text) { return parseStrict<double>(text); }
-std::optional<float> parseFloat(std::string_view text) { return parseStrict<float>(text); }
+std::optional<double> parseDouble(std::string_view text) {
+    return parseStrict<double>(text);
+}
+std::optional<float> parseFloat(std::string_view text) {
+    return parseStrict<float>(text);
+}
 
-std::string formatDouble(double v) { return plainText(v); }
-std::string formatFloat(float v) { return plainText(v); }
-std::string wholeNumberText(double v) { return plainText(std::nearbyint(v)); }
+std::string formatDouble(double v) {
+    return plainText(v);
+}
+std::string formatFloat(float v) {
+    return plainText(v);
+}
+std::string wholeNumberText(double v) {
+    return plainText(std::nearbyint(v));
+}
 
 std::string coinText(float v) {
     int unitPower = unitPowerOf(v);
@@ -200,7 +223,9 @@ PriceReading readPriceText(std::string_view text) {
     return {std::string(rest), readScaledDecimal(rest, unitPower)};
 }
 
-std::string lifeLabelDecimal(float v) { return coinText(v); }
+std::string lifeLabelDecimal(float v) {
+    return coinText(v);
+}
 
 std::string lifeLabelWhole(std::int32_t v) {
     int unitPower = unitPowerOf(v);

@@ -48,7 +48,9 @@ std::string wholeNumberText(double v);
 std::string coinText(float v);
 
 // Upgrade price text (upgradeButton_valueCOnverter and the price shown after a purchase).
-inline std::string priceText(float v) { return coinText(v); }
+inline std::string priceText(float v) {
+    return coinText(v);
+}
 
 // The number a coin text stands for: a last character 'K', 'M' or 'B' is dropped, the rest
 // (spaces around it allowed) is read as a decimal number and scaled by the unit; any other

@@ -26,16 +26,21 @@ std::string_view familyKey(std::string_view prefix, int n) {
 // Reported once per key and text to each engine's log, since some keys are read every frame.
 // The log keeps only a hash of the last text reported per key, so its memory stays bounded
 // however many texts go by.
-void reportUnreadable(px::Log& log, TextKey k, const std::string& text, std::string_view what = "not a number") {
+void reportUnreadable(px::Log& log, TextKey k, const std::string& text,
+                      std::string_view what = "not a number") {
     log.errorOnceFor("saved key unreadable\n" + std::string(k.name), std::hash<std::string>{}(text),
-                     "saved \"" + std::string(k.name) + "\" is " + std::string(what) + " (" + px::quoted(text) +
-                         "); using " + std::string(k.def));
+                     "saved \"" + std::string(k.name) + "\" is " + std::string(what) + " (" +
+                         px::quoted(text) + "); using " + std::string(k.def));
 }
 
 }  // namespace
 
-IntKey ISBuyCannon_(int n) { return {familyKey(ISBuyCannon_prefix, n), 0}; }
-IntKey ISBuyBackground_(int n) { return {familyKey(ISBuyBackground_prefix, n), 0}; }
+IntKey ISBuyCannon_(int n) {
+    return {familyKey(ISBuyCannon_prefix, n), 0};
+}
+IntKey ISBuyBackground_(int n) {
+    return {familyKey(ISBuyBackground_prefix, n), 0};
+}
 
 std::optional<std::int32_t> tryWhole32(const px::SavedStore& s, TextKey k) {
     return px::numbers::parseWholeNumber32(get(s, k));
@@ -67,8 +72,10 @@ std::int64_t readCoinTotal(const px::SavedStore& s, px::Log& log) {
     const std::int64_t def = px::numbers::parseWholeNumber64(Total_Score.def).value_or(0);
     const std::string text = get(s, Total_Score);
     const std::optional<std::int64_t> total = px::numbers::parseWholeNumber64(text);
-    if (!total) reportUnreadable(log, Total_Score, text);
-    else if (*total < 0) reportUnreadable(log, Total_Score, text, "a negative coin total");
+    if (!total)
+        reportUnreadable(log, Total_Score, text);
+    else if (*total < 0)
+        reportUnreadable(log, Total_Score, text, "a negative coin total");
     return total && *total >= 0 ? *total : def;
 }
 

@@ -80,14 +80,30 @@ inline constexpr TextKey appId{"appId", ""};
 inline constexpr TextKey Update_avilable{"Update_avilable", ""};
 
 // Typed access through the key constants.
-inline int get(const px::SavedStore& s, IntKey k) { return s.getInt(k.name, k.def); }
-inline float get(const px::SavedStore& s, FloatKey k) { return s.getFloat(k.name, k.def); }
-inline std::string get(const px::SavedStore& s, TextKey k) { return s.getText(k.name, k.def); }
-inline void set(px::SavedStore& s, IntKey k, int v) { s.setInt(k.name, v); }
-inline void set(px::SavedStore& s, FloatKey k, float v) { s.setFloat(k.name, v); }
-inline void set(px::SavedStore& s, TextKey k, std::string_view v) { s.setText(k.name, v); }
-inline void remove(px::SavedStore& s, IntKey k) { s.deleteKey(k.name); }
-inline void remove(px::SavedStore& s, TextKey k) { s.deleteKey(k.name); }
+inline int get(const px::SavedStore& s, IntKey k) {
+    return s.getInt(k.name, k.def);
+}
+inline float get(const px::SavedStore& s, FloatKey k) {
+    return s.getFloat(k.name, k.def);
+}
+inline std::string get(const px::SavedStore& s, TextKey k) {
+    return s.getText(k.name, k.def);
+}
+inline void set(px::SavedStore& s, IntKey k, int v) {
+    s.setInt(k.name, v);
+}
+inline void set(px::SavedStore& s, FloatKey k, float v) {
+    s.setFloat(k.name, v);
+}
+inline void set(px::SavedStore& s, TextKey k, std::string_view v) {
+    s.setText(k.name, v);
+}
+inline void remove(px::SavedStore& s, IntKey k) {
+    s.deleteKey(k.name);
+}
+inline void remove(px::SavedStore& s, TextKey k) {
+    s.deleteKey(k.name);
+}
 
 // A whole-number text key read as a 32-bit number; text that does not parse logs one error and
 // gives the key's default.

@@ -37,6 +37,8 @@ inline constexpr std::string_view Inst_Right = "Inst_Right";
 inline constexpr std::string_view Untagged = "Untagged";
 
 // True for the three stone tags.
-constexpr bool isStone(std::string_view tag) { return tag == Enimy2 || tag == Enimy1 || tag == Enimy0; }
+constexpr bool isStone(std::string_view tag) {
+    return tag == Enimy2 || tag == Enimy1 || tag == Enimy0;
+}
 
 }  // namespace tags

@@ -16,15 +16,17 @@
 #include "interface/SavedKeys.h"
 #include "interface/SceneNames.h"
 #include "play/EnimyGenScript.h"
+#include "play/LevelPanelRoles.h"
 #include "services/ADManager.h"
 #include "services/ServiceSettings.h"
-#include "play/LevelPanelRoles.h"
 
 using px::SceneObject;
 namespace numbers = px::numbers;
 
 namespace {
-px::SavedStore& storeOf(px::Engine& e) { return e.require<px::SavedStore>("UIManagerSript"); }
+px::SavedStore& storeOf(px::Engine& e) {
+    return e.require<px::SavedStore>("UIManagerSript");
+}
 
 px::Text* textOf(px::ObjectHandle h) {
     SceneObject* o = h.get();
@@ -153,7 +155,9 @@ void UIManagerSript::refreshUpgradeButton() {
     if (btn_Upgrade) btn_Upgrade->setInteractable(tempconvert_totscore >= tempup_value && payable);
 }
 
-void UIManagerSript::onQuit() { stampExitTime(); }
+void UIManagerSript::onQuit() {
+    stampExitTime();
+}
 
 void UIManagerSript::stampExitTime() {
     keys::set(storeOf(engine()), keys::exitTime_prefeb, px::nowLocalDateTimeText());
@@ -173,7 +177,9 @@ void UIManagerSript::requestVideo_Ad() {
     }
 }
 
-bool UIManagerSript::rewardedVideoReady() const { return adManager && adManager->rewarded_VideoLoaded; }
+bool UIManagerSript::rewardedVideoReady() const {
+    return adManager && adManager->rewarded_VideoLoaded;
+}
 
 px::Sequence UIManagerSript::levelTextVisibel() {
     co_await px::waitSeconds(1.5);

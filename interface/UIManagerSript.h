@@ -27,16 +27,16 @@ class ADManager;
 class UIManagerSript : public px::BehaviourOf<UIManagerSript> {
 public:
     // Authored references.
-    px::ObjectHandle gameUpdate_panel;               // the update dialog
-    px::ObjectHandle Exitgame_panel;                 // exit confirmation of the home scene
-    px::ComponentRef<px::Animator> contentPanel;     // slide-out menu, bool "isHidden"
-    px::ComponentRef<px::Button> soundButton;        // sound on/off; its picture shows the state
-    std::vector<const px::SceneObject*> Cannon;      // cannon templates by "Selected_cannon"
-    px::ObjectHandle PlayerSpawnPos;                 // the cannon's start marker
-    px::ObjectHandle perent;                         // parent of the placed cannon
-    px::ObjectHandle Tital_panel;                    // upgrade panel title strip
-    px::ObjectHandle handeffectEnimation;            // home hand hint
-    std::array<px::Color, 4> titalLineColor{};       // title colour per upgrade
+    px::ObjectHandle gameUpdate_panel;            // the update dialog
+    px::ObjectHandle Exitgame_panel;              // exit confirmation of the home scene
+    px::ComponentRef<px::Animator> contentPanel;  // slide-out menu, bool "isHidden"
+    px::ComponentRef<px::Button> soundButton;     // sound on/off; its picture shows the state
+    std::vector<const px::SceneObject*> Cannon;   // cannon templates by "Selected_cannon"
+    px::ObjectHandle PlayerSpawnPos;              // the cannon's start marker
+    px::ObjectHandle perent;                      // parent of the placed cannon
+    px::ObjectHandle Tital_panel;                 // upgrade panel title strip
+    px::ObjectHandle handeffectEnimation;         // home hand hint
+    std::array<px::Color, 4> titalLineColor{};    // title colour per upgrade
     px::ComponentRef<px::Text> totalCoins;
     px::ComponentRef<px::Text> LevelText;
     px::ComponentRef<px::Text> highscore_text;
@@ -44,7 +44,7 @@ public:
     px::ComponentRef<px::Text> proc_next_level;
     px::ComponentRef<px::Text> myScore_text;
     px::ComponentRef<px::Button> btn_Upgrade;
-    std::array<px::TextureId, 2> soundBtn{};         // 0 sound off, 1 sound on
+    std::array<px::TextureId, 2> soundBtn{};  // 0 sound off, 1 sound on
 
     // State.
     std::string totScr;
@@ -54,10 +54,10 @@ public:
     int Earn_Coin = 100;
     int Offline_Earning = 100;
     double HighScore = 0;
-    int myScore = 0;                                 // the current run's score
+    int myScore = 0;  // the current run's score
     std::string curent_scene;
     px::Vec2 playerpos{};
-    px::ObjectHandle levelPanel;                     // "LevelPanel"
+    px::ObjectHandle levelPanel;  // "LevelPanel"
     int soundOff = 1;
     float upgrage_value = 0;
     float next_price = 0;
@@ -66,13 +66,13 @@ public:
     std::string temp_upGrdValue;
     std::string tempUpgradeValue_text;
     bool checkupdate = false;
-    px::ObjectHandle upBtn_tital;                    // "btntital_text"
-    px::ObjectHandle upBtn_curLPower;                // "amt_text"
-    px::ObjectHandle UpgradeValue_text;              // "UpgradeValue_text"
-    px::ObjectHandle fireSpeedButton;                // "FireSpeed", the first selector
+    px::ObjectHandle upBtn_tital;        // "btntital_text"
+    px::ObjectHandle upBtn_curLPower;    // "amt_text"
+    px::ObjectHandle UpgradeValue_text;  // "UpgradeValue_text"
+    px::ObjectHandle fireSpeedButton;    // "FireSpeed", the first selector
     px::ComponentRef<EnimyGenScript> enimyGenScript;
-    GameScript* gameScript = nullptr;                // offline earnings, when present
-    ADManager* adManager = nullptr;                  // ads, when present
+    GameScript* gameScript = nullptr;  // offline earnings, when present
+    ADManager* adManager = nullptr;    // ads, when present
     int cannon_no = 0;
 
     void awake() override;

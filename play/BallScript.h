@@ -19,8 +19,8 @@ class UIManagerSript;
 class BallScript : public px::BehaviourOf<BallScript> {
 public:
     // Authored.
-    const px::SceneObject* cStone = nullptr;          // template of a split child
-    const px::SceneObject* goldCoin = nullptr;        // coin template
+    const px::SceneObject* cStone = nullptr;    // template of a split child
+    const px::SceneObject* goldCoin = nullptr;  // coin template
     const px::SceneObject* Bullet_hitEffect = nullptr;
     float TargetVelocity_Y = 0;
     float MinVelocity_Y = 0;
@@ -34,8 +34,8 @@ public:
     bool isdone = false, isdone2 = false;
     bool IsBig = false;
     int newStNumber = 0;
-    px::ObjectHandle apLeft, apRight;                  // "angleLeft", "angleRight"
-    px::ObjectHandle perent;                           // "Canvas"
+    px::ObjectHandle apLeft, apRight;  // "angleLeft", "angleRight"
+    px::ObjectHandle perent;           // "Canvas"
     px::ComponentRef<EnimyGenScript> enimyGenScript;
     px::ComponentRef<UIManagerSript> uIManagerSript;
     std::vector<px::Text*> stoneLife;
@@ -59,11 +59,11 @@ public:
 
     // How many coins and of which value range a stone of life a drops (for coin value v).
     struct CoinDrop {
-        int fixedCount;      // 1 for life 1; 0 when the count is drawn (2..9) or none
-        bool drawnCount;     // life 2..9: 1 to 3 coins
-        bool twoCoins;       // life 11 and up: exactly 2 coins
-        int value;           // coin value for lives 1..9
-        int lo, hi;          // coin value draw for lives 11 and up: [lo, hi)
+        int fixedCount;   // 1 for life 1; 0 when the count is drawn (2..9) or none
+        bool drawnCount;  // life 2..9: 1 to 3 coins
+        bool twoCoins;    // life 11 and up: exactly 2 coins
+        int value;        // coin value for lives 1..9
+        int lo, hi;       // coin value draw for lives 11 and up: [lo, hi)
     };
     static CoinDrop coinDropFor(int a, int coinValue);
 

@@ -98,5 +98,6 @@ void BallScript::ignoreColision(SceneObject& stoneObject) {
     px::PhysicsWorld* physics = px::PhysicsWorld::of(engine());
     auto* mine = stoneObject.getComponent<px::CircleCollider>();
     if (!physics || !mine) return;
-    play::ignoreTagged<px::CircleCollider>(*physics, *mine, {tags::Enimy1, tags::Enimy2, tags::Enimy0, tags::Gold_Coin});
+    play::ignoreTagged<px::CircleCollider>(*physics, *mine,
+                                           {tags::Enimy1, tags::Enimy2, tags::Enimy0, tags::Gold_Coin});
 }

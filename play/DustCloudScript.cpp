@@ -2,4 +2,6 @@
 
 #include "engine/core/World.h"
 
-void DustCloudScript::start() { world().destroy(object(), 1.0); }
+void DustCloudScript::start() {
+    world().destroy(object(), 1.0);
+}

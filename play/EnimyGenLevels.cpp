@@ -36,7 +36,8 @@ void EnimyGenScript::targetPointCaculation() {
     int B = numbers::parseWholeNumber32(keys::get(store, keys::thisLevel_Point)).value_or(0);
     int multiplier = 0, high = 0;
     if (L > 85 && L <= 110)
-        multiplier = rend_multiplayer[static_cast<std::size_t>(random().range(0, static_cast<int>(rend_multiplayer.size())))];
+        multiplier = rend_multiplayer[static_cast<std::size_t>(
+            random().range(0, static_cast<int>(rend_multiplayer.size())))];
     if (L > 110) high = random().range(3, 11);
     level_point = levelPoints(L, B, multiplier, high);
     if (L <= 1) keys::set(store, keys::thisLevel_Point, "50");

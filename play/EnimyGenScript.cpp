@@ -14,15 +14,17 @@
 #include "interface/Tags.h"
 #include "interface/UIManagerSript.h"
 #include "play/Exclusions.h"
-#include "services/ADManager.h"
-#include "play/ProcessBarScript.h"
 #include "play/LevelPanelRoles.h"
+#include "play/ProcessBarScript.h"
+#include "services/ADManager.h"
 
 using px::SceneObject;
 namespace numbers = px::numbers;
 
 namespace {
-px::SavedStore& storeOf(px::Engine& e) { return e.require<px::SavedStore>("EnimyGenScript"); }
+px::SavedStore& storeOf(px::Engine& e) {
+    return e.require<px::SavedStore>("EnimyGenScript");
+}
 }  // namespace
 
 void EnimyGenScript::awake() {
@@ -107,7 +109,8 @@ void EnimyGenScript::release() {
 
     if (px::PhysicsWorld* physics = px::PhysicsWorld::of(engine()))
         if (auto* mine = made.getComponent<px::CircleCollider>())
-            play::ignoreTagged<px::CircleCollider>(*physics, *mine, {tags::Enimy2, tags::Enimy1, tags::Enimy0});
+            play::ignoreTagged<px::CircleCollider>(*physics, *mine,
+                                                   {tags::Enimy2, tags::Enimy1, tags::Enimy0});
     if (auto* body = made.getComponent<px::Body>())
         body->addForce(right ? px::Vec2{-1, 0} * 15000.f : px::Vec2{1, 0} * 100000.f);
     startSequence(addGravityOnBall(made.handle()));
@@ -136,7 +139,8 @@ void EnimyGenScript::levelUp() {
             SceneObject& anim = world().cloneUnder(*level_Change_Enim, *panel);
             world().destroy(anim, 1.5);
         }
-        if (panel->hasChild(LevelPanelRole::LevelText)) panel->child(LevelPanelRole::LevelText).setActive(false);
+        if (panel->hasChild(LevelPanelRole::LevelText))
+            panel->child(LevelPanelRole::LevelText).setActive(false);
     }
     if (uIManagerSript) uIManagerSript->startSequence(uIManagerSript->levelTextVisibel());
     next_stn = 0;

@@ -20,12 +20,12 @@ class ProcessBarScript;
 class EnimyGenScript : public px::BehaviourOf<EnimyGenScript> {
 public:
     // Authored references.
-    std::vector<const px::SceneObject*> stone;     // stone kinds; index 0 the big stone
-    px::ObjectHandle perant;                       // new stones go under its parent
+    std::vector<const px::SceneObject*> stone;           // stone kinds; index 0 the big stone
+    px::ObjectHandle perant;                             // new stones go under its parent
     const px::SceneObject* level_Change_Enim = nullptr;  // level-change animation template
-    px::ObjectHandle levelPanel;                   // its first child is the level label
-    px::ComponentRef<px::Text> level_enim_txt;     // "Level " + the new level
-    px::ObjectHandle leveComplateDialog;           // the level-complete dialog
+    px::ObjectHandle levelPanel;                         // its first child is the level label
+    px::ComponentRef<px::Text> level_enim_txt;           // "Level " + the new level
+    px::ObjectHandle leveComplateDialog;                 // the level-complete dialog
 
     // Working state.
     px::Vec3 leftCreat{-570, 950, 0};
@@ -40,10 +40,10 @@ public:
     int level_point = 0;
     double genrated_point = 0;
     std::int64_t Temp_target = 0;
-    std::int64_t level_target_completed = 0;       // points scored in this level
+    std::int64_t level_target_completed = 0;  // points scored in this level
     int nextLevelFlag = 1;
     int gen_flag = 0;
-    int leveComplateDialogActive = 2;              // 2 first level, 0 dialog due, 1 showing
+    int leveComplateDialogActive = 2;  // 2 first level, 0 dialog due, 1 showing
     std::vector<px::Text*> txt;
     px::ComponentRef<UIManagerSript> uIManagerSript;
     px::ComponentRef<ProcessBarScript> processBarScript;

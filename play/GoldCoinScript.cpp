@@ -22,7 +22,8 @@ void GoldCoinScript::update() {
     auto* mine = object().getComponent<px::CircleCollider>();
     if (!physics || !mine) return;
     passBullets_.confirm<px::CapsuleCollider>(*physics, *mine, {tags::bulletTag});
-    passOthers_.confirm<px::CircleCollider>(*physics, *mine, {tags::Enimy0, tags::Enimy1, tags::Enimy2, tags::Gold_Coin});
+    passOthers_.confirm<px::CircleCollider>(*physics, *mine,
+                                            {tags::Enimy0, tags::Enimy1, tags::Enimy2, tags::Gold_Coin});
 }
 
 void GoldCoinScript::onCollision(const px::Contact& contact) {

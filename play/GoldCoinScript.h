@@ -8,9 +8,9 @@
 
 class GoldCoinScript : public px::BehaviourOf<GoldCoinScript> {
 public:
-    px::SceneObject* coinEffect = nullptr;   // authored pickup-effect template (its text is changed)
-    px::ObjectHandle coin_perant;            // "Canvas"
-    px::ObjectHandle coin_Effect;            // the pickup effect just made
+    px::SceneObject* coinEffect = nullptr;  // authored pickup-effect template (its text is changed)
+    px::ObjectHandle coin_perant;           // "Canvas"
+    px::ObjectHandle coin_Effect;           // the pickup effect just made
     px::Vec2 coin_Pos{};
 
     void start() override;

@@ -23,7 +23,9 @@ using px::SceneObject;
 using px::Vec3;
 
 namespace {
-px::SavedStore& store(px::Engine& e) { return e.require<px::SavedStore>("GunScript"); }
+px::SavedStore& store(px::Engine& e) {
+    return e.require<px::SavedStore>("GunScript");
+}
 }  // namespace
 
 void GunScript::awake() {
@@ -33,7 +35,9 @@ void GunScript::awake() {
     registerAction("GameOver", [this] { startSequence(GameOver()); });
 }
 
-void GunScript::remapReferences(const px::CloneMap& map) { map.remap(player_colider); }
+void GunScript::remapReferences(const px::CloneMap& map) {
+    map.remap(player_colider);
+}
 
 void GunScript::start() {
     const px::Screen& screen = engine().screen();
@@ -129,7 +133,8 @@ void GunScript::fire() {
     timer += time().deltaTime;
     if (!(timer > fireRate)) return;
     if (!IsAliveAnimationRun && CannonAnimetions) CannonAnimetions->setTrigger("BulletHit");
-    if (randomBullet < static_cast<int>(bltPrefeb.size()) && bltPrefeb[static_cast<std::size_t>(randomBullet)]) {
+    if (randomBullet < static_cast<int>(bltPrefeb.size()) &&
+        bltPrefeb[static_cast<std::size_t>(randomBullet)]) {
         const SceneObject& tmpl = *bltPrefeb[static_cast<std::size_t>(randomBullet)];
         SceneObject& bullet = world().clone(tmpl, object().transform().position(), 0);
         if (auto* picture = bullet.getComponent<px::Image>()) picture->size = {bulletH, bulletW};

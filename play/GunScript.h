@@ -33,32 +33,32 @@ public:
     px::ComponentRef<px::Collider> player_colider;
 
     // Working state, public as collaborators read and write it.
-    px::ObjectHandle distFrom;          // the object tagged "LeftWall"
-    px::ObjectHandle target;            // "target": its y is the height line
-    px::ObjectHandle bulletPOint;       // "bulletgen": every bullet becomes its child
-    float timer = 0;                    // firing accumulator, s
-    float dist = 0;                     // this frame's distance to the left wall
-    float moveDist = 0;                 // distance to the left wall when the finger last rested
-    GameScript* gameScript = nullptr;   // offline earnings of the home scene, when present
-    int pos_flag = 0;                   // step of the spread cycle
-    px::Touch touch{};                  // copy of touch 0 of this frame
-    px::Vec2 gunPos{};                  // where the finger wants the cannon
+    px::ObjectHandle distFrom;         // the object tagged "LeftWall"
+    px::ObjectHandle target;           // "target": its y is the height line
+    px::ObjectHandle bulletPOint;      // "bulletgen": every bullet becomes its child
+    float timer = 0;                   // firing accumulator, s
+    float dist = 0;                    // this frame's distance to the left wall
+    float moveDist = 0;                // distance to the left wall when the finger last rested
+    GameScript* gameScript = nullptr;  // offline earnings of the home scene, when present
+    int pos_flag = 0;                  // step of the spread cycle
+    px::Touch touch{};                 // copy of touch 0 of this frame
+    px::Vec2 gunPos{};                 // where the finger wants the cannon
     px::ComponentRef<EnimyGenScript> enimyGenScript;
     px::ComponentRef<UIManagerSript> UIManager;
     std::string curent_scene;
-    bool gameRunning_status = true;     // the cannon may fire
-    float fireSpeed = 3;                // shots per second
-    int randomBullet = 0;               // index into bltPrefeb
-    bool pouse_flag = false;            // the pause overlay is up
-    px::ObjectHandle pouse;             // the live pause overlay
-    float fireRate = 0;                 // s between shots
-    bool gameover = false;              // a stone has hit the cannon
-    ADManager* adManager = nullptr;     // ads manager, when present
-    float bulletH = 40, bulletW = 40;   // bullet size terms
+    bool gameRunning_status = true;    // the cannon may fire
+    float fireSpeed = 3;               // shots per second
+    int randomBullet = 0;              // index into bltPrefeb
+    bool pouse_flag = false;           // the pause overlay is up
+    px::ObjectHandle pouse;            // the live pause overlay
+    float fireRate = 0;                // s between shots
+    bool gameover = false;             // a stone has hit the cannon
+    ADManager* adManager = nullptr;    // ads manager, when present
+    float bulletH = 40, bulletW = 40;  // bullet size terms
     px::ComponentRef<px::Animator> CannonAnimetions;
-    px::ComponentRef<px::Image> image;  // the cannon's picture, taken when the revival guard ends
-    px::ObjectHandle gameOver_pnl;      // "gameOver_panel"
-    px::ObjectHandle gameOverPanel_btn; // its child 0, the panel content
+    px::ComponentRef<px::Image> image;   // the cannon's picture, taken when the revival guard ends
+    px::ObjectHandle gameOver_pnl;       // "gameOver_panel"
+    px::ObjectHandle gameOverPanel_btn;  // its child 0, the panel content
 
     void awake() override;
     void start() override;

@@ -8,16 +8,18 @@
 #include "interface/SavedKeys.h"
 #include "interface/Tags.h"
 #include "interface/UIManagerSript.h"
-#include "play/GunScript.h"
 #include "play/CannonRoles.h"
 #include "play/GameOverPanelRoles.h"
+#include "play/GunScript.h"
 
 using px::SceneObject;
 
 namespace {
 
 // The first text element of an object's subtree, active or not.
-px::Text* firstText(SceneObject& obj) { return obj.getComponentInChildren<px::Text>(true); }
+px::Text* firstText(SceneObject& obj) {
+    return obj.getComponentInChildren<px::Text>(true);
+}
 
 void show(SceneObject& panel, GameOverRole role, bool visible) {
     if (panel.hasChild(role)) panel.child(role).setActive(visible);
@@ -57,7 +59,8 @@ px::Sequence GunScript::changBtnText(int getExtralife_Used) {
     if (content && content->hasChild(GameOverRole::Level)) {
         bool videoReady = UIManager && UIManager->rewardedVideoReady();
         bool offer = getExtralife_Used == 0 && videoReady;
-        if (px::Text* label = firstText(content->child(GameOverRole::Title))) label->text = offer ? "Extra Life" : "Retry";
+        if (px::Text* label = firstText(content->child(GameOverRole::Title)))
+            label->text = offer ? "Extra Life" : "Retry";
         show(*content, GameOverRole::ExtraLife, offer);
         show(*content, GameOverRole::Retry, !offer);
         if (offer) show(*content, GameOverRole::Banner, false);
@@ -72,7 +75,8 @@ px::Sequence GunScript::activePlayer_colider() {
     co_await px::waitSeconds(5);
     if (player_colider) player_colider->setEnabled(true);
     if (object().hasChild(CannonChild::Barrel))
-        if (auto* collider = object().child(CannonChild::Barrel).getComponent<px::Collider>()) collider->setEnabled(false);
+        if (auto* collider = object().child(CannonChild::Barrel).getComponent<px::Collider>())
+            collider->setEnabled(false);
     image = object().getComponent<px::Image>();
     if (image) image->color.a = 1;
     keys::set(engine().require<px::SavedStore>("GunScript"), keys::extraLifePalayer, 0);

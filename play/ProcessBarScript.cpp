@@ -9,7 +9,9 @@ struct Experience {
 };
 }  // namespace
 
-float& ProcessBarScript::CurrentXp(px::Engine& engine) { return engine.state<Experience>().value; }
+float& ProcessBarScript::CurrentXp(px::Engine& engine) {
+    return engine.state<Experience>().value;
+}
 
 void ProcessBarScript::start() {
     processBar = object().getComponent<px::Image>();

@@ -5,8 +5,8 @@
 
 class cameraScript : public px::BehaviourOf<cameraScript> {
 public:
-    float cameraOffset = -10;   // z given to the camera object
-    float aspectRatio = 0.635f; // divisor of the orthographic size in portrait
+    float cameraOffset = -10;    // z given to the camera object
+    float aspectRatio = 0.635f;  // divisor of the orthographic size in portrait
 
     void start() override;
     // Moves the camera to the centre of the pixel grid and sets its orthographic size.

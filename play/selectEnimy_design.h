@@ -15,9 +15,9 @@ class Image;
 
 class selectEnimy_design : public px::BehaviourOf<selectEnimy_design> {
 public:
-    std::vector<px::TextureId> enimySkin;      // authored skins
-    px::ComponentRef<px::Image> enimy;         // the stone's picture element
-    std::vector<px::Color> BColor;             // authored colours
+    std::vector<px::TextureId> enimySkin;  // authored skins
+    px::ComponentRef<px::Image> enimy;     // the stone's picture element
+    std::vector<px::Color> BColor;         // authored colours
 
     void start() override;
     void remapReferences(const px::CloneMap& map) override { map.remap(enimy); }

@@ -41,7 +41,9 @@ void AudioManagerScript::start() {
     backgroundMusicPlay();
 }
 
-void AudioManagerScript::update() { soundoff = readSetting(); }
+void AudioManagerScript::update() {
+    soundoff = readSetting();
+}
 
 void AudioManagerScript::backgroundMusicPlay() {
     if (soundoff == 1) playSound("BackgroundMusic");

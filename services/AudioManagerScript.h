@@ -18,19 +18,19 @@ class LateClip;
 
 // One named sound of the manager's authored list.
 struct Sounds {
-    std::string name;                          // compared exactly
+    std::string name;  // compared exactly
     std::shared_ptr<const px::AudioClip> clip;
-    float volume = 1;                          // 0..1
-    float pitch = 1;                           // 0.1..3
+    float volume = 1;  // 0..1
+    float pitch = 1;   // 0.1..3
     bool loop = false;
-    px::AudioSource* audioSource = nullptr;    // made by the manager, never authored
-    std::shared_ptr<px::LateClip> late;        // a clip still being made (music), when clip is empty
+    px::AudioSource* audioSource = nullptr;  // made by the manager, never authored
+    std::shared_ptr<px::LateClip> late;      // a clip still being made (music), when clip is empty
 };
 
 class AudioManagerScript : public px::BehaviourOf<AudioManagerScript> {
 public:
-    std::vector<Sounds> sound;                 // the authored list, in order
-    int soundoff = 1;                          // last read "SoundOff_pref": 1 sound on
+    std::vector<Sounds> sound;  // the authored list, in order
+    int soundoff = 1;           // last read "SoundOff_pref": 1 sound on
     // The one live manager of this engine's application; empty until the first is created.
     static px::ComponentRef<AudioManagerScript>& instance(px::Engine& engine);
 

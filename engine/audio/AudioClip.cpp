@@ -23,8 +23,7 @@ void putLittleEndian(std::string& out, std::uint32_t value, int bytes) {
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels, int sampleRate)
-    : name_(std::move(name)), samples_(std::move(samples)), channels_(channels),
-      sampleRate_(sampleRate) {
+    : name_(std::move(name)), samples_(std::move(samples)), channels_(channels), sampleRate_(sampleRate) {
     if (channels_ != 1 && channels_ != 2)
         throw std::invalid_argument("AudioClip '" + name_ + "': channels must be 1 or 2");
     if (samples_.size() % static_cast<std::size_t>(channels_) != 0)
@@ -33,10 +32,9 @@ AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels,
         throw std::invalid_argument("AudioClip '" + name_ + "': sample rate must be positive");
 }
 
-std::shared_ptr<const AudioClip> AudioClip::create(std::string name, std::vector<float> samples,
-                                                   int channels, int sampleRate) {
-    return std::make_shared<const AudioClip>(std::move(name), std::move(samples), channels,
-                                             sampleRate);
+std::shared_ptr<const AudioClip> AudioClip::create(std::string name, std::vector<float> samples, int channels,
+                                                   int sampleRate) {
+    return std::make_shared<const AudioClip>(std::move(name), std::move(samples), channels, sampleRate);
 }
 
 float AudioClip::peak() const {

@@ -24,8 +24,7 @@ public:
 
     // Same as the constructor, returned as a shared clip ready for sources.
     static std::shared_ptr<const AudioClip> create(std::string name, std::vector<float> samples,
-                                                   int channels = 1,
-                                                   int sampleRate = standardSampleRate);
+                                                   int channels = 1, int sampleRate = standardSampleRate);
 
     const std::string& name() const { return name_; }
     // Frames per second.

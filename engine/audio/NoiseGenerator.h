@@ -27,9 +27,7 @@ public:
     }
 
     // Next value uniformly distributed in [-1, 1).
-    float nextSample() {
-        return static_cast<float>(static_cast<double>(nextBits()) / 2147483648.0 - 1.0);
-    }
+    float nextSample() { return static_cast<float>(static_cast<double>(nextBits()) / 2147483648.0 - 1.0); }
 
 private:
     static constexpr std::uint64_t increment = 1442695040888963407ULL;

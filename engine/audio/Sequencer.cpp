@@ -1,8 +1,9 @@
 #include "engine/audio/Sequencer.h"
-#include "engine/core/Math.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "engine/core/Math.h"
 
 namespace px {
 
@@ -27,23 +28,33 @@ Sequencer::Sequencer(Synth synth) : synth_(synth) {}
 
 float Sequencer::level(Instrument instrument) {
     switch (instrument) {
-    case Instrument::Lead: return 0.45f;
-    case Instrument::Harmony: return 0.2f;
-    case Instrument::Bass: return 0.3f;
-    case Instrument::Kick: return 0.5f;
-    case Instrument::Snare:
-    case Instrument::HiHat: return 0.3f;
+        case Instrument::Lead:
+            return 0.45f;
+        case Instrument::Harmony:
+            return 0.2f;
+        case Instrument::Bass:
+            return 0.3f;
+        case Instrument::Kick:
+            return 0.5f;
+        case Instrument::Snare:
+        case Instrument::HiHat:
+            return 0.3f;
     }
     return 0.f;
 }
 
 float Sequencer::pan(Instrument instrument) {
     switch (instrument) {
-    case Instrument::Lead: return -0.15f;
-    case Instrument::Harmony: return 0.35f;
-    case Instrument::Snare: return 0.1f;
-    case Instrument::HiHat: return 0.3f;
-    default: return 0.f;
+        case Instrument::Lead:
+            return -0.15f;
+        case Instrument::Harmony:
+            return 0.35f;
+        case Instrument::Snare:
+            return 0.1f;
+        case Instrument::HiHat:
+            return 0.3f;
+        default:
+            return 0.f;
     }
 }
 
@@ -52,8 +63,12 @@ std::vector<float> Sequencer::pitched(const Note& note, double gateSeconds) cons
     std::vector<float> sound;
     Adsr shape;
     if (note.instrument == Instrument::Lead) {
-        sound = synth_.tone({.waveform = Waveform::Square, .startHz = hz, .duty = 0.25,
-                             .vibratoHz = 5.5, .vibratoSemitones = 0.1}, gateSeconds + 0.1);
+        sound = synth_.tone({.waveform = Waveform::Square,
+                             .startHz = hz,
+                             .duty = 0.25,
+                             .vibratoHz = 5.5,
+                             .vibratoSemitones = 0.1},
+                            gateSeconds + 0.1);
         Synth::mixInto(sound, synth_.triangle(hz, gateSeconds + 0.1), 0, 0.35f);
         synth_.lowPass(sound, 5000);
         shape = {.attack = 0.004, .decay = 0.09, .sustain = 0.6, .release = 0.07};
@@ -92,20 +107,18 @@ std::vector<float> Sequencer::drum(Instrument instrument, std::uint64_t noiseSee
     return sound;
 }
 
-std::vector<float> Sequencer::voice(const Note& note, double secondsPerBeat,
-                                    std::uint64_t noiseSeed) const {
+std::vector<float> Sequencer::voice(const Note& note, double secondsPerBeat, std::uint64_t noiseSeed) const {
     switch (note.instrument) {
-    case Instrument::Lead:
-    case Instrument::Harmony:
-    case Instrument::Bass:
-        return pitched(note, note.lengthBeats * secondsPerBeat * gateFraction);
-    default:
-        return drum(note.instrument, noiseSeed);
+        case Instrument::Lead:
+        case Instrument::Harmony:
+        case Instrument::Bass:
+            return pitched(note, note.lengthBeats * secondsPerBeat * gateFraction);
+        default:
+            return drum(note.instrument, noiseSeed);
     }
 }
 
-std::shared_ptr<const AudioClip> Sequencer::render(const Tune& tune, std::string name,
-                                                   float peak) const {
+std::shared_ptr<const AudioClip> Sequencer::render(const Tune& tune, std::string name, float peak) const {
     double secondsPerBeat = tune.secondsPerBeat();
     std::size_t loopFrames = std::max<std::size_t>(synth_.framesFor(tune.loopBeats() * secondsPerBeat), 1);
     // Mixed straight into the interleaved loop (no separate channel buffers to copy from), so

@@ -22,8 +22,7 @@ public:
 
     // One loop of `tune` (Tune::loopBeats() long at its tempo) as a stereo clip named `name`,
     // scaled so its largest sample is `peak`. Deterministic: noise seeds come from note order.
-    std::shared_ptr<const AudioClip> render(const Tune& tune, std::string name,
-                                            float peak = 0.6f) const;
+    std::shared_ptr<const AudioClip> render(const Tune& tune, std::string name, float peak = 0.6f) const;
 
     // The mono sound of one note, from its start to the end of its release tail, before pan and
     // gain; drums ignore pitch and length. noiseSeed feeds the drums' noise.

@@ -27,29 +27,31 @@ double polyBlep(double phase, double dt) {
     return 0.0;
 }
 
-double wrapPhase(double phase) { return phase - std::floor(phase); }
+double wrapPhase(double phase) {
+    return phase - std::floor(phase);
+}
 
 double waveValue(const Tone& tone, double phase, double dt) {
     switch (tone.waveform) {
-    case Waveform::Sine:
-        return std::sin(twoPi * phase);
-    case Waveform::Square: {
-        double duty = std::clamp(tone.duty, 0.01, 0.99);
-        double value = phase < duty ? 1.0 : -1.0;
-        value += polyBlep(phase, dt) - polyBlep(wrapPhase(phase + 1.0 - duty), dt);
-        // A pulse narrower or wider than half has a DC offset of 2 * duty - 1: take it out (an
-        // enveloped offset thumps) and rescale so the larger side peaks at 1.
-        double offset = 2.0 * duty - 1.0;
-        return (value - offset) / (1.0 + std::abs(offset));
-    }
-    case Waveform::Saw: {
-        double shifted = wrapPhase(phase + 0.5);  // start at 0 on the rising ramp
-        return 2.0 * shifted - 1.0 - polyBlep(shifted, dt);
-    }
-    case Waveform::Triangle:
-        if (phase < 0.25) return 4.0 * phase;
-        if (phase < 0.75) return 2.0 - 4.0 * phase;
-        return 4.0 * phase - 4.0;
+        case Waveform::Sine:
+            return std::sin(twoPi * phase);
+        case Waveform::Square: {
+            double duty = std::clamp(tone.duty, 0.01, 0.99);
+            double value = phase < duty ? 1.0 : -1.0;
+            value += polyBlep(phase, dt) - polyBlep(wrapPhase(phase + 1.0 - duty), dt);
+            // A pulse narrower or wider than half has a DC offset of 2 * duty - 1: take it out (an
+            // enveloped offset thumps) and rescale so the larger side peaks at 1.
+            double offset = 2.0 * duty - 1.0;
+            return (value - offset) / (1.0 + std::abs(offset));
+        }
+        case Waveform::Saw: {
+            double shifted = wrapPhase(phase + 0.5);  // start at 0 on the rising ramp
+            return 2.0 * shifted - 1.0 - polyBlep(shifted, dt);
+        }
+        case Waveform::Triangle:
+            if (phase < 0.25) return 4.0 * phase;
+            if (phase < 0.75) return 2.0 - 4.0 * phase;
+            return 4.0 * phase - 4.0;
     }
     return 0.0;
 }
@@ -138,7 +140,9 @@ std::vector<float> Synth::steppedNoise(double seconds, double changeHz, std::uin
     return out;
 }
 
-std::vector<float> Synth::silence(double seconds) const { return std::vector<float>(framesFor(seconds)); }
+std::vector<float> Synth::silence(double seconds) const {
+    return std::vector<float>(framesFor(seconds));
+}
 
 std::vector<float> Synth::adsr(const Adsr& shape, double holdSeconds) const {
     double frameSeconds = 1.0 / sampleRate_;
@@ -188,8 +192,7 @@ void Synth::fadeEdges(std::vector<float>& signal, double inSeconds, double outSe
     std::size_t size = signal.size();
     std::size_t in = std::min(framesFor(inSeconds), size);
     std::size_t out = std::min(framesFor(outSeconds), size);
-    for (std::size_t n = 0; n < in; ++n)
-        signal[n] *= static_cast<float>(0.5 - 0.5 * std::cos(pi64 * n / in));
+    for (std::size_t n = 0; n < in; ++n) signal[n] *= static_cast<float>(0.5 - 0.5 * std::cos(pi64 * n / in));
     for (std::size_t n = 0; n < out; ++n)  // n counts back from the last frame, which becomes 0
         signal[size - 1 - n] *= static_cast<float>(0.5 - 0.5 * std::cos(pi64 * n / out));
 }
@@ -275,6 +278,8 @@ std::vector<float> Synth::interleave(const std::vector<float>& left, const std::
     return out;
 }
 
-double Synth::midiToHz(double midiNote) { return 440.0 * std::exp2((midiNote - 69.0) / 12.0); }
+double Synth::midiToHz(double midiNote) {
+    return 440.0 * std::exp2((midiNote - 69.0) / 12.0);
+}
 
 }  // namespace px

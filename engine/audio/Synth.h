@@ -21,12 +21,12 @@ enum class SweepShape { Linear, Exponential };
 struct Tone {
     Waveform waveform = Waveform::Sine;
     double startHz = 440;
-    double endHz = 0;                          // 0: no sweep, the pitch stays at startHz
+    double endHz = 0;  // 0: no sweep, the pitch stays at startHz
     SweepShape sweep = SweepShape::Exponential;
-    double sweepSeconds = 0;                   // 0: the sweep lasts the whole tone, then holds
-    double duty = 0.5;                         // square only: high fraction of each period (0, 1)
-    double vibratoHz = 0;                      // pitch wobble rate
-    double vibratoSemitones = 0;               // pitch wobble depth, peak
+    double sweepSeconds = 0;      // 0: the sweep lasts the whole tone, then holds
+    double duty = 0.5;            // square only: high fraction of each period (0, 1)
+    double vibratoHz = 0;         // pitch wobble rate
+    double vibratoSemitones = 0;  // pitch wobble depth, peak
 };
 
 // Attack, decay and release times in seconds; sustain level in [0, 1].
@@ -100,8 +100,7 @@ public:
     // Largest absolute sample (0 for an empty buffer).
     static float peak(const std::vector<float>& signal);
     // Interleaves left and right into one stereo buffer; the shorter side is padded with silence.
-    static std::vector<float> interleave(const std::vector<float>& left,
-                                         const std::vector<float>& right);
+    static std::vector<float> interleave(const std::vector<float>& left, const std::vector<float>& right);
 
     // Frequency in Hz of a MIDI note number (69 = A4 = 440 Hz, 12 per octave).
     static double midiToHz(double midiNote);

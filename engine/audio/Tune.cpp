@@ -90,16 +90,21 @@ PatternSettings parsePatternHead(const std::vector<std::string_view>& words, int
     settings.instrument = parseInstrumentOnLine(words[1], line);
     for (std::size_t i = 2; i < words.size(); ++i) {
         std::size_t equals = words[i].find('=');
-        if (equals == std::string_view::npos) fail(line, "expected key=value, got '" + std::string(words[i]) + "'");
+        if (equals == std::string_view::npos)
+            fail(line, "expected key=value, got '" + std::string(words[i]) + "'");
         std::string_view key = words[i].substr(0, equals), value = words[i].substr(equals + 1);
-        if (key == "start") settings.start = parseNumber(value, line, "start");
-        else if (key == "step") settings.step = parsePositive(value, line, "step");
-        else if (key == "velocity") settings.velocity = parseVelocity(value, line);
+        if (key == "start")
+            settings.start = parseNumber(value, line, "start");
+        else if (key == "step")
+            settings.step = parsePositive(value, line, "step");
+        else if (key == "velocity")
+            settings.velocity = parseVelocity(value, line);
         else if (key == "repeat") {
             double count = parsePositive(value, line, "repeat");
             if (count != std::floor(count) || count > 10000) fail(line, "repeat must be a whole count");
             settings.repeat = static_cast<int>(count);
-        } else fail(line, "unknown pattern setting '" + std::string(key) + "'");
+        } else
+            fail(line, "unknown pattern setting '" + std::string(key) + "'");
     }
     if (settings.start < 0) fail(line, "start must not be negative");
     return settings;
@@ -151,7 +156,8 @@ int parsePitch(std::string_view text) {
         if (rest.empty() || error != std::errc() || end != rest.data() + rest.size()) throw bad();
         value = (octave + 1) * 12 + semitones[letter - 'A'] + shift;
     }
-    if (value < 0 || value > 127) throw std::invalid_argument("pitch '" + std::string(text) + "' outside MIDI 0-127");
+    if (value < 0 || value > 127)
+        throw std::invalid_argument("pitch '" + std::string(text) + "' outside MIDI 0-127");
     return value;
 }
 
@@ -177,11 +183,16 @@ Tune Tune::parse(std::string_view text) {
         statement = statement.substr(0, statement.find('#'));
         std::vector<std::string_view> words = splitWords(statement);
         if (words.empty()) continue;
-        if (words[0] == "tempo" && words.size() == 2) tune.beatsPerMinute = parsePositive(words[1], line, "tempo");
-        else if (words[0] == "length" && words.size() == 2) tune.lengthBeats = parsePositive(words[1], line, "length");
-        else if (words[0] == "note") parseNote(words, line, tune);
-        else if (words[0] == "pattern") parsePattern(statement, line, tune);
-        else fail(line, "unknown statement '" + std::string(statement) + "'");
+        if (words[0] == "tempo" && words.size() == 2)
+            tune.beatsPerMinute = parsePositive(words[1], line, "tempo");
+        else if (words[0] == "length" && words.size() == 2)
+            tune.lengthBeats = parsePositive(words[1], line, "length");
+        else if (words[0] == "note")
+            parseNote(words, line, tune);
+        else if (words[0] == "pattern")
+            parsePattern(statement, line, tune);
+        else
+            fail(line, "unknown statement '" + std::string(statement) + "'");
     }
     return tune;
 }

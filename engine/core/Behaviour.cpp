@@ -4,7 +4,9 @@
 
 namespace px {
 
-void Behaviour::startSequence(Sequence sequence) { engine().scheduler().start(*this, std::move(sequence)); }
+void Behaviour::startSequence(Sequence sequence) {
+    engine().scheduler().start(*this, std::move(sequence));
+}
 
 void Behaviour::registerAction(std::string name, std::function<void()> action) {
     actions_[std::move(name)] = std::move(action);
@@ -23,9 +25,13 @@ const std::string* Behaviour::registeredName(std::string_view name) const {
     return it == actions_.end() ? nullptr : &it->first;
 }
 
-void Behaviour::cancelInvoke(std::string_view name) { engine().scheduler().cancelInvoke(*this, name); }
+void Behaviour::cancelInvoke(std::string_view name) {
+    engine().scheduler().cancelInvoke(*this, name);
+}
 
-bool Behaviour::isInvoking(std::string_view name) const { return engine().scheduler().isInvoking(*this, name); }
+bool Behaviour::isInvoking(std::string_view name) const {
+    return engine().scheduler().isInvoking(*this, name);
+}
 
 bool Behaviour::runAction(std::string_view name) {
     auto it = actions_.find(name);
@@ -35,10 +41,20 @@ bool Behaviour::runAction(std::string_view name) {
     return true;
 }
 
-World& Behaviour::world() const { return engine().world(); }
-const Time& Behaviour::time() const { return engine().time(); }
-Time& Behaviour::mutableTime() const { return engine().time(); }
-Random& Behaviour::random() const { return engine().random(); }
-Log& Behaviour::log() const { return engine().log(); }
+World& Behaviour::world() const {
+    return engine().world();
+}
+const Time& Behaviour::time() const {
+    return engine().time();
+}
+Time& Behaviour::mutableTime() const {
+    return engine().time();
+}
+Random& Behaviour::random() const {
+    return engine().random();
+}
+Log& Behaviour::log() const {
+    return engine().log();
+}
 
 }  // namespace px

@@ -25,12 +25,12 @@ struct Time;
 
 // A physical contact as seen by one side: the other object and collider, and where.
 struct Contact {
-    SceneObject* other = nullptr;     // the other object
+    SceneObject* other = nullptr;  // the other object
     Collider* otherCollider = nullptr;
     Collider* thisCollider = nullptr;
-    Vec2 point{};                     // contact point in field pixels
-    Vec2 normal{};                    // from this object toward the other
-    Vec2 relativeVelocity{};          // other's velocity minus this one's, field px/s
+    Vec2 point{};             // contact point in field pixels
+    Vec2 normal{};            // from this object toward the other
+    Vec2 relativeVelocity{};  // other's velocity minus this one's, field px/s
 };
 
 class Behaviour : public Component {

@@ -5,7 +5,9 @@
 
 namespace px {
 
-Engine& Component::engine() const { return owner_->engine(); }
+Engine& Component::engine() const {
+    return owner_->engine();
+}
 
 void Component::setEnabled(bool on) {
     if (on == enabled_) return;
@@ -13,6 +15,8 @@ void Component::setEnabled(bool on) {
     if (owner_ && owner_->inWorld()) owner_->world().refreshLive(*this);
 }
 
-bool Component::isLive() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+bool Component::isLive() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy();
+}
 
 }  // namespace px

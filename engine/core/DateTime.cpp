@@ -18,7 +18,9 @@ std::optional<int> readDigits(std::string_view text, std::size_t at, std::size_t
     return value;
 }
 
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool isLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int daysInMonth(int year, int month) {
     static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -61,7 +63,9 @@ std::string formatLocalDateTime(std::time_t t) {
     return std::string(text, static_cast<std::size_t>(n));
 }
 
-std::string nowLocalDateTimeText() { return formatLocalDateTime(std::time(nullptr)); }
+std::string nowLocalDateTimeText() {
+    return formatLocalDateTime(std::time(nullptr));
+}
 
 std::optional<std::time_t> parseLocalDateTime(std::string_view text) {
     std::optional<std::tm> fields = readStamp(text);

@@ -19,14 +19,17 @@ Engine::~Engine() {
 
 void Engine::reportMissing(const char* type, std::string_view user) {
     int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> readable(abi::__cxa_demangle(type, nullptr, nullptr, &status), &std::free);
+    std::unique_ptr<char, decltype(&std::free)> readable(abi::__cxa_demangle(type, nullptr, nullptr, &status),
+                                                         &std::free);
     std::string text = std::string("missing service ") + (status == 0 && readable ? readable.get() : type);
     if (!user.empty()) text += std::string(" (needed by ") + std::string(user) + ")";
     log_.error(text);
     throw MissingService(text);
 }
 
-void Engine::removeSystem(System* system) { std::erase(systems_, system); }
+void Engine::removeSystem(System* system) {
+    std::erase(systems_, system);
+}
 
 void Engine::runFixedSteps() {
     fixedAccumulator_ += time_.deltaTime;
@@ -49,7 +52,9 @@ void Engine::frame(float realDelta) {
     ++time_.frameCount;
 
     using Clock = std::chrono::steady_clock;
-    auto since = [](Clock::time_point t) { return std::chrono::duration<double, std::micro>(Clock::now() - t).count(); };
+    auto since = [](Clock::time_point t) {
+        return std::chrono::duration<double, std::micro>(Clock::now() - t).count();
+    };
     const Clock::time_point begin = Clock::now();
     for (System* s : systems_) s->beginFrame();
     scenes_.applyPending(*this);

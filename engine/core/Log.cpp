@@ -7,8 +7,12 @@
 
 namespace px {
 
-void Log::info(std::string_view text) { append(LogLevel::Info, text); }
-void Log::error(std::string_view text) { append(LogLevel::Error, text); }
+void Log::info(std::string_view text) {
+    append(LogLevel::Info, text);
+}
+void Log::error(std::string_view text) {
+    append(LogLevel::Error, text);
+}
 
 bool Log::errorOnce(std::string_view key, std::string_view text) {
     if (!reported_.emplace(key).second) return false;
@@ -50,7 +54,9 @@ bool Log::writeTo(const std::filesystem::path& file, std::size_t limit) {
     return true;
 }
 
-std::filesystem::path Log::filePath() const { return file_ ? file_->path() : std::filesystem::path(); }
+std::filesystem::path Log::filePath() const {
+    return file_ ? file_->path() : std::filesystem::path();
+}
 
 std::deque<LogLine> Log::takeNew() {
     std::size_t n = std::min(unread_, lines_.size());
@@ -59,12 +65,13 @@ std::deque<LogLine> Log::takeNew() {
     return out;
 }
 
-bool Log::contains(LogLevel level, std::string_view text) const { return count(level, text) > 0; }
+bool Log::contains(LogLevel level, std::string_view text) const {
+    return count(level, text) > 0;
+}
 
 std::size_t Log::count(LogLevel level, std::string_view text) const {
-    return static_cast<std::size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) {
-        return l.level == level && l.text == text;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level && l.text == text; }));
 }
 
 std::string quoted(std::string_view value) {

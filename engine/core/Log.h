@@ -57,7 +57,7 @@ private:
     void append(LogLevel level, std::string_view text);
     std::deque<LogLine> lines_;
     std::shared_ptr<class LogFile> file_;
-    std::unordered_set<std::string> reported_;  // keys of errorOnce
+    std::unordered_set<std::string> reported_;                  // keys of errorOnce
     std::unordered_map<std::string, std::size_t> lastVariant_;  // errorOnceFor: key -> variant
     std::size_t unread_ = 0;
     bool verbose_ = false;

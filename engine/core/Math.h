@@ -46,8 +46,12 @@ struct Vec3 {
 };
 
 // Linear interpolation between a and b by t (not clamped).
-constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
-constexpr Vec2 lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * t; }
+constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * t;
+}
+constexpr Vec2 lerp(Vec2 a, Vec2 b, float t) {
+    return a + (b - a) * t;
+}
 // Distance between two points (z included).
 inline float distance(Vec3 a, Vec3 b) {
     Vec3 d = a - b;

@@ -15,9 +15,13 @@ SceneObject::~SceneObject() {
     world_.objects_.remove(id_);
 }
 
-ObjectHandle SceneObject::handle() const { return ObjectHandle(world_.objects_, id_); }
+ObjectHandle SceneObject::handle() const {
+    return ObjectHandle(world_.objects_, id_);
+}
 
-Engine& SceneObject::engine() const { return world_.engine(); }
+Engine& SceneObject::engine() const {
+    return world_.engine();
+}
 
 void SceneObject::setName(std::string name) {
     if (name == name_) return;
@@ -69,7 +73,9 @@ bool SceneObject::isDestroying() const {
     return false;
 }
 
-bool SceneObject::inWorld() const { return placed_; }
+bool SceneObject::inWorld() const {
+    return placed_;
+}
 
 void SceneObject::attach(std::unique_ptr<Component> c) {
     c->owner_ = this;

@@ -58,10 +58,11 @@ public:
     SceneObject& child(std::size_t i) const { return transform_.child(i); }
     // Children with fixed roles, addressed by a role enum whose values are their indices.
     template <class Role>
-        requires std::is_enum_v<Role>
-    SceneObject& child(Role role) const { return child(static_cast<std::size_t>(role)); }
+    requires std::is_enum_v<Role> SceneObject& child(Role role) const {
+        return child(static_cast<std::size_t>(role));
+    }
     template <class Role>
-        requires std::is_enum_v<Role>
+    requires std::is_enum_v<Role>
     bool hasChild(Role role) const { return static_cast<std::size_t>(role) < childCount(); }
     // The first direct child with this name, or nullptr.
     SceneObject* findChild(std::string_view name) const;
@@ -145,7 +146,7 @@ private:
     bool activeSelf_ = true;
     bool keepAcrossLoads_ = false;
     bool destroying_ = false;
-    bool placed_ = false;     // registered in the world's indices (not a template)
+    bool placed_ = false;  // registered in the world's indices (not a template)
     Space space_ = Space::World;
     mutable std::size_t order_ = 0;  // preorder index kept by the world
     Transform transform_;

@@ -21,15 +21,26 @@ void SequenceAwaiter::await_suspend(Sequence::Handle h) {
     p.wait = {};
     p.wait.kind = kind;
     switch (kind) {
-        case SequenceWait::Kind::GameTime: p.wait.until = t.time + amount; break;
-        case SequenceWait::Kind::RealTime: p.wait.until = t.realTime + amount; break;
-        case SequenceWait::Kind::Frame: p.wait.frame = t.frameCount + 1; break;
-        case SequenceWait::Kind::Condition: p.wait.condition = std::move(condition); break;
-        default: break;
+        case SequenceWait::Kind::GameTime:
+            p.wait.until = t.time + amount;
+            break;
+        case SequenceWait::Kind::RealTime:
+            p.wait.until = t.realTime + amount;
+            break;
+        case SequenceWait::Kind::Frame:
+            p.wait.frame = t.frameCount + 1;
+            break;
+        case SequenceWait::Kind::Condition:
+            p.wait.condition = std::move(condition);
+            break;
+        default:
+            break;
     }
 }
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+    clear();
+}
 
 std::size_t Scheduler::sequenceCount() const {
     return static_cast<std::size_t>(
@@ -85,12 +96,18 @@ bool Scheduler::isDue(const SequenceWait& w, bool endOfFrame) const {
     using K = SequenceWait::Kind;
     if (endOfFrame) return w.kind == K::EndOfFrame;
     switch (w.kind) {
-        case K::GameTime: return time_.time + epsilon >= w.until;
-        case K::RealTime: return time_.realTime + epsilon >= w.until;
-        case K::Frame: return time_.frameCount >= w.frame;
-        case K::Condition: return !w.condition || w.condition();
-        case K::None: return true;
-        default: return false;
+        case K::GameTime:
+            return time_.time + epsilon >= w.until;
+        case K::RealTime:
+            return time_.realTime + epsilon >= w.until;
+        case K::Frame:
+            return time_.frameCount >= w.frame;
+        case K::Condition:
+            return !w.condition || w.condition();
+        case K::None:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -162,6 +179,8 @@ void Scheduler::runDue() {
     runCalls();
 }
 
-void Scheduler::runEndOfFrame() { runSequences(true); }
+void Scheduler::runEndOfFrame() {
+    runSequences(true);
+}
 
 }  // namespace px

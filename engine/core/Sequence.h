@@ -20,8 +20,8 @@ class Scheduler;
 struct SequenceWait {
     enum class Kind { None, GameTime, RealTime, Frame, EndOfFrame, Condition };
     Kind kind = Kind::None;
-    double until = 0;            // game or real clock value to reach
-    std::uint64_t frame = 0;     // frame number to reach
+    double until = 0;         // game or real clock value to reach
+    std::uint64_t frame = 0;  // frame number to reach
     std::function<bool()> condition;
 };
 
@@ -31,7 +31,9 @@ public:
         Scheduler* scheduler = nullptr;
         SequenceWait wait;
         std::exception_ptr error;
-        Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Sequence get_return_object() {
+            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -77,13 +79,21 @@ struct SequenceAwaiter {
 };
 
 // Waits t seconds of game time (stands still while the time scale is 0).
-inline SequenceAwaiter waitSeconds(double t) { return {SequenceWait::Kind::GameTime, t, {}}; }
+inline SequenceAwaiter waitSeconds(double t) {
+    return {SequenceWait::Kind::GameTime, t, {}};
+}
 // Waits t seconds of real time.
-inline SequenceAwaiter waitRealSeconds(double t) { return {SequenceWait::Kind::RealTime, t, {}}; }
+inline SequenceAwaiter waitRealSeconds(double t) {
+    return {SequenceWait::Kind::RealTime, t, {}};
+}
 // Resumes in the next frame's sequence step.
-inline SequenceAwaiter nextFrame() { return {SequenceWait::Kind::Frame, 0, {}}; }
+inline SequenceAwaiter nextFrame() {
+    return {SequenceWait::Kind::Frame, 0, {}};
+}
 // Resumes at the end of this frame, after it has been drawn.
-inline SequenceAwaiter endOfFrame() { return {SequenceWait::Kind::EndOfFrame, 0, {}}; }
+inline SequenceAwaiter endOfFrame() {
+    return {SequenceWait::Kind::EndOfFrame, 0, {}};
+}
 // Resumes in the first sequence step in which condition() is true (checked once per frame).
 inline SequenceAwaiter waitUntil(std::function<bool()> condition) {
     return {SequenceWait::Kind::Condition, 0, std::move(condition)};

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
-#include "engine/core/Math.h"
 
 namespace px {
 
@@ -17,9 +17,15 @@ Vec2 rotateBy(Vec2 v, float degrees) {
 }
 }  // namespace
 
-void Transform::setLocalPosition(Vec3 p) { localPosition_ = p; }
-void Transform::setLocalRotation(float degrees) { localRotation_ = degrees; }
-void Transform::setLocalScale(Vec2 s) { localScale_ = s; }
+void Transform::setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+}
+void Transform::setLocalRotation(float degrees) {
+    localRotation_ = degrees;
+}
+void Transform::setLocalScale(Vec2 s) {
+    localScale_ = s;
+}
 
 Vec3 Transform::localToWorld(Vec3 p) const {
     Vec2 q = rotateBy({p.x * localScale_.x, p.y * localScale_.y}, localRotation_);

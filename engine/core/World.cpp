@@ -14,7 +14,9 @@ using namespace world_detail;
 
 World::World(Engine& engine) : engine_(engine) {}
 
-World::~World() { destroyAll(); }
+World::~World() {
+    destroyAll();
+}
 
 SceneObject& World::create(std::string name, Space space) {
     roots_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
@@ -205,7 +207,8 @@ void World::activationChanged(SceneObject& root) {
 
 void World::queueAwake(Behaviour& b) {
     if (building_) {
-        if (std::find(awakeQueue_.begin(), awakeQueue_.end(), &b) == awakeQueue_.end()) awakeQueue_.push_back(&b);
+        if (std::find(awakeQueue_.begin(), awakeQueue_.end(), &b) == awakeQueue_.end())
+            awakeQueue_.push_back(&b);
         return;
     }
     b.awoken_ = true;

@@ -108,9 +108,9 @@ private:
     friend class Transform;
     friend class Component;
 
-    void place(SceneObject& obj);                 // registers a subtree in the indices
-    void unplace(SceneObject& obj);               // removes a subtree from the indices
-    void activationChanged(SceneObject& obj);     // awake/enable/disable after show or hide
+    void place(SceneObject& obj);              // registers a subtree in the indices
+    void unplace(SceneObject& obj);            // removes a subtree from the indices
+    void activationChanged(SceneObject& obj);  // awake/enable/disable after show or hide
     void componentAdded(Component& c);
     void refreshLive(Component& c);
     void tagChanged(SceneObject& obj, const std::string& oldTag);
@@ -126,7 +126,7 @@ private:
     void notifyDestroyed(SceneObject& obj);
     void guardedOnDestroyed(Behaviour& b);
     Component* findComponent(std::type_index type) const;
-    void refreshOrder() const;                          // preorder indices, refreshed lazily
+    void refreshOrder() const;  // preorder indices, refreshed lazily
     void changed() { ++mutationVersion_; }
     std::unique_ptr<SceneObject> detach(SceneObject& obj);
     std::vector<std::unique_ptr<SceneObject>>& siblingsOf(SceneObject& obj);
@@ -144,7 +144,7 @@ private:
     const std::vector<SceneObject*>& activeWithTag(std::string_view tag) const;
     std::unordered_map<std::string, TagBucket, TextHash, std::equal_to<>> byTag_;
     std::unordered_map<std::type_index, std::vector<Component*>> byType_;
-    std::vector<Behaviour*> behaviours_;          // live and not yet live, in creation order
+    std::vector<Behaviour*> behaviours_;  // live and not yet live, in creation order
     std::vector<Behaviour*> awakeQueue_;
     std::vector<Behaviour*> startQueue_;
     std::vector<ObjectHandle> destroyQueue_;

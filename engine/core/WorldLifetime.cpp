@@ -196,7 +196,9 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
     return activeWithTag(tag);
 }
 
-std::size_t World::countWithTag(std::string_view tag) const { return activeWithTag(tag).size(); }
+std::size_t World::countWithTag(std::string_view tag) const {
+    return activeWithTag(tag).size();
+}
 
 Component* World::findComponent(std::type_index type) const {
     auto it = byType_.find(type);

@@ -7,13 +7,17 @@
 
 namespace px {
 
-Device::Device(Engine& engine) : engine_(engine) { engine_.provide<Device>(this); }
+Device::Device(Engine& engine) : engine_(engine) {
+    engine_.provide<Device>(this);
+}
 
 Device::~Device() {
     if (engine_.find<Device>() == this) engine_.provide<Device>(nullptr);
 }
 
-Device* Device::of(Engine& engine) { return engine.find<Device>(); }
+Device* Device::of(Engine& engine) {
+    return engine.find<Device>();
+}
 
 void Device::vibrate() {
     ++vibrations_;
@@ -26,7 +30,8 @@ bool Device::internetReachable() const {
     if (getifaddrs(&list) != 0) return false;
     bool up = false;
     for (ifaddrs* a = list; a && !up; a = a->ifa_next)
-        up = a->ifa_addr && (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) && !(a->ifa_flags & IFF_LOOPBACK);
+        up = a->ifa_addr && (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) &&
+             !(a->ifa_flags & IFF_LOOPBACK);
     freeifaddrs(list);
     return up;
 }
@@ -37,6 +42,8 @@ bool Device::openUrl(const std::string& url) {
     return browse ? browse(url) : false;
 }
 
-void Device::quit() { engine_.requestQuit(); }
+void Device::quit() {
+    engine_.requestQuit();
+}
 
 }  // namespace px

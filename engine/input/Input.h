@@ -76,8 +76,8 @@ private:
 
     Engine& engine_;
     std::vector<Event> pending_;
-    std::vector<Event> later_;   // scratch of beginFrame
-    std::vector<int> waiting_;   // scratch of beginFrame
+    std::vector<Event> later_;     // scratch of beginFrame
+    std::vector<int> waiting_;     // scratch of beginFrame
     std::vector<Finger> fingers_;  // in order of going down
     std::vector<Touch> touches_;
     int primary_ = -1;  // index into touches_ of the primary pointer, or -1

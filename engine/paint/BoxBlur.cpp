@@ -67,23 +67,28 @@ void horizontalPass(const float* source, float* target, int width, int height, i
     int y = 0;
     for (; y + block <= height; y += block)
         horizontalRows<Channels, block>(source + y * stride, target + y * stride, width, r, scale);
-    for (; y < height; ++y) horizontalRows<Channels, 1>(source + y * stride, target + y * stride, width, r, scale);
+    for (; y < height; ++y)
+        horizontalRows<Channels, 1>(source + y * stride, target + y * stride, width, r, scale);
 }
 
 }  // namespace
 
-void BoxBlur::horizontal(const std::vector<float>& source, std::vector<float>& target, int width,
-                         int height, int channels, int r) {
+void BoxBlur::horizontal(const std::vector<float>& source, std::vector<float>& target, int width, int height,
+                         int channels, int r) {
     switch (channels) {
-        case 1: return horizontalPass<1>(source.data(), target.data(), width, height, r);
-        case 2: return horizontalPass<2>(source.data(), target.data(), width, height, r);
-        case 3: return horizontalPass<3>(source.data(), target.data(), width, height, r);
-        default: return horizontalPass<4>(source.data(), target.data(), width, height, r);
+        case 1:
+            return horizontalPass<1>(source.data(), target.data(), width, height, r);
+        case 2:
+            return horizontalPass<2>(source.data(), target.data(), width, height, r);
+        case 3:
+            return horizontalPass<3>(source.data(), target.data(), width, height, r);
+        default:
+            return horizontalPass<4>(source.data(), target.data(), width, height, r);
     }
 }
 
-void BoxBlur::vertical(const std::vector<float>& source, std::vector<float>& target, int width,
-                       int height, int channels, int r) {
+void BoxBlur::vertical(const std::vector<float>& source, std::vector<float>& target, int width, int height,
+                       int channels, int r) {
     // Running sums for a whole row at once keep the memory walk sequential.
     const std::size_t rowSize = std::size_t(width) * channels;
     const float scale = 1.f / float(2 * r + 1);

@@ -23,8 +23,8 @@ private:
     static void horizontal(const std::vector<float>& source, std::vector<float>& target, int width,
                            int height, int channels, int r);
     // One vertical box pass of half width r from source into target (same layout).
-    static void vertical(const std::vector<float>& source, std::vector<float>& target, int width,
-                         int height, int channels, int r);
+    static void vertical(const std::vector<float>& source, std::vector<float>& target, int width, int height,
+                         int channels, int r);
 };
 
 }  // namespace px

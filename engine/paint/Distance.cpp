@@ -7,11 +7,15 @@ namespace px {
 
 namespace {
 
-float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+float dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
 
 }  // namespace
 
-float Distance::circle(Vec2 p, float radius) { return p.length() - radius; }
+float Distance::circle(Vec2 p, float radius) {
+    return p.length() - radius;
+}
 
 float Distance::roundedBox(Vec2 p, Vec2 half, float radius) {
     radius = std::clamp(radius, 0.f, std::min(half.x, half.y));

@@ -15,7 +15,8 @@ PixelBounds PixelBounds::intersected(const PixelBounds& o) const {
 PixelBounds PixelBounds::united(const PixelBounds& o) const {
     if (empty()) return o;
     if (o.empty()) return *this;
-    return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right), std::max(bottom, o.bottom)};
+    return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
+            std::max(bottom, o.bottom)};
 }
 
 Mask::Mask(const PixelBounds& bounds)

@@ -44,7 +44,9 @@ public:
     // Coverage of image row y from bounds().left on; y must lie inside the bounds.
     float* row(int y) { return coverage_.data() + std::size_t(y - bounds_.top) * bounds_.width(); }
     // Read-only coverage of image row y from bounds().left on; y must lie inside the bounds.
-    const float* row(int y) const { return coverage_.data() + std::size_t(y - bounds_.top) * bounds_.width(); }
+    const float* row(int y) const {
+        return coverage_.data() + std::size_t(y - bounds_.top) * bounds_.width();
+    }
     // Sum of all coverage: the covered area in square pixels.
     float total() const;
 

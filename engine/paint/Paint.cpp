@@ -7,7 +7,9 @@ namespace px {
 
 namespace {
 
-Color premultiply(Color c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
+Color premultiply(Color c) {
+    return {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+}
 
 Color mix(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -17,7 +19,9 @@ Color mix(Color a, Color b, float t) {
 
 Paint::Paint(Color color) : solid_(color) {}
 
-Paint Paint::solid(Color color) { return Paint(color); }
+Paint Paint::solid(Color color) {
+    return Paint(color);
+}
 
 Paint Paint::linear(Vec2 from, Vec2 to, Color fromColor, Color toColor) {
     return linear(from, to, {{0.f, fromColor}, {1.f, toColor}});

@@ -63,12 +63,12 @@ private:
 
     Kind kind_ = Kind::Solid;
     Color solid_;
-    Vec2 origin_;                      // gradient start (linear) or centre (radial)
-    Vec2 axis_;                        // linear: direction scaled by 1 / length^2
-    float inverseRadius_ = 0.f;        // radial: 1 / radius
-    std::vector<GradientStop> stops_;  // premultiplied colours, sorted by offset
+    Vec2 origin_;                                      // gradient start (linear) or centre (radial)
+    Vec2 axis_;                                        // linear: direction scaled by 1 / length^2
+    float inverseRadius_ = 0.f;                        // radial: 1 / radius
+    std::vector<GradientStop> stops_;                  // premultiplied colours, sorted by offset
     std::shared_ptr<const std::vector<Color>> table_;  // straight colours; shared between copies
-    float tableScale_ = 0.f;           // table entries per unit of offset
+    float tableScale_ = 0.f;                           // table entries per unit of offset
     bool dithered_ = false;
 };
 

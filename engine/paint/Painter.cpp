@@ -19,11 +19,17 @@ constexpr std::uint32_t ditherSeed = 0x5EED0D1Du;
 
 Painter::Painter(PixelImage& target) : target_(target) {}
 
-PixelBounds Painter::drawable() const { return clip_ ? bounds().intersected(clip_->bounds()) : bounds(); }
+PixelBounds Painter::drawable() const {
+    return clip_ ? bounds().intersected(clip_->bounds()) : bounds();
+}
 
-Mask Painter::mask(const Shape& shape) const { return shape.rasterize(bounds()); }
+Mask Painter::mask(const Shape& shape) const {
+    return shape.rasterize(bounds());
+}
 
-void Painter::fill(const Shape& shape, const Paint& paint) { fill(shape.rasterize(drawable()), paint); }
+void Painter::fill(const Shape& shape, const Paint& paint) {
+    fill(shape.rasterize(drawable()), paint);
+}
 
 void Painter::fillAll(const Paint& paint) {
     fill(Shape::rect({0.f, 0.f}, {float(target_.width()), float(target_.height())}), paint);
@@ -45,8 +51,10 @@ void Painter::fill(const Mask& mask, const Paint& paint) {
         if (paint.isSolid()) {
             for (int i = 0; i < area.width(); ++i, pixel += 4) {
                 const float c = clipRow ? coverage[i] * clipRow[i] : coverage[i];
-                if (opaque && c >= 1.f) std::memcpy(pixel, &solidBytes, 4);
-                else PixelImage::blendInto(pixel, solid, c);
+                if (opaque && c >= 1.f)
+                    std::memcpy(pixel, &solidBytes, 4);
+                else
+                    PixelImage::blendInto(pixel, solid, c);
             }
             continue;
         }
@@ -84,10 +92,11 @@ void Painter::speckle(const Mask& region, const Speckles& speckles) {
                           float(r.top) + Noise::unit(i, 1, seed) * float(r.height())};
         const float radius = speckles.minimumRadius + Noise::unit(i, 2, seed) * spread;
         const float opacity = 1.f - speckles.opacityVariation * Noise::unit(i, 3, seed);
-        const PixelBounds dot = PixelBounds{int(std::floor(centre.x - radius)) - 1, int(std::floor(centre.y - radius)) - 1,
-                                            int(std::ceil(centre.x + radius)) + 1, int(std::ceil(centre.y + radius)) + 1}
-                                    .intersected(area)
-                                    .intersected(r);
+        const PixelBounds dot =
+            PixelBounds{int(std::floor(centre.x - radius)) - 1, int(std::floor(centre.y - radius)) - 1,
+                        int(std::ceil(centre.x + radius)) + 1, int(std::ceil(centre.y + radius)) + 1}
+                .intersected(area)
+                .intersected(r);
         for (int y = dot.top; y < dot.bottom; ++y)
             for (int x = dot.left; x < dot.right; ++x) {
                 const float d = Distance::circle(Vec2{float(x) + 0.5f, float(y) + 0.5f} - centre, radius);
@@ -107,8 +116,9 @@ void Painter::grain(const Mask& region, float strength, float scale, std::uint32
         for (int x = area.left; x < area.right; ++x, ++coverage, p += 4) {
             const float c = clipRow ? *coverage * clipRow[x - area.left] : *coverage;
             if (!(c > 0.f)) continue;
-            const float n = scale > 1.f ? Noise::value({float(x) * inverseScale, float(y) * inverseScale}, seed)
-                                        : Noise::unit(x, y, seed);
+            const float n = scale > 1.f
+                                ? Noise::value({float(x) * inverseScale, float(y) * inverseScale}, seed)
+                                : Noise::unit(x, y, seed);
             const float amount = (n * 2.f - 1.f) * strength * c;
             // Towards white for positive noise, towards black for negative; alpha untouched.
             const float target = amount > 0.f ? 255.f : 0.f;
@@ -127,8 +137,12 @@ void Painter::drawImage(const PixelImage& image, int x, int y, float opacity) {
         }
 }
 
-void Painter::setClip(Mask clip) { clip_ = std::move(clip); }
+void Painter::setClip(Mask clip) {
+    clip_ = std::move(clip);
+}
 
-void Painter::clearClip() { clip_.reset(); }
+void Painter::clearClip() {
+    clip_.reset();
+}
 
 }  // namespace px

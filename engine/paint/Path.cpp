@@ -1,8 +1,9 @@
 #include "engine/paint/Path.h"
-#include "engine/core/Math.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "engine/core/Math.h"
 
 namespace px {
 
@@ -80,13 +81,17 @@ Path& Path::cubicTo(Vec2 c1, Vec2 c2, Vec2 end) {
 Path& Path::arcTo(Vec2 center, float radius, float startDegrees, float sweepDegrees) {
     radius = std::abs(radius);
     const Vec2 first = onCircle(center, radius, startDegrees);
-    if (!contourOpen_) moveTo(first);
-    else lineTo(first);
+    if (!contourOpen_)
+        moveTo(first);
+    else
+        lineTo(first);
     // Each segment spans the angle whose sagitta equals the tolerance.
-    const float step = radius > tolerance ? 2.f * std::acos(1.f - tolerance / radius) / degreesToRadians : 90.f;
+    const float step =
+        radius > tolerance ? 2.f * std::acos(1.f - tolerance / radius) / degreesToRadians : 90.f;
     const int n = segmentsFor(std::abs(sweepDegrees) / step);
     for (int i = 1; i <= n; ++i)
-        contours_.back().points.push_back(onCircle(center, radius, startDegrees + sweepDegrees * float(i) / float(n)));
+        contours_.back().points.push_back(
+            onCircle(center, radius, startDegrees + sweepDegrees * float(i) / float(n)));
     return *this;
 }
 

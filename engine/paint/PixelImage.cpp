@@ -15,7 +15,9 @@ std::uint8_t toByte(float v) {
     return static_cast<std::uint8_t>(v * 255.f + 0.5f);
 }
 
-Rgba8 toRgba8(Color c) { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
+Rgba8 toRgba8(Color c) {
+    return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
+}
 
 // CRC-32 (ISO 3309) as PNG chunks need it.
 std::uint32_t crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0) {
@@ -57,7 +59,8 @@ std::vector<std::uint8_t> storedZlib(const std::vector<std::uint8_t>& raw) {
         out.push_back(std::uint8_t(length >> 8));
         out.push_back(std::uint8_t(~length & 0xff));
         out.push_back(std::uint8_t((~length >> 8) & 0xff));
-        out.insert(out.end(), raw.begin() + std::ptrdiff_t(offset), raw.begin() + std::ptrdiff_t(offset + length));
+        out.insert(out.end(), raw.begin() + std::ptrdiff_t(offset),
+                   raw.begin() + std::ptrdiff_t(offset + length));
         offset += length;
     } while (offset < raw.size());
     std::uint32_t a = 1, b = 0;  // Adler-32 of the raw bytes
@@ -80,8 +83,7 @@ bool writeFile(const std::string& path, const std::vector<std::uint8_t>& header,
 }  // namespace
 
 PixelImage::PixelImage(int width, int height, Color fill)
-    : width_(std::max(0, width)), height_(std::max(0, height)),
-      pixels_(std::size_t(width_) * height_ * 4) {
+    : width_(std::max(0, width)), height_(std::max(0, height)), pixels_(std::size_t(width_) * height_ * 4) {
     this->fill(fill);
 }
 
@@ -96,7 +98,9 @@ Color PixelImage::at(int x, int y) const {
     return Color::rgb8(p.r, p.g, p.b, p.a);
 }
 
-void PixelImage::set(int x, int y, Color c) { set(x, y, toRgba8(c)); }
+void PixelImage::set(int x, int y, Color c) {
+    set(x, y, toRgba8(c));
+}
 
 void PixelImage::set(int x, int y, Rgba8 c) {
     if (!contains(x, y)) return;

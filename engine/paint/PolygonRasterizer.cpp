@@ -45,7 +45,8 @@ PixelBounds boundsOf(const std::vector<Path::Contour>& contours) {
         }
     if (minX > maxX) return {};
     auto toInt = [](float v) { return int(std::clamp(v, -1e8f, 1e8f)); };
-    return {toInt(std::floor(minX)), toInt(std::floor(minY)), toInt(std::ceil(maxX)) + 1, toInt(std::ceil(maxY)) + 1};
+    return {toInt(std::floor(minX)), toInt(std::floor(minY)), toInt(std::ceil(maxX)) + 1,
+            toInt(std::ceil(maxY)) + 1};
 }
 
 // Per-row accumulation: partial coverage per pixel plus a running-sum delta for fully covered runs.
@@ -87,7 +88,8 @@ private:
 
 }  // namespace
 
-Mask PolygonRasterizer::fill(const std::vector<Path::Contour>& contours, FillRule rule, const PixelBounds& clip) {
+Mask PolygonRasterizer::fill(const std::vector<Path::Contour>& contours, FillRule rule,
+                             const PixelBounds& clip) {
     Mask mask(boundsOf(contours).intersected(clip));
     if (mask.empty()) return mask;
     const PixelBounds b = mask.bounds();
@@ -97,7 +99,9 @@ Mask PolygonRasterizer::fill(const std::vector<Path::Contour>& contours, FillRul
     std::vector<Crossing> crossings;
     std::size_t next = 0;
     constexpr float weight = 1.f / float(subScanlines);
-    auto inside = [rule](int winding) { return rule == FillRule::NonZero ? winding != 0 : (winding & 1) != 0; };
+    auto inside = [rule](int winding) {
+        return rule == FillRule::NonZero ? winding != 0 : (winding & 1) != 0;
+    };
     for (int y = b.top; y < b.bottom; ++y) {
         // Keep the edges that overlap this pixel row.
         while (next < edges.size() && edges[next].top < float(y + 1)) active.push_back(&edges[next++]);

@@ -4,13 +4,12 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/paint/Distance.h"
 #include "engine/core/Math.h"
+#include "engine/paint/Distance.h"
 
 namespace px {
 
 namespace {
-
 
 // Winding number of the closed contours around p.
 int windingAround(const std::vector<Path::Contour>& contours, Vec2 p) {
@@ -71,13 +70,18 @@ Shape Shape::circle(Vec2 center, float radius) {
     return fromDistance([=](Vec2 p) { return Distance::circle(p - center, radius); }, center - r, center + r);
 }
 
-Shape Shape::ring(Vec2 center, float radius, float thickness) { return circle(center, radius).outlined(thickness); }
-
-Shape Shape::ellipse(Vec2 center, Vec2 radii) {
-    return fromDistance([=](Vec2 p) { return Distance::ellipse(p - center, radii); }, center - radii, center + radii);
+Shape Shape::ring(Vec2 center, float radius, float thickness) {
+    return circle(center, radius).outlined(thickness);
 }
 
-Shape Shape::rect(Vec2 topLeft, Vec2 size) { return roundedRect(topLeft, size, 0.f); }
+Shape Shape::ellipse(Vec2 center, Vec2 radii) {
+    return fromDistance([=](Vec2 p) { return Distance::ellipse(p - center, radii); }, center - radii,
+                        center + radii);
+}
+
+Shape Shape::rect(Vec2 topLeft, Vec2 size) {
+    return roundedRect(topLeft, size, 0.f);
+}
 
 Shape Shape::roundedRect(Vec2 topLeft, Vec2 size, float cornerRadius) {
     const Vec2 half = size * 0.5f, centre = topLeft + half;
@@ -85,22 +89,26 @@ Shape Shape::roundedRect(Vec2 topLeft, Vec2 size, float cornerRadius) {
                         topLeft + size);
 }
 
-Shape Shape::line(Vec2 from, Vec2 to, float width, LineCap cap) { return polyline({from, to}, width, cap); }
+Shape Shape::line(Vec2 from, Vec2 to, float width, LineCap cap) {
+    return polyline({from, to}, width, cap);
+}
 
 Shape Shape::arc(Vec2 center, float radius, float startDegrees, float sweepDegrees, float width) {
     if (std::abs(sweepDegrees) >= 360.f) return ring(center, radius, width);
     const Opening o = openingOf(startDegrees, sweepDegrees);
     const Vec2 reach{radius + width * 0.5f, radius + width * 0.5f};
-    return fromDistance([=](Vec2 p) { return Distance::arc(toArcFrame(p, center, o.middle), radius, o.half, width); },
-                        center - reach, center + reach);
+    return fromDistance(
+        [=](Vec2 p) { return Distance::arc(toArcFrame(p, center, o.middle), radius, o.half, width); },
+        center - reach, center + reach);
 }
 
 Shape Shape::pie(Vec2 center, float radius, float startDegrees, float sweepDegrees) {
     if (std::abs(sweepDegrees) >= 360.f) return circle(center, radius);
     const Opening o = openingOf(startDegrees, sweepDegrees);
     const Vec2 r{radius, radius};
-    return fromDistance([=](Vec2 p) { return Distance::pie(toArcFrame(p, center, o.middle), radius, o.half); },
-                        center - r, center + r);
+    return fromDistance(
+        [=](Vec2 p) { return Distance::pie(toArcFrame(p, center, o.middle), radius, o.half); }, center - r,
+        center + r);
 }
 
 Shape Shape::polygon(std::vector<Vec2> points, FillRule rule) {
@@ -112,7 +120,9 @@ Shape Shape::polygon(std::vector<Vec2> points, FillRule rule) {
     return s;
 }
 
-Shape Shape::triangle(Vec2 a, Vec2 b, Vec2 c) { return polygon({a, b, c}); }
+Shape Shape::triangle(Vec2 a, Vec2 b, Vec2 c) {
+    return polygon({a, b, c});
+}
 
 Shape Shape::star(Vec2 center, int points, float outerRadius, float innerRadius, float rotationDegrees) {
     return fill(Path::star(center, points, outerRadius, innerRadius, rotationDegrees));
@@ -194,10 +204,12 @@ Shape Shape::outlined(float thickness) const {
 Shape Shape::grown(float amount) const {
     const auto inner = distanceFunction();
     const Vec2 margin{std::max(amount, 0.f), std::max(amount, 0.f)};
-    return fromDistance([inner, amount](Vec2 p) { return inner(p) - amount; }, minimum_ - margin, maximum_ + margin);
+    return fromDistance([inner, amount](Vec2 p) { return inner(p) - amount; }, minimum_ - margin,
+                        maximum_ + margin);
 }
 
-Shape Shape::transformed(const std::function<Vec2(Vec2)>& forward, const std::function<Vec2(Vec2)>& inverse) const {
+Shape Shape::transformed(const std::function<Vec2(Vec2)>& forward,
+                         const std::function<Vec2(Vec2)>& inverse) const {
     Shape s = *this;
     if (kind_ != Kind::Distance) {
         for (Path::Contour& c : s.contours_)
@@ -246,7 +258,8 @@ Mask Shape::rasterize(const PixelBounds& clip) const {
         for (int tx = b.left; tx < b.right; tx += tile) {
             const int right = std::min(tx + tile, b.right), bottom = std::min(ty + tile, b.bottom);
             const Vec2 centre{float(tx + right) * 0.5f, float(ty + bottom) * 0.5f};
-            const float reach = 0.5f * float((right - tx) + (bottom - ty)) + 1.f;  // well over half diagonal + 0.5
+            const float reach =
+                0.5f * float((right - tx) + (bottom - ty)) + 1.f;  // well over half diagonal + 0.5
             const float d = distance_(centre);
             if (d >= reach) continue;  // all zero already
             const bool inside = d <= -reach;

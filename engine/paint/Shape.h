@@ -45,13 +45,15 @@ public:
     // The triangle a, b, c.
     static Shape triangle(Vec2 a, Vec2 b, Vec2 c);
     // A star with `points` tips at outerRadius and notches at innerRadius, first tip at rotationDegrees.
-    static Shape star(Vec2 center, int points, float outerRadius, float innerRadius, float rotationDegrees = -90.f);
+    static Shape star(Vec2 center, int points, float outerRadius, float innerRadius,
+                      float rotationDegrees = -90.f);
     // The inside of a path, every contour treated as closed.
     static Shape fill(const Path& path, FillRule rule = FillRule::NonZero);
     // The stroke `width` wide along a path's contours: round joints, `cap` on open ends.
     static Shape stroke(const Path& path, float width, LineCap cap = LineCap::Round);
     // The stroke `width` wide through `points`; `closed` joins the last point to the first.
-    static Shape polyline(const std::vector<Vec2>& points, float width, LineCap cap = LineCap::Round, bool closed = false);
+    static Shape polyline(const std::vector<Vec2>& points, float width, LineCap cap = LineCap::Round,
+                          bool closed = false);
 
     // The band `thickness` wide centred on this shape's edge.
     Shape outlined(float thickness) const;
@@ -76,7 +78,8 @@ private:
     // This shape as a signed distance (polygons and strokes included).
     std::function<float(Vec2)> distanceFunction() const;
     // Applies p -> forward(p) to the geometry; `inverse` maps back for distance shapes.
-    Shape transformed(const std::function<Vec2(Vec2)>& forward, const std::function<Vec2(Vec2)>& inverse) const;
+    Shape transformed(const std::function<Vec2(Vec2)>& forward,
+                      const std::function<Vec2(Vec2)>& inverse) const;
     void fitContours();
 
     Kind kind_ = Kind::Polygon;  // no contours: the empty shape

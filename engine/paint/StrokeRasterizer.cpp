@@ -33,7 +33,8 @@ void StrokeRasterizer::addContour(const Path::Contour& contour, LineCap cap) {
         return;
     }
     if (cap == LineCap::Round && !closed) {
-        for (std::size_t i = 0; i + 1 < points.size(); ++i) pieces_.push_back({points[i], points[i + 1], false});
+        for (std::size_t i = 0; i + 1 < points.size(); ++i)
+            pieces_.push_back({points[i], points[i + 1], false});
         return;
     }
     if (cap == LineCap::Square && !closed) {
@@ -64,8 +65,9 @@ float StrokeRasterizer::distance(Vec2 p) const {
 Mask StrokeRasterizer::rasterize(const PixelBounds& clip) const {
     if (pieces_.empty() || !(width_ > 0.f)) return {};
     auto boxOf = [](Vec2 low, Vec2 high) {
-        return PixelBounds{int(std::floor(std::max(low.x, -1e8f))) - 1, int(std::floor(std::max(low.y, -1e8f))) - 1,
-                           int(std::ceil(std::min(high.x, 1e8f))) + 1, int(std::ceil(std::min(high.y, 1e8f))) + 1};
+        return PixelBounds{
+            int(std::floor(std::max(low.x, -1e8f))) - 1, int(std::floor(std::max(low.y, -1e8f))) - 1,
+            int(std::ceil(std::min(high.x, 1e8f))) + 1, int(std::ceil(std::min(high.y, 1e8f))) + 1};
     };
     Mask mask(boxOf(minimum_, maximum_).intersected(clip));
     if (mask.empty()) return mask;

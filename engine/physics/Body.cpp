@@ -15,9 +15,12 @@ namespace px {
 namespace {
 b2BodyType box2dType(BodyType type) {
     switch (type) {
-        case BodyType::Static: return b2_staticBody;
-        case BodyType::Kinematic: return b2_kinematicBody;
-        case BodyType::Dynamic: break;
+        case BodyType::Static:
+            return b2_staticBody;
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        case BodyType::Dynamic:
+            break;
     }
     return b2_dynamicBody;
 }
@@ -75,7 +78,9 @@ void Body::setBullet(bool bullet) {
     if (body_) body_->SetBullet(bullet);
 }
 
-Vec2 Body::velocity() const { return body_ ? toPixels(body_->GetLinearVelocity()) : velocity_; }
+Vec2 Body::velocity() const {
+    return body_ ? toPixels(body_->GetLinearVelocity()) : velocity_;
+}
 
 void Body::setVelocity(Vec2 pixelsPerSecond) {
     if (body_)
@@ -84,7 +89,9 @@ void Body::setVelocity(Vec2 pixelsPerSecond) {
         velocity_ = pixelsPerSecond;
 }
 
-float Body::angularVelocity() const { return body_ ? toDegrees(body_->GetAngularVelocity()) : angularVelocity_; }
+float Body::angularVelocity() const {
+    return body_ ? toDegrees(body_->GetAngularVelocity()) : angularVelocity_;
+}
 
 void Body::setAngularVelocity(float degreesPerSecond) {
     if (body_)

@@ -34,12 +34,12 @@ enum class ForceMode {
 // Everything that makes up a body before it moves.
 struct BodySettings {
     BodyType type = BodyType::Dynamic;
-    float mass = 1;             // kg, whatever the colliders' sizes
-    float gravityScale = 1;     // multiplies the world's gravity
-    float drag = 0;             // linear damping, 1/s: v *= 1 / (1 + step × drag) each step
-    float angularDrag = 0.05f;  // angular damping, 1/s
-    bool fixedRotation = false; // never turns; the object's rotation is left alone
-    bool bullet = false;        // continuous collision against other moving bodies too
+    float mass = 1;              // kg, whatever the colliders' sizes
+    float gravityScale = 1;      // multiplies the world's gravity
+    float drag = 0;              // linear damping, 1/s: v *= 1 / (1 + step × drag) each step
+    float angularDrag = 0.05f;   // angular damping, 1/s
+    bool fixedRotation = false;  // never turns; the object's rotation is left alone
+    bool bullet = false;         // continuous collision against other moving bodies too
 };
 
 class Body : public ComponentOf<Body> {
@@ -93,20 +93,20 @@ private:
     void adoptColliders();
     void adoptBelow(SceneObject& obj);
     void applyMass();
-    void syncFromTransform();   // before a step: teleport if game code moved the object
+    void syncFromTransform();       // before a step: teleport if game code moved the object
     bool roundAboutCentre() const;  // every shape a circle centred on the body
-    void writeToTransform();    // after a step: the object follows the body
+    void writeToTransform();        // after a step: the object follows the body
 
     BodySettings settings_;
-    Vec2 velocity_{};             // kept while not live
-    float angularVelocity_ = 0;   // degrees/s, kept while not live
-    Vec2 pendingForce_{};         // forces asked for before the body was live
+    Vec2 velocity_{};            // kept while not live
+    float angularVelocity_ = 0;  // degrees/s, kept while not live
+    Vec2 pendingForce_{};        // forces asked for before the body was live
     PhysicsWorld* world_ = nullptr;
     b2Body* body_ = nullptr;
     std::vector<Collider*, PoolAllocator<Collider*>> colliders_;  // live colliders that belong to this body
-    Vec2 lastPosition_{};         // the object's world position as physics last saw or wrote it
+    Vec2 lastPosition_{};  // the object's world position as physics last saw or wrote it
     float lastRotation_ = 0;
-    std::size_t slot_ = 0;        // index in the world's body list
+    std::size_t slot_ = 0;  // index in the world's body list
 };
 
 }  // namespace px

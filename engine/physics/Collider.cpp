@@ -29,9 +29,12 @@ Vec2 rotated(Vec2 v, float degrees) {
 
 Collider::Collider(ColliderSettings settings) : settings_(settings), id_(nextColliderId()) {}
 
-Collider::Collider(const Collider& other) : Component(other), settings_(other.settings_), id_(nextColliderId()) {}
+Collider::Collider(const Collider& other)
+    : Component(other), settings_(other.settings_), id_(nextColliderId()) {}
 
-Collider::~Collider() { onDisable(); }
+Collider::~Collider() {
+    onDisable();
+}
 
 void Collider::setOffset(Vec2 offset) {
     if (offset == settings_.offset) return;
@@ -155,7 +158,8 @@ void Collider::buildFixtures(b2Body& target, const SceneObject& frame) {
             def.shape = &circle;
         } else {
             if (!(piece.size.x > 0 && piece.size.y > 0)) continue;
-            float halfWidth = piece.size.x / (2 * pixelsPerMetre), halfHeight = piece.size.y / (2 * pixelsPerMetre);
+            float halfWidth = piece.size.x / (2 * pixelsPerMetre),
+                  halfHeight = piece.size.y / (2 * pixelsPerMetre);
             box.SetAsBox(halfWidth, halfHeight, centre, toRadians(angle));
             def.shape = &box;
         }

@@ -24,12 +24,12 @@ class PhysicsWorld;
 
 // Surface options shared by every collider shape.
 struct ColliderSettings {
-    Vec2 offset{};          // centre of the shape in the object's local field pixels
-    bool isTrigger = false; // reports overlaps instead of colliding
-    float friction = 0.4f;  // Coulomb friction; pairs mix as sqrt(a × b)
-    float bounciness = 0;   // restitution 0..1; pairs take the larger
-    std::uint16_t layer = 0x0001;        // the collision layers this collider is on (bits)
-    std::uint16_t collidesWith = 0xFFFF; // layers it meets; a pair meets when each accepts the other
+    Vec2 offset{};                        // centre of the shape in the object's local field pixels
+    bool isTrigger = false;               // reports overlaps instead of colliding
+    float friction = 0.4f;                // Coulomb friction; pairs mix as sqrt(a × b)
+    float bounciness = 0;                 // restitution 0..1; pairs take the larger
+    std::uint16_t layer = 0x0001;         // the collision layers this collider is on (bits)
+    std::uint16_t collidesWith = 0xFFFF;  // layers it meets; a pair meets when each accepts the other
 };
 
 // The solid pieces of a collider, in the object's frame (scaled pixels, unrotated).
@@ -119,9 +119,9 @@ private:
     std::vector<Collider*> ignoring_;  // partners of ignored pairs, kept by the world
     Vec2 lastPosition_{};              // own static body: last synced transform
     float lastRotation_ = 0;
-    std::size_t slot_ = 0;             // index in the world's collider list
-    std::uint64_t joinStamp_ = 0;      // see joinStamp()
-    std::size_t staticSlot_ = 0;       // index in the world's own-body list
+    std::size_t slot_ = 0;         // index in the world's collider list
+    std::uint64_t joinStamp_ = 0;  // see joinStamp()
+    std::size_t staticSlot_ = 0;   // index in the world's own-body list
 };
 
 }  // namespace px

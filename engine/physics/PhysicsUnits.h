@@ -12,12 +12,20 @@ namespace px {
 inline constexpr float pixelsPerMetre = 100.f;
 
 // A field-pixel vector (position, velocity, force) in metres.
-inline b2Vec2 toMetres(Vec2 v) { return {v.x / pixelsPerMetre, v.y / pixelsPerMetre}; }
+inline b2Vec2 toMetres(Vec2 v) {
+    return {v.x / pixelsPerMetre, v.y / pixelsPerMetre};
+}
 // A metre vector in field pixels.
-inline Vec2 toPixels(b2Vec2 v) { return {v.x * pixelsPerMetre, v.y * pixelsPerMetre}; }
+inline Vec2 toPixels(b2Vec2 v) {
+    return {v.x * pixelsPerMetre, v.y * pixelsPerMetre};
+}
 // Degrees to radians.
-inline constexpr float toRadians(float degrees) { return degrees * degreesToRadians; }
+inline constexpr float toRadians(float degrees) {
+    return degrees * degreesToRadians;
+}
 // Radians to degrees.
-inline constexpr float toDegrees(float radians) { return radians / degreesToRadians; }
+inline constexpr float toDegrees(float radians) {
+    return radians / degreesToRadians;
+}
 
 }  // namespace px

@@ -53,7 +53,9 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
-PhysicsWorld* PhysicsWorld::of(Engine& engine) { return engine.find<PhysicsWorld>(); }
+PhysicsWorld* PhysicsWorld::of(Engine& engine) {
+    return engine.find<PhysicsWorld>();
+}
 
 void PhysicsWorld::fixedStep(float dt) {
     syncBeforeStep();
@@ -71,7 +73,9 @@ void PhysicsWorld::syncAfterStep() {
     for (Body* b : bodies_) b->writeToTransform();
 }
 
-std::size_t PhysicsWorld::bodyCount() const { return static_cast<std::size_t>(world_->GetBodyCount()); }
+std::size_t PhysicsWorld::bodyCount() const {
+    return static_cast<std::size_t>(world_->GetBodyCount());
+}
 
 Collider* PhysicsWorld::overlapPoint(Vec2 point) const {
     struct Query : b2QueryCallback {
@@ -97,7 +101,9 @@ void PhysicsWorld::addBody(Body& body) {
     bodies_.push_back(&body);
 }
 
-void PhysicsWorld::removeBody(Body& body) { removeSlotted(bodies_, body, &Body::slot_); }
+void PhysicsWorld::removeBody(Body& body) {
+    removeSlotted(bodies_, body, &Body::slot_);
+}
 
 void PhysicsWorld::addCollider(Collider& collider) {
     collider.slot_ = colliders_.size();

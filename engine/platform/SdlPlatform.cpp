@@ -85,7 +85,8 @@ SdlPlatform::SdlPlatform(Engine& engine, SavedStore& store, const std::string& t
     options.vsync = true;
     auto renderer = std::make_unique<SdlRenderer>(window_, screen, options);
     renderer_ = renderer.get();
-    services_ = std::make_unique<EngineServices>(engine, std::move(renderer), std::make_unique<SdlMixerDevice>(), store);
+    services_ = std::make_unique<EngineServices>(engine, std::move(renderer),
+                                                 std::make_unique<SdlMixerDevice>(), store);
     engine.headless = false;
     installSdlDeviceHooks(services_->device());
     engine.keepScreenAwake = [](bool awake) {
@@ -120,7 +121,8 @@ void SdlPlatform::rememberWindowedPlace() {
     // Size events of the full-screen window can still arrive just after leaving full screen.
     SDL_DisplayMode desktop{};
     const int display = SDL_GetWindowDisplayIndex(window_);
-    if (display >= 0 && SDL_GetDesktopDisplayMode(display, &desktop) == 0 && w == desktop.w && h == desktop.h) return;
+    if (display >= 0 && SDL_GetDesktopDisplayMode(display, &desktop) == 0 && w == desktop.w && h == desktop.h)
+        return;
     SDL_GetWindowPosition(window_, &state_.x, &state_.y);
     state_.width = w;
     state_.height = h;
@@ -145,7 +147,8 @@ void SdlPlatform::pointer(int kind, int fingerId, float windowX, float windowY) 
     const Letterbox box = Letterbox::fit(static_cast<float>(w), static_cast<float>(h), s);
     Vec2 window{windowX, windowY};
     // Without its own letterbox the renderer lets SDL report logical pixels: back to the window.
-    if (!renderer_->letterboxesItself()) window = {box.left + windowX * box.scale, box.top + windowY * box.scale};
+    if (!renderer_->letterboxesItself())
+        window = {box.left + windowX * box.scale, box.top + windowY * box.scale};
     Input& input = services_->input();
     auto finger = down_.find(fingerId);
     if (kind == Down) {
@@ -174,16 +177,21 @@ void SdlPlatform::handleWindowEvent(const void* raw) {
             engine_.suspend();
             services_->audio().pause();
             break;
-        case SDL_WINDOWEVENT_RESTORED: services_->audio().resume(); break;
+        case SDL_WINDOWEVENT_RESTORED:
+            services_->audio().resume();
+            break;
         case SDL_WINDOWEVENT_MOVED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: rememberWindowedPlace(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            rememberWindowedPlace();
+            break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             // As if the finger were lifted: the run pauses; and whatever happens next, it is saved.
             liftEveryFinger();
             engine_.suspend();
             saveWindowState();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -201,19 +209,29 @@ void SdlPlatform::handleKey(const void* raw) {
 void SdlPlatform::handle(const void* raw) {
     const auto& e = *static_cast<const SDL_Event*>(raw);
     int w = 0, h = 0;
-    if (renderer_->letterboxesItself()) SDL_GetWindowSize(window_, &w, &h);
-    else w = engine_.screen().width, h = engine_.screen().height;
+    if (renderer_->letterboxesItself())
+        SDL_GetWindowSize(window_, &w, &h);
+    else
+        w = engine_.screen().width, h = engine_.screen().height;
     switch (e.type) {
-        case SDL_QUIT: quit_ = true; break;
+        case SDL_QUIT:
+            quit_ = true;
+            break;
         case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_DIDENTERBACKGROUND:
         case SDL_APP_LOWMEMORY:
             engine_.suspend();
             services_->audio().pause();
             break;
-        case SDL_APP_TERMINATING: engine_.quit(); break;
-        case SDL_APP_DIDENTERFOREGROUND: services_->audio().resume(); break;
-        case SDL_WINDOWEVENT: handleWindowEvent(raw); break;
+        case SDL_APP_TERMINATING:
+            engine_.quit();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            services_->audio().resume();
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(raw);
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT)
@@ -232,7 +250,9 @@ void SdlPlatform::handle(const void* raw) {
             break;
         }
         case SDL_KEYDOWN:
-        case SDL_KEYUP: handleKey(raw); break;
+        case SDL_KEYUP:
+            handleKey(raw);
+            break;
         case SDL_AUDIODEVICEREMOVED:
             // SDL reports removals only for opened devices: an output removed is the mixer's.
             if (!e.adevice.iscapture) services_->audio().outputLost();
@@ -240,7 +260,8 @@ void SdlPlatform::handle(const void* raw) {
         case SDL_AUDIODEVICEADDED:
             if (!e.adevice.iscapture) services_->audio().reopenOutput();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -17,6 +17,8 @@ void StoreSystem::endFrame() {
     if (store_.dirty()) store_.commit();
 }
 
-void StoreSystem::suspend() { store_.commit(); }
+void StoreSystem::suspend() {
+    store_.commit();
+}
 
 }  // namespace px

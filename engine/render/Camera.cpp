@@ -4,13 +4,18 @@
 
 namespace px {
 
-Vec3 Camera::position() const { return object().transform().position(); }
+Vec3 Camera::position() const {
+    return object().transform().position();
+}
 
-float Camera::aspect() const { return projection().aspect(); }
+float Camera::aspect() const {
+    return projection().aspect();
+}
 
 Projection Camera::projection() const {
     const Screen& screen = engine().screen();
-    return {position(), orthographicSize, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+    return {position(), orthographicSize, static_cast<float>(screen.width),
+            static_cast<float>(screen.height)};
 }
 
 namespace {

@@ -36,7 +36,9 @@ public:
         return {(screenYUp.x - margin_.x) / scale_, (screenYUp.y - margin_.y) / scale_};
     }
     // A canvas point to a screen point in the game's convention (pixels, y from the bottom).
-    Vec2 canvasToScreen(Vec2 canvas) const { return {margin_.x + canvas.x * scale_, margin_.y + canvas.y * scale_}; }
+    Vec2 canvasToScreen(Vec2 canvas) const {
+        return {margin_.x + canvas.x * scale_, margin_.y + canvas.y * scale_};
+    }
     // Screen pixels left free beside (x) and below/above (y) the scaled reference rectangle.
     Vec2 margin() const { return margin_; }
 

@@ -19,20 +19,20 @@ enum class TextAlign { Left, Center, Right };
 struct QuadCommand {
     TextureId texture = 0;
     float srcX = 0, srcY = 0, srcW = 1, srcH = 1;  // source rectangle as fractions of the texture
-    Vec2 center{};          // screen pixels, y down
-    Vec2 size{};            // screen pixels
-    float rotation = 0;     // degrees, counter-clockwise on screen
-    Color color{};          // tint and alpha
+    Vec2 center{};                                 // screen pixels, y down
+    Vec2 size{};                                   // screen pixels
+    float rotation = 0;                            // degrees, counter-clockwise on screen
+    Color color{};                                 // tint and alpha
     bool flipX = false, flipY = false;
 };
 
 struct TextCommand {
     std::string text;
-    float fontSize = 32;    // screen pixels
+    float fontSize = 32;  // screen pixels
     Color color{};
-    Vec2 anchor{};          // screen pixels, y down: the middle of the line box at `align`
+    Vec2 anchor{};  // screen pixels, y down: the middle of the line box at `align`
     TextAlign align = TextAlign::Center;
-    float rotation = 0;     // degrees, counter-clockwise on screen
+    float rotation = 0;  // degrees, counter-clockwise on screen
     bool bold = true;
     Color outline{0, 0, 0, 0};  // outline colour; alpha 0 for none
     float outlineWidth = 0;     // screen pixels

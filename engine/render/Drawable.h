@@ -35,9 +35,9 @@ protected:
 
 private:
     friend class RenderSystem;
-    std::uint64_t serial_ = 0;  // creation order among drawables, set by the RenderSystem
+    std::uint64_t serial_ = 0;              // creation order among drawables, set by the RenderSystem
     RenderSystem* renderSystem_ = nullptr;  // the system this drawable is registered with
-    std::size_t renderSlot_ = 0;                  // index in that system's list of live drawables
+    std::size_t renderSlot_ = 0;            // index in that system's list of live drawables
 };
 
 // Conversion from one space (world units, field pixels or screen pixels) to screen pixels.

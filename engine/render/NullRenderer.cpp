@@ -11,12 +11,16 @@ void NullRenderer::beginFrame(Color clear) {
 
 void NullRenderer::submit(const DrawList& list, const TextureLibrary& /*library*/) {
     for (const DrawCommand& c : list.commands()) {
-        if (c.kind == DrawCommand::Kind::Quad) ++quads_;
-        else ++texts_;
+        if (c.kind == DrawCommand::Kind::Quad)
+            ++quads_;
+        else
+            ++texts_;
     }
 }
 
-bool NullRenderer::screenshot(const std::string& /*path*/) { return false; }
+bool NullRenderer::screenshot(const std::string& /*path*/) {
+    return false;
+}
 
 Vec2 NullRenderer::approximateTextSize(std::string_view text, float fontSize, bool /*bold*/) {
     std::size_t lines = 1, longest = 0, current = 0;

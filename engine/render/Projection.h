@@ -8,10 +8,10 @@
 namespace px {
 
 struct Projection {
-    Vec3 center{};                // camera position in its space's units (z is its depth)
-    float orthographicSize = 5;   // half the view height in the space's units
-    float width = 1080;           // logical screen width in pixels
-    float height = 1920;          // logical screen height in pixels
+    Vec3 center{};               // camera position in its space's units (z is its depth)
+    float orthographicSize = 5;  // half the view height in the space's units
+    float width = 1080;          // logical screen width in pixels
+    float height = 1920;         // logical screen height in pixels
 
     // Width over height of the logical screen.
     float aspect() const { return height > 0 ? width / height : 1.f; }

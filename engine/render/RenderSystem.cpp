@@ -68,9 +68,12 @@ void RenderSystem::refreshViews() {
 
 const SpaceView& RenderSystem::view(Space space) const {
     switch (space) {
-        case Space::World: return worldView_;
-        case Space::Field: return fieldView_;
-        case Space::Screen: break;
+        case Space::World:
+            return worldView_;
+        case Space::Field:
+            return fieldView_;
+        case Space::Screen:
+            break;
     }
     return canvasView_;
 }
@@ -103,7 +106,9 @@ Vec2 RenderSystem::measureText(std::string_view text, float fontSize, bool bold)
     return NullRenderer::approximateTextSize(text, fontSize, bold);
 }
 
-bool RenderSystem::screenshot(const std::string& path) const { return renderer_ && renderer_->screenshot(path); }
+bool RenderSystem::screenshot(const std::string& path) const {
+    return renderer_ && renderer_->screenshot(path);
+}
 
 bool RenderSystem::saveLastFrame(const std::string& path) {
     if (!renderer_) return false;

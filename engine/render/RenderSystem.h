@@ -89,8 +89,8 @@ private:
     Engine& engine_;
     Renderer* renderer_;
     TextureLibrary textures_;
-    std::vector<Drawable*> live_;   // unordered; each drawable knows its slot
-    std::vector<SortKey> sorted_;   // scratch for the frame's order
+    std::vector<Drawable*> live_;  // unordered; each drawable knows its slot
+    std::vector<SortKey> sorted_;  // scratch for the frame's order
     std::uint64_t nextSerial_ = 1;
     DrawList list_;
     CameraView worldView_, fieldView_;

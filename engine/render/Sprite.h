@@ -7,8 +7,8 @@
 namespace px {
 
 struct Sprite {
-    TextureId texture = 0;    // 0 draws plain white (tinted by the renderer's colour)
-    float x = 0, y = 0;       // top-left corner of the source rectangle, fractions of the texture
+    TextureId texture = 0;        // 0 draws plain white (tinted by the renderer's colour)
+    float x = 0, y = 0;           // top-left corner of the source rectangle, fractions of the texture
     float width = 1, height = 1;  // size of the source rectangle, fractions of the texture
 
     constexpr bool operator==(const Sprite&) const = default;

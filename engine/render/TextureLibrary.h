@@ -10,8 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/render/DrawList.h"
 #include "engine/paint/PixelImage.h"
+#include "engine/render/DrawList.h"
 
 namespace px {
 

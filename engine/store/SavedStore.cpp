@@ -55,10 +55,11 @@ void SavedStore::attach() {
     StoreFile::Opened opened = StoreFile::open(path_);
     if (opened.problem == StoreFile::Problem::Unavailable) {
         // A read-only or failing file still shows the progress it holds, and is never written.
-        log_.error(fmt::format("Saved store {} cannot be written ({}); {}, progress will not be saved this run "
-                               "and the next start tries again",
-                               name, opened.reason,
-                               opened.entries.empty() ? "starting from defaults" : "showing what it holds"));
+        log_.error(
+            fmt::format("Saved store {} cannot be written ({}); {}, progress will not be saved this run "
+                        "and the next start tries again",
+                        name, opened.reason,
+                        opened.entries.empty() ? "starting from defaults" : "showing what it holds"));
         adopt(opened);
         return;
     }
@@ -166,7 +167,8 @@ void SavedStore::addPending(std::string_view key, std::optional<StoredValue> cha
 }
 
 void SavedStore::recyclePending() {
-    while (!pending_.empty() && spare_.size() < maxSpare) spare_.push_back(pending_.extract(pending_.begin()));
+    while (!pending_.empty() && spare_.size() < maxSpare)
+        spare_.push_back(pending_.extract(pending_.begin()));
     pending_.clear();
 }
 

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <bit>
-#include <cfloat>
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -294,7 +294,8 @@ StoreFile::Opened StoreFile::open(const std::filesystem::path& path) {
     if (step.ok() && !empty) step = loadEntries(db, out);
     // A file read whole is shown even when it cannot be written to this run.
     const bool readWhole = step.ok();
-    if (step.ok() && sqlite3_db_readonly(db, "main") == 1) step = {Problem::Unavailable, "the file is read-only"};
+    if (step.ok() && sqlite3_db_readonly(db, "main") == 1)
+        step = {Problem::Unavailable, "the file is read-only"};
     if (step.ok()) step = configure(db);
     if (step.ok() && empty) step = createTable(db);
     if (step.ok() && empty && !file->prepareStatements(step.reason)) step.problem = Problem::Damaged;

@@ -8,6 +8,8 @@ struct LiveOrder {
 };
 }  // namespace
 
-std::uint64_t Canvas::nextOrder(Engine& engine) { return ++engine.state<LiveOrder>().last; }
+std::uint64_t Canvas::nextOrder(Engine& engine) {
+    return ++engine.state<LiveOrder>().last;
+}
 
 }  // namespace px

@@ -1,8 +1,9 @@
 #include "engine/ui/Easing.h"
-#include "engine/core/Math.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "engine/core/Math.h"
 
 namespace px {
 

@@ -135,8 +135,8 @@ TEST_F(DesktopAdSdkTest, RewardedVideoPaysOnlyAtTheEndOfItsCountdown) {
     EXPECT_TRUE(hasText(*find("AdRewardedVideo"), "Reward earned!"));
     pressClose();
     step();
-    EXPECT_EQ(events,
-              (std::vector<std::string>{"loaded", "opening", "started", "rewarded Extra Life", "completed", "closed"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"loaded", "opening", "started", "rewarded Extra Life",
+                                                "completed", "closed"}));
 }
 
 }  // namespace

@@ -4,10 +4,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/Bot.h"
 #include "app/Game.h"
@@ -61,7 +60,8 @@ TEST(BotTest, ASeededRunReplaysExactlyAndPlaysTheGame) {
     Played first = play(7, frames), again = play(7, frames), other = play(8, frames);
     const app::BotReport& a = first.report;
     EXPECT_EQ(a.frames, frames);
-    EXPECT_EQ(first.world, again.world) << "the whole world replays: every object, where it is and how it moves";
+    EXPECT_EQ(first.world, again.world)
+        << "the whole world replays: every object, where it is and how it moves";
     EXPECT_NE(first.world, other.world) << "another seed plays another game";
     EXPECT_EQ(a.stonesDestroyed, again.report.stonesDestroyed);
     EXPECT_EQ(a.stonesByTenMinutes, (std::vector<long>{a.stonesDestroyed}));
@@ -72,9 +72,10 @@ TEST(BotTest, ASeededRunReplaysExactlyAndPlaysTheGame) {
     std::ostringstream line;
     app::printReport(a, line);
     nlohmann::json j = nlohmann::json::parse(line.str());
-    for (const char* key : {"levelsCompleted", "stonesDestroyed", "coinsCollected", "gameOvers", "upgradesBought",
-                            "levelReached", "frames", "meanFrameMicros", "medianFrameMicros", "p99FrameMicros",
-                            "stonesByTenMinutes", "worstFrameMicros", "allocationsPerFrame"})
+    for (const char* key :
+         {"levelsCompleted", "stonesDestroyed", "coinsCollected", "gameOvers", "upgradesBought",
+          "levelReached", "frames", "meanFrameMicros", "medianFrameMicros", "p99FrameMicros",
+          "stonesByTenMinutes", "worstFrameMicros", "allocationsPerFrame"})
         EXPECT_TRUE(j.contains(key)) << key;
     EXPECT_LE(a.medianFrameMicros, a.p99FrameMicros);
     EXPECT_LE(a.p99FrameMicros, a.worstFrameMicros);
@@ -101,9 +102,10 @@ TEST(BotTest, BuysTheCheapestUsefulUpgradesBeforeARun) {
 }
 
 TEST(BotTest, CollectsOfflineEarningsAndThenPlays) {
-    app::BotReport r = play(7, 60 * 20, [](px::SavedStore& s) {
-        keys::set(s, keys::exitTime_prefeb, px::formatLocalDateTime(std::time(nullptr) - 3 * 3600));
-    }).report;
+    app::BotReport r =
+        play(7, 60 * 20, [](px::SavedStore& s) {
+            keys::set(s, keys::exitTime_prefeb, px::formatLocalDateTime(std::time(nullptr) - 3 * 3600));
+        }).report;
     EXPECT_GT(r.stonesDestroyed, 0) << "the earned-coins panel did not keep the bot at home";
 }
 

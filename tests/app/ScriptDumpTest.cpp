@@ -21,15 +21,17 @@ using ScriptDumpTest = ScriptFixture;
 
 TEST_F(ScriptDumpTest, StoreSetThenDumpRoundTripsEveryKindAndIsSaved) {
     const std::string tricky = "say \"hi\" \\ back\\slash\ttab, ünïcode  and  spaces";
-    auto out = run(
-        "store set zeta int -17\n"
-        "store set alpha text " + tricky + "\n"
-        "store set mid float 0.1\n"
-        "store set gone int 5\n"
-        "store delete gone\n"
-        "store set kind int 3\n"
-        "store set kind text now a text\n"
-        "dump store\n");
+    auto out =
+        run("store set zeta int -17\n"
+            "store set alpha text " +
+            tricky +
+            "\n"
+            "store set mid float 0.1\n"
+            "store set gone int 5\n"
+            "store delete gone\n"
+            "store set kind int 3\n"
+            "store set kind text now a text\n"
+            "dump store\n");
     ASSERT_EQ(out.code, 0);
     ASSERT_EQ(out.lines.size(), 1u);
     const auto& values = out.lines[0]["values"];
@@ -146,7 +148,8 @@ TEST_F(ScriptDumpTest, LogLinesAreDumpedOnceInOrder) {
     ASSERT_EQ(out.code, 0);
     ASSERT_EQ(out.lines.size(), 2u) << "the second dump has nothing new";
     EXPECT_EQ(out.lines[0], (nlohmann::json{{"dump", "log"}, {"level", "info"}, {"text", "first thing"}}));
-    EXPECT_EQ(out.lines[1], (nlohmann::json{{"dump", "log"}, {"level", "error"}, {"text", "second \"thing\""}}));
+    EXPECT_EQ(out.lines[1],
+              (nlohmann::json{{"dump", "log"}, {"level", "error"}, {"text", "second \"thing\""}}));
     engine().log().info("third");
     auto later = run("dump log");
     ASSERT_EQ(later.lines.size(), 1u);
@@ -159,10 +162,17 @@ TEST(JsonNumberTest, WholeValuesAreIntegersOthersKeepSixDigits) {
         const char* text;
     };
     const Case cases[] = {
-        {0, "0"},           {-0.0, "0"},          {1, "1"},
-        {-540, "-540"},     {0.1f, "0.1"},        {120.5, "120.5"},
-        {1.0f / 3, "0.333333"}, {123.456789, "123.457"}, {2.5e-7, "2.5e-07"},
-        {std::nan(""), "null"}, {std::numeric_limits<double>::infinity(), "null"},
+        {0, "0"},
+        {-0.0, "0"},
+        {1, "1"},
+        {-540, "-540"},
+        {0.1f, "0.1"},
+        {120.5, "120.5"},
+        {1.0f / 3, "0.333333"},
+        {123.456789, "123.457"},
+        {2.5e-7, "2.5e-07"},
+        {std::nan(""), "null"},
+        {std::numeric_limits<double>::infinity(), "null"},
     };
     for (const Case& c : cases) EXPECT_EQ(app::jsonNumber(c.value).dump(), c.text) << c.value;
 }

@@ -3,11 +3,11 @@
 // back its JSON lines.
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -23,8 +23,8 @@ namespace scripttest {
 // What a script printed, line by line, with its exit code.
 struct ScriptOutput {
     int code = -1;
-    std::vector<std::string> raw;            // each printed line as written
-    std::vector<nlohmann::json> lines;       // the same lines parsed
+    std::vector<std::string> raw;       // each printed line as written
+    std::vector<nlohmann::json> lines;  // the same lines parsed
 };
 
 class ScriptFixture : public ::testing::Test {

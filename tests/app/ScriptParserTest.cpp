@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/ScriptParser.h"
 
@@ -44,11 +43,12 @@ TEST(ScriptParserTest, CommandsKeepTheirLineNumbersPastCommentsAndBlankLines) {
         verbs.push_back(c.verb);
         lines.push_back(c.line);
     }
-    EXPECT_EQ(verbs, (std::vector<ScriptVerb>{ScriptVerb::Frames, ScriptVerb::Frames, ScriptVerb::TouchDown,
-                                              ScriptVerb::TouchMove, ScriptVerb::TouchHold, ScriptVerb::TouchUp,
-                                              ScriptVerb::Back, ScriptVerb::Press, ScriptVerb::Scene,
-                                              ScriptVerb::StoreDelete, ScriptVerb::DumpStore, ScriptVerb::DumpScene,
-                                              ScriptVerb::DumpObject, ScriptVerb::DumpTag, ScriptVerb::DumpLog}));
+    EXPECT_EQ(verbs,
+              (std::vector<ScriptVerb>{ScriptVerb::Frames, ScriptVerb::Frames, ScriptVerb::TouchDown,
+                                       ScriptVerb::TouchMove, ScriptVerb::TouchHold, ScriptVerb::TouchUp,
+                                       ScriptVerb::Back, ScriptVerb::Press, ScriptVerb::Scene,
+                                       ScriptVerb::StoreDelete, ScriptVerb::DumpStore, ScriptVerb::DumpScene,
+                                       ScriptVerb::DumpObject, ScriptVerb::DumpTag, ScriptVerb::DumpLog}));
     EXPECT_EQ(lines, (std::vector<int>{5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
     EXPECT_EQ(p.commands[0].count, 3);
     EXPECT_EQ(p.commands[1].count, 30);
@@ -188,11 +188,12 @@ TEST(ScriptParserTest, ExpectLinesReadTheirSubjectNameAndValue) {
         EXPECT_EQ(cmd.property, c.property) << c.line;
         EXPECT_EQ(cmd.expected, c.expected) << c.line;
     }
-    for (const char* bad : {"expect", "expect nothing 1", "expect object text \"x\"", "expect object a colour \"red\"",
-                            "expect object a text \"open", "expect object a text red", "expect store \"x\"",
-                            "expect store a b 1", "expect scene", "expect timeScale", "expect tag Enimy2 3",
-                            "expect tag Enimy2 count -1", "expect tag Enimy2 count \"3\"", "expect log warn \"x\"",
-                            "expect log error 3"}) {
+    for (const char* bad :
+         {"expect", "expect nothing 1", "expect object text \"x\"", "expect object a colour \"red\"",
+          "expect object a text \"open", "expect object a text red", "expect store \"x\"",
+          "expect store a b 1", "expect scene", "expect timeScale", "expect tag Enimy2 3",
+          "expect tag Enimy2 count -1", "expect tag Enimy2 count \"3\"", "expect log warn \"x\"",
+          "expect log error 3"}) {
         ParsedScript p = parseScript(std::string("frames 1\n") + bad);
         ASSERT_TRUE(p.error) << bad;
         EXPECT_EQ(p.error->line, 2) << bad;

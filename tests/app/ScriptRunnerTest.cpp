@@ -90,13 +90,13 @@ TEST_F(ScriptRunnerTest, TouchesAndTheBackKeyReachTheGameInput) {
     ASSERT_EQ(run("frames 1").code, 0);
     std::vector<Seen> seen;
     engine().world().create("probe").addComponent<InputProbe>().seen = &seen;
-    auto out = run(
-        "touch down 100 200\n"
-        "touch move 150 250.5\n"
-        "touch hold\n"
-        "frames 2\n"
-        "touch up\n"
-        "back\n");
+    auto out =
+        run("touch down 100 200\n"
+            "touch move 150 250.5\n"
+            "touch hold\n"
+            "frames 2\n"
+            "touch up\n"
+            "back\n");
     ASSERT_EQ(out.code, 0);
     using P = px::TouchPhase;
     struct Want {
@@ -106,9 +106,12 @@ TEST_F(ScriptRunnerTest, TouchesAndTheBackKeyReachTheGameInput) {
         bool back;
     };
     const std::vector<Want> want = {
-        {1, P::Began, {100, 200}, false},        {1, P::Moved, {150, 250.5f}, false},
-        {1, P::Stationary, {150, 250.5f}, false}, {1, P::Stationary, {150, 250.5f}, false},
-        {1, P::Stationary, {150, 250.5f}, false}, {1, P::Ended, {150, 250.5f}, false},
+        {1, P::Began, {100, 200}, false},
+        {1, P::Moved, {150, 250.5f}, false},
+        {1, P::Stationary, {150, 250.5f}, false},
+        {1, P::Stationary, {150, 250.5f}, false},
+        {1, P::Stationary, {150, 250.5f}, false},
+        {1, P::Ended, {150, 250.5f}, false},
         {0, P::Cancelled, {}, true},
     };
     ASSERT_EQ(seen.size(), want.size());
@@ -170,7 +173,8 @@ TEST_F(ScriptPressTest, PressOnWhatCannotBeClickedFailsAtItsLine) {
 }
 
 TEST_F(ScriptRunnerTest, SceneLoadsByNameInTheFrameItRuns) {
-    for (std::string_view name : {scenes::PlayScene, scenes::CannonMenu, scenes::BackgroundMenu, scenes::HomeScene}) {
+    for (std::string_view name :
+         {scenes::PlayScene, scenes::CannonMenu, scenes::BackgroundMenu, scenes::HomeScene}) {
         auto out = run("scene " + std::string(name) + "\ndump scene");
         ASSERT_EQ(out.code, 0) << name;
         EXPECT_EQ(out.lines.at(0)["name"], std::string(name));
@@ -255,20 +259,20 @@ namespace scripttest {
 // Met expectations print nothing and run no frame; the first unmet one prints both values as
 // JSON at its line and ends the run with exit code 4, before the lines after it.
 TEST_F(ScriptRunnerTest, AnUnmetExpectationEndsTheRunWithBothValues) {
-    auto met = run(
-        "frames 1\n"
-        "store set Total_Score text 250\n"
-        "store set Fire_Speed float 0.1\n"
-        "expect scene HomeScene\n"
-        "expect timeScale 1\n"
-        "expect store Total_Score \"250\"\n"
-        "expect store Fire_Speed 0.1\n"
-        "expect store Nothing null\n"
-        "expect tag Player count 1\n"
-        "expect object Nobody found false\n"
-        "frames 1\n"
-        "expect object totalCoins text \"250\"\n"
-        "expect object totalCoins active true");
+    auto met =
+        run("frames 1\n"
+            "store set Total_Score text 250\n"
+            "store set Fire_Speed float 0.1\n"
+            "expect scene HomeScene\n"
+            "expect timeScale 1\n"
+            "expect store Total_Score \"250\"\n"
+            "expect store Fire_Speed 0.1\n"
+            "expect store Nothing null\n"
+            "expect tag Player count 1\n"
+            "expect object Nobody found false\n"
+            "frames 1\n"
+            "expect object totalCoins text \"250\"\n"
+            "expect object totalCoins active true");
     EXPECT_EQ(met.code, 0);
     EXPECT_TRUE(met.raw.empty()) << met.raw.at(0);
 

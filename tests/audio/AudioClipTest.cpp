@@ -1,6 +1,4 @@
 // AudioClip: layout checks, 16-bit conversion with clamping and channel changes, WAV output.
-#include "engine/audio/AudioClip.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+
+#include "engine/audio/AudioClip.h"
 
 namespace px {
 namespace {
@@ -36,9 +36,9 @@ TEST(AudioClip, Pcm16ClampsAndRounds) {
         float in;
         std::int16_t out;
     };
-    const Case cases[] = {{0.f, 0},        {1.f, 32767},      {-1.f, -32767},     {1.5f, 32767},
-                          {-7.f, -32767},  {inf, 32767},      {-inf, -32767},     {std::nanf(""), 0},
-                          {0.5f, 16384},   {-0.5f, -16384},   {1e-6f, 0},         {0.25f, 8192}};
+    const Case cases[] = {{0.f, 0},       {1.f, 32767},    {-1.f, -32767}, {1.5f, 32767},
+                          {-7.f, -32767}, {inf, 32767},    {-inf, -32767}, {std::nanf(""), 0},
+                          {0.5f, 16384},  {-0.5f, -16384}, {1e-6f, 0},     {0.25f, 8192}};
     std::vector<float> in;
     for (const auto& c : cases) in.push_back(c.in);
     std::vector<std::int16_t> out = AudioClip("c", in).toPcm16();
@@ -69,9 +69,9 @@ TEST(AudioClip, WritesAPlayableWav) {
     EXPECT_EQ(bytes.substr(0, 4), "RIFF");
     EXPECT_EQ(word(4, 4), 36u + 8u);
     EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
-    EXPECT_EQ(word(22, 2), 2u);              // channels
-    EXPECT_EQ(word(24, 4), 22050u);          // frames per second
-    EXPECT_EQ(word(28, 4), 22050u * 4u);     // bytes per second
+    EXPECT_EQ(word(22, 2), 2u);           // channels
+    EXPECT_EQ(word(24, 4), 22050u);       // frames per second
+    EXPECT_EQ(word(28, 4), 22050u * 4u);  // bytes per second
     EXPECT_EQ(bytes.substr(36, 4), "data");
     EXPECT_EQ(word(40, 4), 8u);
     EXPECT_EQ(static_cast<std::int16_t>(word(46, 2)), 16384);

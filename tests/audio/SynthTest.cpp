@@ -1,11 +1,11 @@
 // Synth: oscillator pitch and length, sweeps, envelopes, filters, noise and mixing helpers.
-#include "engine/audio/Synth.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+
+#include "engine/audio/Synth.h"
 
 namespace px {
 namespace {
@@ -39,8 +39,8 @@ struct PitchCase {
 
 TEST(SynthOscillator, EveryWaveformCrossesZeroTwicePerCycleAndHasTheAskedLength) {
     const PitchCase cases[] = {
-        {Waveform::Sine, 440, 1.0},  {Waveform::Sine, 61.7, 0.5},   {Waveform::Square, 220, 1.0},
-        {Waveform::Saw, 330, 1.0},   {Waveform::Triangle, 1000, 0.25}, {Waveform::Square, 3520, 0.2},
+        {Waveform::Sine, 440, 1.0}, {Waveform::Sine, 61.7, 0.5},      {Waveform::Square, 220, 1.0},
+        {Waveform::Saw, 330, 1.0},  {Waveform::Triangle, 1000, 0.25}, {Waveform::Square, 3520, 0.2},
     };
     Synth synth;
     for (const auto& c : cases) {
@@ -124,7 +124,8 @@ TEST(SynthEnvelope, AdsrRisesHoldsAndReleasesToSilence) {
 
 TEST(SynthEnvelope, ShortHoldReleasesFromWhereTheAttackGot) {
     Synth synth;
-    std::vector<float> env = synth.adsr({.attack = 0.02, .decay = 0.02, .sustain = 0.8, .release = 0.05}, 0.005);
+    std::vector<float> env =
+        synth.adsr({.attack = 0.02, .decay = 0.02, .sustain = 0.8, .release = 0.05}, 0.005);
     EXPECT_NEAR(Synth::peak(env), 0.25, 0.01);
     EXPECT_EQ(env.back(), 0.f);
     EXPECT_LT(largestStep(env), 0.005f);
@@ -166,8 +167,10 @@ TEST(SynthFilter, OnePoleFiltersPassAndStopTheRightSide) {
         double minGain, maxGain;
     };
     const Case cases[] = {
-        {true, 100, 0.95, 1.0},  {true, 5000, 0.0, 0.15},
-        {false, 100, 0.0, 0.25}, {false, 5000, 0.9, 1.01},
+        {true, 100, 0.95, 1.0},
+        {true, 5000, 0.0, 0.15},
+        {false, 100, 0.0, 0.25},
+        {false, 5000, 0.9, 1.01},
     };
     Synth synth;
     for (const auto& c : cases) {

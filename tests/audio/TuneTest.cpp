@@ -1,19 +1,18 @@
 // Tune text parsing and Sequencer rendering of seamless loops.
-#include "engine/audio/Tune.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/audio/Sequencer.h"
+#include "engine/audio/Tune.h"
 
 namespace px {
 namespace {
 
 TEST(TunePitch, NamesAndNumbersGiveMidiNotes) {
     const std::pair<const char*, int> good[] = {
-        {"C4", 60}, {"A4", 69}, {"C#4", 61}, {"Db4", 61}, {"B3", 59}, {"Cb4", 59}, {"E#4", 65},
-        {"c5", 72}, {"C-1", 0}, {"G9", 127}, {"60", 60}, {"0", 0},   {"127", 127}, {"Bb2", 46}};
+        {"C4", 60}, {"A4", 69}, {"C#4", 61}, {"Db4", 61}, {"B3", 59}, {"Cb4", 59},  {"E#4", 65},
+        {"c5", 72}, {"C-1", 0}, {"G9", 127}, {"60", 60},  {"0", 0},   {"127", 127}, {"Bb2", 46}};
     for (auto [text, midi] : good) EXPECT_EQ(parsePitch(text), midi) << text;
     for (const char* text : {"", "H4", "C", "C#", "C4x", "#4", "128", "G#9", "Cb-1", "-1", "4.5", "C 4"})
         EXPECT_THROW(parsePitch(text), std::invalid_argument) << "'" << text << "'";
@@ -38,7 +37,7 @@ TEST(TuneParse, NotesAndPatternsLandOnTheBeatGrid) {
         float velocity;
     };
     const Expected expected[] = {
-        {Instrument::Bass, 48, 0, 2, 0.5f},   {Instrument::Lead, 72, 4, 1, 1.f},
+        {Instrument::Bass, 48, 0, 2, 0.5f},    {Instrument::Lead, 72, 4, 1, 1.f},
         {Instrument::Lead, 76, 5.5, 0.5, 1.f}, {Instrument::Lead, 72, 6, 1, 1.f},
         {Instrument::Lead, 76, 7.5, 0.5, 1.f}, {Instrument::Kick, 60, 1, 1, 1.f},
         {Instrument::Kick, 60, 3, 1, 1.f},
@@ -139,8 +138,9 @@ TEST(Sequencer, SeamIsNoSteeperThanTheMusicAroundIt) {
 }
 
 TEST(Sequencer, RenderIsDeterministicScaledAndFollowsTempo) {
-    Tune tune = Tune::parse("tempo 120\npattern hihat step=0.5 : x x x x x x x x\n"
-                            "pattern snare start=1 step=2 : x x\nnote harmony E4 0 4 0.5");
+    Tune tune = Tune::parse(
+        "tempo 120\npattern hihat step=0.5 : x x x x x x x x\n"
+        "pattern snare start=1 step=2 : x x\nnote harmony E4 0 4 0.5");
     Sequencer sequencer;
     auto first = sequencer.render(tune, "a", 0.5f);
     auto second = sequencer.render(tune, "b", 0.5f);

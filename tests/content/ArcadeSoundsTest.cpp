@@ -1,10 +1,10 @@
 // The ready-made game sounds: lengths, levels, click-free edges, determinism, and the music loop.
-#include "content/ArcadeSounds.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include "content/ArcadeSounds.h"
 
 namespace px {
 namespace {
@@ -62,7 +62,8 @@ TEST(ArcadeSounds, BulletFireStaysSmoothEnoughToRepeatRapidly) {
     float firstMillisecond = 0;
     for (std::size_t i = 0; i < 44; ++i) firstMillisecond = std::max(firstMillisecond, std::abs(s[i]));
     EXPECT_LT(firstMillisecond, 0.5f * clip->peak());
-    auto loudest = std::max_element(s.begin(), s.end(), [](float a, float b) { return std::abs(a) < std::abs(b); });
+    auto loudest =
+        std::max_element(s.begin(), s.end(), [](float a, float b) { return std::abs(a) < std::abs(b); });
     EXPECT_GT(loudest - s.begin(), 88);
     // Its energy sits in the first half: a "pew", not a drone.
     double early = 0, late = 0;

@@ -2,7 +2,6 @@
 // cut short, written by another build or for other pieces is refused (and painted over).
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -34,7 +33,9 @@ protected:
         std::ifstream in(file_, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    void write(const std::string& data) const { std::ofstream(file_, std::ios::binary | std::ios::trunc) << data; }
+    void write(const std::string& data) const {
+        std::ofstream(file_, std::ios::binary | std::ios::trunc) << data;
+    }
 
     std::filesystem::path folder_, file_;
     std::vector<ArtShape> shapes_;
@@ -46,7 +47,8 @@ TEST_F(ArtCacheTest, SavedArtReadsBackPixelForPixel) {
     auto loaded = loadArt(file_, key_, shapes_);
     ASSERT_TRUE(loaded);
     ASSERT_EQ(loaded->size(), 2u);
-    for (std::size_t i = 0; i < images_.size(); ++i) EXPECT_EQ((*loaded)[i].pixels(), images_[i].pixels()) << i;
+    for (std::size_t i = 0; i < images_.size(); ++i)
+        EXPECT_EQ((*loaded)[i].pixels(), images_[i].pixels()) << i;
     EXPECT_EQ(key_, artKey(shapes_)) << "the key is stable within a build";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1) << "no temporary file left";
 }

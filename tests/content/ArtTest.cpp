@@ -35,27 +35,40 @@ std::vector<Expected> documentedTextures() {
     numbered("cannon_", 10, "_barrel", 128, 200);
     numbered("cannon_", 10, "_wheel", 96, 96);
     for (const content::catalog::ThemeEntry& theme : content::catalog::themes) {
-        out.push_back({content::thumbnailTexture(theme), content::thumbnailSize.width, content::thumbnailSize.height});
+        out.push_back(
+            {content::thumbnailTexture(theme), content::thumbnailSize.width, content::thumbnailSize.height});
         for (const content::catalog::DecorationPiece& piece : theme.decoration)
             out.push_back({content::catalog::pieceTexture(theme, piece), piece.width, piece.height});
     }
     numbered("cannon_", 10, "_shop", 264, 264);
-    for (const Expected& e : std::vector<Expected>{
-             {"dust", 128, 128},      {"spark", 64, 64},         {"star_particle", 64, 64}, {"ring_flash", 128, 128},
-             {"coin_flash", 128, 128}, {"ground", 1080, 160},    {"wall", 32, 512},         {"panel", 512, 512},
-             {"panel_dark", 512, 512}, {"button", 512, 160},     {"button_round", 160, 160}, {"bar_back", 600, 48},
-             {"bar_fill", 600, 48},   {"title_strip", 1000, 110}, {"hand", 180, 220},       {"shade", 8, 8}})
+    for (const Expected& e : std::vector<Expected>{{"dust", 128, 128},
+                                                   {"spark", 64, 64},
+                                                   {"star_particle", 64, 64},
+                                                   {"ring_flash", 128, 128},
+                                                   {"coin_flash", 128, 128},
+                                                   {"ground", 1080, 160},
+                                                   {"wall", 32, 512},
+                                                   {"panel", 512, 512},
+                                                   {"panel_dark", 512, 512},
+                                                   {"button", 512, 160},
+                                                   {"button_round", 160, 160},
+                                                   {"bar_back", 600, 48},
+                                                   {"bar_fill", 600, 48},
+                                                   {"title_strip", 1000, 110},
+                                                   {"hand", 180, 220},
+                                                   {"shade", 8, 8}})
         out.push_back(e);
-    for (const char* icon : {"sound_on", "sound_off", "pause", "play", "home", "menu", "cannon", "skin", "star", "share",
-                             "close", "retry", "video", "upgrade", "lightning", "power", "clock", "lock", "check"})
+    for (const char* icon :
+         {"sound_on", "sound_off", "pause", "play", "home", "menu", "cannon", "skin", "star", "share",
+          "close", "retry", "video", "upgrade", "lightning", "power", "clock", "lock", "check"})
         out.push_back({std::string("icon_") + icon, 128, 128});
     return out;
 }
 
 // Textures tinted at run time, which must be painted in greys only.
 bool isTinted(const std::string& name) {
-    for (const char* prefix : {"stone_base", "stone_skin_", "icon_", "button", "bar_fill", "title_strip", "panel", "spark",
-                               "star_particle", "ring_flash", "shade"})
+    for (const char* prefix : {"stone_base", "stone_skin_", "icon_", "button", "bar_fill", "title_strip",
+                               "panel", "spark", "star_particle", "ring_flash", "shade"})
         if (name.rfind(prefix, 0) == 0 && name != "panel_dark") return true;
     return false;
 }
@@ -66,7 +79,8 @@ protected:
         library_ = new px::TextureLibrary;
         const auto start = std::chrono::steady_clock::now();
         content::paintArt(*library_);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         std::printf("paintArt: %zu textures in %.1f ms\n", library_->size(), ms);
     }
     static void TearDownTestSuite() {
@@ -86,7 +100,8 @@ px::TextureLibrary* ArtTest::library_ = nullptr;
 TEST_F(ArtTest, EveryDocumentedTextureHasItsSizeAndVisiblePixels) {
     const std::vector<Expected> expected = documentedTextures();
     const std::vector<std::string> names = content::artNames();
-    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << "a name is listed twice";
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size())
+        << "a name is listed twice";
     EXPECT_EQ(names.size(), expected.size());
     EXPECT_EQ(library_->size(), expected.size());
     for (const Expected& e : expected) {

@@ -1,8 +1,8 @@
 // The crash report: a child process with a log file is killed with SIGSEGV; the report beside
 // the log names the version and the signal and carries the log's last lines, the child still dies
 // of the signal, and the next start says so in exactly one log line.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>

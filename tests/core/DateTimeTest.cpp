@@ -1,10 +1,10 @@
-#include "engine/core/DateTime.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
+
+#include "engine/core/DateTime.h"
 
 namespace {
 
@@ -20,8 +20,10 @@ protected:
         if (old != nullptr) saved_ = old;
     }
     void TearDown() override {
-        if (saved_) setenv("TZ", saved_->c_str(), 1);
-        else unsetenv("TZ");
+        if (saved_)
+            setenv("TZ", saved_->c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
 
@@ -32,9 +34,9 @@ private:
 TEST_F(ZonedDateTime, StampsRoundTripThroughText) {
     // Central European rules: the round trip must hold in winter and in summer time.
     useZone("CET-1CEST,M3.5.0,M10.5.0/3");
-    for (const char* stamp : {"2026/12/23 01:02:03", "2024/02/29 12:34:56", "2000/02/29 00:00:00",
-                              "2026/12/31 23:59:59", "2027/01/01 00:00:00", "2026/07/15 18:00:09",
-                              "1999/09/09 09:09:09"}) {
+    for (const char* stamp :
+         {"2026/12/23 01:02:03", "2024/02/29 12:34:56", "2000/02/29 00:00:00", "2026/12/31 23:59:59",
+          "2027/01/01 00:00:00", "2026/07/15 18:00:09", "1999/09/09 09:09:09"}) {
         SCOPED_TRACE(stamp);
         std::optional<std::time_t> t = px::parseLocalDateTime(stamp);
         ASSERT_TRUE(t.has_value());
@@ -78,33 +80,33 @@ TEST(DateTime, NowIsTheCurrentLocalTime) {
 
 TEST(DateTime, MalformedStampsAreRejected) {
     for (const char* bad : {
-             "",                       // empty
-             "2026/1/02 03:04:05",     // one-digit month
-             "2026/01/2 03:04:05 ",    // one-digit day padded at the end
-             "2026/02/30 00:00:00",    // no such day
-             "2026/02/29 00:00:00",    // not a leap year
-             "1900/02/29 00:00:00",    // century, not a leap year
-             "2026/04/31 00:00:00",    // thirty-day month
-             "2026/00/10 00:00:00",    // month zero
-             "2026/13/10 00:00:00",    // month thirteen
-             "2026/12/00 00:00:00",    // day zero
-             "2026-12-23 01:02:03",    // wrong date separators
-             "2026/12/23T01:02:03",    // wrong middle separator
-             "2026/12/23 01.02.03",    // wrong time separators
-             "2026/12/23 01:02:03 ",   // trailing space
-             "2026/12/23 01:02:03Z",   // trailing zone letter
-             " 2026/12/23 01:02:03",   // leading space
-             "2026/12/23 1:02:03",     // one-digit hour
-             "2026/12/23 24:00:00",    // hour out of range
-             "2026/12/23 23:60:00",    // minute out of range
-             "2026/12/23 23:59:60",    // leap second
-             "abcd/ef/gh ij:kl:mn",    // letters
-             "2026/1a/23 01:02:03",    // letter in a field
-             "+026/12/23 01:02:03",    // signed year
-             "2026/12/-3 01:02:03",    // signed day
-             "2026/12/23 01:02: 3",    // space in a field
-             "202/12/23 01:02:03",     // short year
-             "20260/12/23 01:02:03",   // long year
+             "",                      // empty
+             "2026/1/02 03:04:05",    // one-digit month
+             "2026/01/2 03:04:05 ",   // one-digit day padded at the end
+             "2026/02/30 00:00:00",   // no such day
+             "2026/02/29 00:00:00",   // not a leap year
+             "1900/02/29 00:00:00",   // century, not a leap year
+             "2026/04/31 00:00:00",   // thirty-day month
+             "2026/00/10 00:00:00",   // month zero
+             "2026/13/10 00:00:00",   // month thirteen
+             "2026/12/00 00:00:00",   // day zero
+             "2026-12-23 01:02:03",   // wrong date separators
+             "2026/12/23T01:02:03",   // wrong middle separator
+             "2026/12/23 01.02.03",   // wrong time separators
+             "2026/12/23 01:02:03 ",  // trailing space
+             "2026/12/23 01:02:03Z",  // trailing zone letter
+             " 2026/12/23 01:02:03",  // leading space
+             "2026/12/23 1:02:03",    // one-digit hour
+             "2026/12/23 24:00:00",   // hour out of range
+             "2026/12/23 23:60:00",   // minute out of range
+             "2026/12/23 23:59:60",   // leap second
+             "abcd/ef/gh ij:kl:mn",   // letters
+             "2026/1a/23 01:02:03",   // letter in a field
+             "+026/12/23 01:02:03",   // signed year
+             "2026/12/-3 01:02:03",   // signed day
+             "2026/12/23 01:02: 3",   // space in a field
+             "202/12/23 01:02:03",    // short year
+             "20260/12/23 01:02:03",  // long year
          }) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(px::parseLocalDateTime(bad), std::nullopt);

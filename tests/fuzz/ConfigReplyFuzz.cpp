@@ -29,12 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view body(reinterpret_cast<const char*>(data), size);
     const auto v = readRemoteConfig(body);
     if (!v) return 0;
-    for (const std::string* value : {&v->admob_banner, &v->admob_inter, &v->admob_inter1, &v->admob_reward,
-                                     &v->admob_appid})
+    for (const std::string* value :
+         {&v->admob_banner, &v->admob_inter, &v->admob_inter1, &v->admob_reward, &v->admob_appid})
         checkValue(*value, size);
     check(v->web_link.size() <= 2 * size);
     const nlohmann::json again = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
     const std::string text = again.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (const auto w = readRemoteConfig(text)) check(w->admob_banner == v->admob_banner && w->admob_appid == v->admob_appid);
+    if (const auto w = readRemoteConfig(text))
+        check(w->admob_banner == v->admob_banner && w->admob_appid == v->admob_appid);
     return 0;
 }

@@ -1,5 +1,3 @@
-#include "interface/NumberText.h"
-
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -8,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "interface/NumberText.h"
 
 namespace {
 
@@ -28,17 +28,34 @@ TEST(NumberText, CoinTextTable) {
         const char* text;
     };
     for (const Case& c : {
-             Case{999, "999"}, {1000, "1000"}, {1001, "1.00 K"}, {999999, "1000.00 K"},
-             {1000000, "1000.00 K"}, {1000001, "1.00 M"}, {2000000000.f, "2.00 B"}, {1234, "1.23 K"},
-             {1125, "1.13 K"},            // a binary tie that printf would round down
-             {1005, "1.01 K"},            // 1.005 is below the tie in binary
-             {1000.5f, "1.00 K"},         // strictly above the threshold
-             {1132.6f, "1.13 K"}, {1999999, "2.00 M"}, {1234567, "1.23 M"}, {4567890123.f, "4.57 B"},
-             {999999999.f, "1000.00 M"},   // the nearest float is exactly 1e9, not above it
-             {1235000000.f, "1.24 B"},     // the float reads back as 1.235e9: a tie, away from zero
+             Case{999, "999"},
+             {1000, "1000"},
+             {1001, "1.00 K"},
+             {999999, "1000.00 K"},
+             {1000000, "1000.00 K"},
+             {1000001, "1.00 M"},
+             {2000000000.f, "2.00 B"},
+             {1234, "1.23 K"},
+             {1125, "1.13 K"},     // a binary tie that printf would round down
+             {1005, "1.01 K"},     // 1.005 is below the tie in binary
+             {1000.5f, "1.00 K"},  // strictly above the threshold
+             {1132.6f, "1.13 K"},
+             {1999999, "2.00 M"},
+             {1234567, "1.23 M"},
+             {4567890123.f, "4.57 B"},
+             {999999999.f, "1000.00 M"},  // the nearest float is exactly 1e9, not above it
+             {1235000000.f, "1.24 B"},    // the float reads back as 1.235e9: a tie, away from zero
              {FLT_MAX, "340282350000000000000000000000.00 B"},
-             {999.5f, "1000"}, {998.5f, "998"}, {2.5f, "2"}, {3.5f, "4"}, {0.5f, "0"}, {14.4f, "14"},
-             {0, "0"}, {-2.5f, "-2"}, {-0.4f, "0"}, {-5000, "-5000"},
+             {999.5f, "1000"},
+             {998.5f, "998"},
+             {2.5f, "2"},
+             {3.5f, "4"},
+             {0.5f, "0"},
+             {14.4f, "14"},
+             {0, "0"},
+             {-2.5f, "-2"},
+             {-0.4f, "0"},
+             {-5000, "-5000"},
          }) {
         SCOPED_TRACE(c.v);
         EXPECT_EQ(coinText(c.v), c.text);
@@ -63,9 +80,17 @@ TEST(NumberText, CoinTextStandsForTheShownNumber) {
         const char* text;
         double value;
     };
-    for (const Case& c : {Case{"12", 12}, {"1.23 K", 1230}, {"2.00 B", 2e9}, {"1000.00 K", 1e6},
-                          {"1.13 K", 1130}, {"4.56 M", 4560000}, {"0.07 B", 7e7}, {"1.5K", 1500},
-                          {"-3", -3}, {"10.5", 10.5}, {"+7", 7}}) {
+    for (const Case& c : {Case{"12", 12},
+                          {"1.23 K", 1230},
+                          {"2.00 B", 2e9},
+                          {"1000.00 K", 1e6},
+                          {"1.13 K", 1130},
+                          {"4.56 M", 4560000},
+                          {"0.07 B", 7e7},
+                          {"1.5K", 1500},
+                          {"-3", -3},
+                          {"10.5", 10.5},
+                          {"+7", 7}}) {
         SCOPED_TRACE(c.text);
         ASSERT_TRUE(coinTextValue(c.text).has_value());
         EXPECT_EQ(*coinTextValue(c.text), c.value);
@@ -113,10 +138,12 @@ TEST(NumberText, PriceSequencesFromTheDefaultPrice) {
         std::vector<std::string> shown;
     };
     for (const Sequence& s : {
-             Sequence{20, {"10", "12", "14", "17", "20", "24", "29", "35", "42", "50", "60", "72", "86", "103",
-                           "124"}},
-             Sequence{40, {"10", "14", "20", "28", "39", "55", "77", "108", "151", "211", "295", "413", "578",
-                           "809", "1.13 K", "1.58 K"}},
+             Sequence{20,
+                      {"10", "12", "14", "17", "20", "24", "29", "35", "42", "50", "60", "72", "86", "103",
+                       "124"}},
+             Sequence{40,
+                      {"10", "14", "20", "28", "39", "55", "77", "108", "151", "211", "295", "413", "578",
+                       "809", "1.13 K", "1.58 K"}},
          }) {
         SCOPED_TRACE(s.percent);
         std::string price = priceText(10);
@@ -144,10 +171,17 @@ TEST(NumberText, StoneLabels) {
         const char* whole;
         const char* generator;
     };
-    for (const Case& c : {Case{1500, "1.00 K", "1.50 K"}, {1000, "1000", "1000"}, {999, "999", "999"},
-                          {1001, "1.00 K", "1.00 K"}, {1999, "1.00 K", "2.00 K"}, {1125, "1.00 K", "1.13 K"},
-                          {2999999, "2.00 M", "3.00 M"}, {1000000, "1000.00 K", "1000.00 K"},
-                          {2147483647, "2.00 B", "2.15 B"}, {0, "0", "0"}, {-7, "-7", "-7"}}) {
+    for (const Case& c : {Case{1500, "1.00 K", "1.50 K"},
+                          {1000, "1000", "1000"},
+                          {999, "999", "999"},
+                          {1001, "1.00 K", "1.00 K"},
+                          {1999, "1.00 K", "2.00 K"},
+                          {1125, "1.00 K", "1.13 K"},
+                          {2999999, "2.00 M", "3.00 M"},
+                          {1000000, "1000.00 K", "1000.00 K"},
+                          {2147483647, "2.00 B", "2.15 B"},
+                          {0, "0", "0"},
+                          {-7, "-7", "-7"}}) {
         SCOPED_TRACE(c.v);
         EXPECT_EQ(lifeLabelWhole(c.v), c.whole);
         EXPECT_EQ(generatorLifeLabel(c.v), c.generator);
@@ -161,10 +195,19 @@ TEST(NumberText, CannonMenuCoinCount) {
         std::int64_t v;
         const char* text;
     };
-    for (const Case& c : {Case{10, "10"}, {1000, "1000"}, {1001, "1.00 K"}, {1500, "1.50 K"}, {1125, "1.13 K"},
-                          {1000000, "1000.00 K"}, {2500000, "2.50 M"}, {1000000001, "1.00 B"},
-                          {16777217, "16.78 M"}, {16775000, "16.78 M"}, {-20, "-20"},
-                          {2147483648, "2.15 B"}, {5000000000, "5.00 B"}}) {
+    for (const Case& c : {Case{10, "10"},
+                          {1000, "1000"},
+                          {1001, "1.00 K"},
+                          {1500, "1.50 K"},
+                          {1125, "1.13 K"},
+                          {1000000, "1000.00 K"},
+                          {2500000, "2.50 M"},
+                          {1000000001, "1.00 B"},
+                          {16777217, "16.78 M"},
+                          {16775000, "16.78 M"},
+                          {-20, "-20"},
+                          {2147483648, "2.15 B"},
+                          {5000000000, "5.00 B"}}) {
         SCOPED_TRACE(c.v);
         EXPECT_EQ(cannonMenuCoinText(c.v), c.text);
     }
@@ -177,7 +220,8 @@ TEST(NumberText, StrictWholeNumbers) {
     EXPECT_EQ(parseWholeNumber32("-2147483648"), INT32_MIN);
     EXPECT_EQ(parseWholeNumber64("99999999999"), std::int64_t{99999999999});
     EXPECT_EQ(parseWholeNumber64("-9223372036854775808"), INT64_MIN);
-    for (const char* bad : {"", "12a", " 12", "12 ", "+12", "1.0", "-", "0x10", "99999999999", "2147483648"}) {
+    for (const char* bad :
+         {"", "12a", " 12", "12 ", "+12", "1.0", "-", "0x10", "99999999999", "2147483648"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(parseWholeNumber32(bad), std::nullopt);
     }
@@ -206,8 +250,13 @@ TEST(NumberText, PlainTexts) {
         double v;
         const char* text;
     };
-    for (const Case& c : {Case{11.0, "11"}, {10.5, "10.5"}, {0.1, "0.1"}, {-0.0, "0"}, {-3.25, "-3.25"},
-                          {1e20, "100000000000000000000"}, {123456789012.0, "123456789012"}}) {
+    for (const Case& c : {Case{11.0, "11"},
+                          {10.5, "10.5"},
+                          {0.1, "0.1"},
+                          {-0.0, "0"},
+                          {-3.25, "-3.25"},
+                          {1e20, "100000000000000000000"},
+                          {123456789012.0, "123456789012"}}) {
         SCOPED_TRACE(c.v);
         EXPECT_EQ(formatDouble(c.v), c.text);
         EXPECT_EQ(parseDouble(formatDouble(c.v)), c.v);
@@ -215,8 +264,13 @@ TEST(NumberText, PlainTexts) {
     EXPECT_EQ(formatFloat(3.0f), "3");
     EXPECT_EQ(formatFloat(4.1f), "4.1");
     EXPECT_EQ(formatFloat(0.1f), "0.1");  // shortest in float precision, not 0.10000000149011612
-    for (const Case& c : {Case{2.5, "2"}, {3.5, "4"}, {-2.5, "-2"}, {-0.4, "0"}, {1199.6, "1200"},
-                          {3870.0, "3870"}, {4.4999, "4"}}) {
+    for (const Case& c : {Case{2.5, "2"},
+                          {3.5, "4"},
+                          {-2.5, "-2"},
+                          {-0.4, "0"},
+                          {1199.6, "1200"},
+                          {3870.0, "3870"},
+                          {4.4999, "4"}}) {
         SCOPED_TRACE(c.v);
         EXPECT_EQ(wholeNumberText(c.v), c.text);
     }

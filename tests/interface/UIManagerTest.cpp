@@ -49,7 +49,8 @@ TEST_F(UIManagerTest, CannonPlacedAtTheSpawnMarkerRaisedOnTheHomeScreen) {
     load(scenes::PlayScene);
     px::SceneObject* played = world().findWithTag(tags::Player);
     ASSERT_NE(played, nullptr);
-    EXPECT_NEAR(played->transform().localPosition().y, object("PlayerSpawnPos").transform().localPosition().y, 1e-3);
+    EXPECT_NEAR(played->transform().localPosition().y, object("PlayerSpawnPos").transform().localPosition().y,
+                1e-3);
 }
 
 TEST_F(UIManagerTest, CoinTextTableAndTheNumberItStandsFor) {
@@ -60,9 +61,15 @@ TEST_F(UIManagerTest, CoinTextTableAndTheNumberItStandsFor) {
         const char* shown;
         float standsFor;
     };
-    const Case cases[] = {{"999", "999", 999},           {"1000", "1000", 1000},         {"1001", "1.00 K", 1000},
-                          {"1234", "1.23 K", 1230},      {"1125", "1.13 K", 1130},       {"999999", "1000.00 K", 1000000},
-                          {"1000001", "1.00 M", 1000000}, {"2000000000", "2.00 B", 2e9}, {"5000000000", "5.00 B", 5e9}};
+    const Case cases[] = {{"999", "999", 999},
+                          {"1000", "1000", 1000},
+                          {"1001", "1.00 K", 1000},
+                          {"1234", "1.23 K", 1230},
+                          {"1125", "1.13 K", 1130},
+                          {"999999", "1000.00 K", 1000000},
+                          {"1000001", "1.00 M", 1000000},
+                          {"2000000000", "2.00 B", 2e9},
+                          {"5000000000", "5.00 B", 5e9}};
     for (const Case& c : cases) {
         keys::set(store(), keys::Total_Score, c.stored);
         step();
@@ -128,8 +135,9 @@ TEST_F(UIManagerTest, BackKeyInEachKindOfScene) {
     EXPECT_EQ(engine.time().timeScale, 1);
     EXPECT_EQ(keys::get(store(), keys::extraLifePalayer), 0);
     const auto entries = store().entries();
-    EXPECT_TRUE(std::none_of(entries.begin(), entries.end(), [](const auto& e) { return e.key == "extraLifePalayer"; }))
-        << "the play scene's back key deletes the revival flag";
+    EXPECT_TRUE(std::none_of(entries.begin(), entries.end(), [](const auto& e) {
+        return e.key == "extraLifePalayer";
+    })) << "the play scene's back key deletes the revival flag";
 }
 
 struct FitCase {

@@ -67,7 +67,8 @@ TEST_F(UpdateDialogVisit, UpdateDialogOnlyOnTheFirstHomeVisitOfALaunch) {
     EXPECT_EQ(engine.log().count(px::LogLevel::Info, "UpdateCalled2 = True"), 1u);
     EXPECT_EQ(world().findObjectsOfType<updateDialogEnable_script>().size(), 1u)
         << "the second removed itself";
-    EXPECT_EQ(updateDialogEnable_script::updateIntence(engine).get(), first) << "the first lives across loads";
+    EXPECT_EQ(updateDialogEnable_script::updateIntence(engine).get(), first)
+        << "the first lives across loads";
 }
 
 TEST_F(UpdateDialogVisit, PendingEarningsHoldTheDialogBackUntilTheyAreCollected) {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "engine/paint/Distance.h"
 #include "engine/paint/Noise.h"
 #include "engine/paint/Painter.h"
-#include "engine/core/Math.h"
 
 namespace px {
 namespace {
@@ -33,7 +33,9 @@ void expectNear(Rgba8 actual, Rgba8 expected, int tolerance = 1) {
     EXPECT_NEAR(actual.a, expected.a, tolerance);
 }
 
-const char* name(Covered c) { return c == Covered::Inside ? "inside" : c == Covered::Outside ? "outside" : "edge"; }
+const char* name(Covered c) {
+    return c == Covered::Inside ? "inside" : c == Covered::Outside ? "outside" : "edge";
+}
 
 // Draws `shape` in white on a transparent 64 x 64 image and checks each pixel's class by its alpha.
 void expectCoverage(const Shape& shape, const std::vector<PixelCase>& cases) {
@@ -42,20 +44,20 @@ void expectCoverage(const Shape& shape, const std::vector<PixelCase>& cases) {
     for (const PixelCase& c : cases) {
         const int alpha = image.pixel(c.x, c.y).a;
         const Covered actual = alpha == 255 ? Covered::Inside : alpha == 0 ? Covered::Outside : Covered::Edge;
-        EXPECT_EQ(actual, c.expected) << "pixel (" << c.x << ", " << c.y << ") alpha " << alpha << ", expected "
-                                      << name(c.expected);
+        EXPECT_EQ(actual, c.expected)
+            << "pixel (" << c.x << ", " << c.y << ") alpha " << alpha << ", expected " << name(c.expected);
     }
 }
 
 TEST(PainterShapes, CircleInsideOutsideAndEdge) {
     // Centre (32.5, 32.5): the pixel centre (42.5, 32.5) lies exactly on the edge.
     expectCoverage(Shape::circle({32.5f, 32.5f}, 10.f), {{32, 32, Covered::Inside},
-                                                          {32, 23, Covered::Inside},
-                                                          {42, 32, Covered::Edge},
-                                                          {22, 32, Covered::Edge},
-                                                          {32, 44, Covered::Outside},
-                                                          {40, 40, Covered::Outside},
-                                                          {0, 0, Covered::Outside}});
+                                                         {32, 23, Covered::Inside},
+                                                         {42, 32, Covered::Edge},
+                                                         {22, 32, Covered::Edge},
+                                                         {32, 44, Covered::Outside},
+                                                         {40, 40, Covered::Outside},
+                                                         {0, 0, Covered::Outside}});
     PixelImage image(64, 64);
     Painter(image).fill(Shape::circle({32.5f, 32.5f}, 10.f), opaqueWhite);
     EXPECT_NEAR(image.pixel(42, 32).a, 128, 2);  // half covered
@@ -64,26 +66,26 @@ TEST(PainterShapes, CircleInsideOutsideAndEdge) {
 TEST(PainterShapes, RingIsHollowWithSoftEdges) {
     // Radius 12, thickness 4: covered between 10 and 14 from the centre.
     expectCoverage(Shape::ring({32.5f, 32.5f}, 12.f, 4.f), {{32, 32, Covered::Outside},
-                                                             {32 + 8, 32, Covered::Outside},
-                                                             {32 + 12, 32, Covered::Inside},
-                                                             {32, 32 - 12, Covered::Inside},
-                                                             {32 + 10, 32, Covered::Edge},
-                                                             {32 + 14, 32, Covered::Edge},
-                                                             {32 + 16, 32, Covered::Outside}});
+                                                            {32 + 8, 32, Covered::Outside},
+                                                            {32 + 12, 32, Covered::Inside},
+                                                            {32, 32 - 12, Covered::Inside},
+                                                            {32 + 10, 32, Covered::Edge},
+                                                            {32 + 14, 32, Covered::Edge},
+                                                            {32 + 16, 32, Covered::Outside}});
 }
 
 TEST(PainterShapes, RoundedBoxHasEmptyCornersAndFullSides) {
     // From (8, 8) to (56, 40) with corner radius 10.
     expectCoverage(Shape::roundedRect({8, 8}, {48, 32}, 10.f), {{8, 8, Covered::Outside},
-                                                                 {9, 9, Covered::Outside},
-                                                                 {55, 39, Covered::Outside},
-                                                                 {32, 24, Covered::Inside},
-                                                                 {32, 8, Covered::Inside},
-                                                                 {32, 39, Covered::Inside},
-                                                                 {8, 24, Covered::Inside},
-                                                                 {32, 7, Covered::Outside},
-                                                                 {56, 24, Covered::Outside},
-                                                                 {11, 10, Covered::Edge}});
+                                                                {9, 9, Covered::Outside},
+                                                                {55, 39, Covered::Outside},
+                                                                {32, 24, Covered::Inside},
+                                                                {32, 8, Covered::Inside},
+                                                                {32, 39, Covered::Inside},
+                                                                {8, 24, Covered::Inside},
+                                                                {32, 7, Covered::Outside},
+                                                                {56, 24, Covered::Outside},
+                                                                {11, 10, Covered::Edge}});
 }
 
 TEST(PainterShapes, ConcavePolygonsLeaveTheirNotchEmpty) {
@@ -111,9 +113,10 @@ TEST(PainterShapes, FillRulesDifferWhereContoursOverlap) {
     Path path;
     path.moveTo({10, 10}).lineTo({35, 10}).lineTo({35, 35}).lineTo({10, 35}).close();
     path.moveTo({25, 25}).lineTo({50, 25}).lineTo({50, 50}).lineTo({25, 50}).close();
-    expectCoverage(Shape::fill(path, FillRule::NonZero), {{30, 30, Covered::Inside}, {15, 15, Covered::Inside}});
-    expectCoverage(Shape::fill(path, FillRule::EvenOdd), {{30, 30, Covered::Outside}, {15, 15, Covered::Inside},
-                                                          {45, 45, Covered::Inside}});
+    expectCoverage(Shape::fill(path, FillRule::NonZero),
+                   {{30, 30, Covered::Inside}, {15, 15, Covered::Inside}});
+    expectCoverage(Shape::fill(path, FillRule::EvenOdd),
+                   {{30, 30, Covered::Outside}, {15, 15, Covered::Inside}, {45, 45, Covered::Inside}});
 }
 
 TEST(PainterShapes, LineCoversItsWidth) {
@@ -146,11 +149,12 @@ TEST(PainterShapes, LineCapsReachAsFarAsTheyShould) {
 TEST(PainterShapes, PolylineJointsAreRound) {
     // An elbow at (30, 40), 10 wide: the outer corner is rounded, neither cut nor mitred.
     for (LineCap cap : {LineCap::Butt, LineCap::Round}) {
-        expectCoverage(Shape::polyline({{10, 40}, {30, 40}, {30, 10}}, 10.f, cap), {{33, 42, Covered::Inside},
-                                                                                     {34, 44, Covered::Outside},
-                                                                                     {20, 40, Covered::Inside},
-                                                                                     {30, 20, Covered::Inside},
-                                                                                     {20, 30, Covered::Outside}});
+        expectCoverage(Shape::polyline({{10, 40}, {30, 40}, {30, 10}}, 10.f, cap),
+                       {{33, 42, Covered::Inside},
+                        {34, 44, Covered::Outside},
+                        {20, 40, Covered::Inside},
+                        {30, 20, Covered::Inside},
+                        {20, 30, Covered::Outside}});
     }
     // A closed square outline joins its last side to its first, round at every corner.
     expectCoverage(Shape::polyline({{10, 10}, {50, 10}, {50, 50}, {10, 50}}, 5.f, LineCap::Butt, true),
@@ -175,7 +179,8 @@ TEST(PainterShapes, AreasMatchGeometry) {
         {"ring", Shape::ring(c, 30, 6), pi * (33 * 33 - 27 * 27)},
         {"rounded box", Shape::roundedRect({20, 30}, {80, 50}, 12), 80 * 50 - (4 - pi) * 144},
         {"rotated rect", Shape::rect({40, 50}, {50, 20}).rotated(30, c), 1000},
-        {"triangle", Shape::triangle({10, 10}, {110, 20}, {40, 100}), 0.5f * std::abs(100.f * 90 - 10.f * 30)},
+        {"triangle", Shape::triangle({10, 10}, {110, 20}, {40, 100}),
+         0.5f * std::abs(100.f * 90 - 10.f * 30)},
         {"star", Shape::star(c, 5, 50, 20), 5 * 50 * 20 * std::sin(pi / 5)},
         {"pie quarter", Shape::pie(c, 40, 0, 90), pi * 1600 / 4},
         {"pie three quarters", Shape::pie(c, 40, 200, -270), pi * 1600 * 0.75f},
@@ -266,7 +271,8 @@ TEST(PainterPaint, FilledPixelsTakeThePaintAtTheirCentres) {
             for (int x = 0; x < 64; x += 5) {
                 const Color c = paint.at({x + 0.5f, y + 0.5f});
                 SCOPED_TRACE(::testing::Message() << "pixel " << x << ", " << y);
-                expectNear(image.pixel(x, y), {std::uint8_t(c.r * 255 + 0.5f), 0, std::uint8_t(c.b * 255 + 0.5f), 255});
+                expectNear(image.pixel(x, y),
+                           {std::uint8_t(c.r * 255 + 0.5f), 0, std::uint8_t(c.b * 255 + 0.5f), 255});
             }
     }
 }
@@ -510,7 +516,7 @@ TEST(PixelImageTest, WritesReadablePngAndPam) {
     const std::uint8_t* raw = block + 5;
     EXPECT_EQ(raw[0], 0);
     EXPECT_EQ(raw[1], 1);
-    EXPECT_EQ(raw[401 + 1 + 99 * 4 + 3], 253);  // alpha of pixel (99, 1)
+    EXPECT_EQ(raw[401 + 1 + 99 * 4 + 3], 253);                                     // alpha of pixel (99, 1)
     EXPECT_EQ(bytes.size(), idat + 8 + 2 + 5 + std::size_t(length) + 4 + 4 + 12);  // Adler, CRC, IEND
 
     const std::string pam = ::testing::TempDir() + "pixel_image_test.pam";

@@ -39,13 +39,13 @@ TEST_P(ForceTest, ChangesVelocityByForceTimesStepOverMassOrImpulseOverMass) {
     EXPECT_NEAR(o.transform().position().x, 500 + expected.x * step * 4, 0.05f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, ForceTest,
-    ::testing::Values(ForceCase{"BulletLaunch", 1, 8, {0, 60000}, px::ForceMode::Force},
-                      ForceCase{"HeavyBigBall", 4, 120, {100000, 0}, px::ForceMode::Force},
-                      ForceCase{"SideNudge", 0.5f, 20, {-300, 0}, px::ForceMode::Force},
-                      ForceCase{"Impulse", 2, 40, {100, -50}, px::ForceMode::Impulse}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, ForceTest,
+                         ::testing::Values(ForceCase{"BulletLaunch", 1, 8, {0, 60000}, px::ForceMode::Force},
+                                           ForceCase{
+                                               "HeavyBigBall", 4, 120, {100000, 0}, px::ForceMode::Force},
+                                           ForceCase{"SideNudge", 0.5f, 20, {-300, 0}, px::ForceMode::Force},
+                                           ForceCase{"Impulse", 2, 40, {100, -50}, px::ForceMode::Impulse}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct MotionCase {
     const char* name;
@@ -79,8 +79,10 @@ TEST_P(MotionTest, GravityScaleAndDragFollowBox2DsIntegration) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MotionTest,
-                         ::testing::Values(MotionCase{"NoGravity", 0, 0, 10}, MotionCase{"UnitGravity", 1, 0, 25},
-                                           MotionCase{"BigStone", 240, 0, 20}, MotionCase{"FirstRise", 240, 0.2f, 30},
+                         ::testing::Values(MotionCase{"NoGravity", 0, 0, 10},
+                                           MotionCase{"UnitGravity", 1, 0, 25},
+                                           MotionCase{"BigStone", 240, 0, 20},
+                                           MotionCase{"FirstRise", 240, 0.2f, 30},
                                            MotionCase{"HeavyDrag", 1, 5, 15}),
                          [](const auto& info) { return std::string(info.param.name); });
 

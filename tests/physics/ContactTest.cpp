@@ -53,8 +53,8 @@ TEST_P(TriggerTest, ReportsBothSidesWithTheOtherColliderAndPassesThrough) {
     auto& ballObj = world().create("ball", px::Space::Field);
     ballObj.transform().setPosition({500, 160, 0});
     ballObj.addComponent<px::Body>(px::BodySettings{.gravityScale = fallScale});
-    auto& ballShape = ballObj.addComponent<px::CircleCollider>(20.f, px::ColliderSettings{
-                                                                         .isTrigger = !GetParam().floorIsTrigger});
+    auto& ballShape = ballObj.addComponent<px::CircleCollider>(
+        20.f, px::ColliderSettings{.isTrigger = !GetParam().floorIsTrigger});
     Recorder& onBall = record(ballObj);
     Recorder& onArea = record(floorObj);
 
@@ -101,7 +101,7 @@ TEST_F(PhysicsTest, EventOfAnObjectMarkedForDestructionIsSkipped) {
     auto& area = floor("area", 100, {.isTrigger = true});
     auto& pair = ball("pair", {500, 160});
     pair.addComponent<px::CircleCollider>(20.f);  // a second shape entering in the same step
-    int pairHeard = 0;  // the pair's recorder goes with it
+    int pairHeard = 0;                            // the pair's recorder goes with it
     record(pair).onEnter = [&](Recorder&, px::Collider&) { ++pairHeard; };
     Recorder& onArea = record(area);
     onArea.onEnter = [&](Recorder&, px::Collider& other) { world().destroy(other.object()); };
@@ -111,7 +111,7 @@ TEST_F(PhysicsTest, EventOfAnObjectMarkedForDestructionIsSkipped) {
     EXPECT_EQ(world().findByName("pair"), nullptr);
     EXPECT_EQ(onArea.triggers.size(), 1u);
     EXPECT_EQ(pairHeard, 1);  // both sides of the first event, nothing of the second
-    frames(5);  // nothing of the destroyed object is left to dispatch
+    frames(5);                // nothing of the destroyed object is left to dispatch
     EXPECT_EQ(onArea.triggers.size(), 1u);
     EXPECT_EQ(physics.bodyCount(), 1u);
 }
@@ -189,8 +189,8 @@ TEST_F(PhysicsTest, LayersDecideWhichPairsMeet) {
         bool lands;
     };
     const Case cases[] = {{0xFFFF, 0xFFFF, true},
-                          {0xFFFE, 0xFFFF, false},   // the ball refuses the floor's layer 0x0001
-                          {0xFFFF, 0xFFFB, false},   // the floor refuses the ball's layer 0x0004
+                          {0xFFFE, 0xFFFF, false},  // the ball refuses the floor's layer 0x0001
+                          {0xFFFF, 0xFFFB, false},  // the floor refuses the ball's layer 0x0004
                           {0x0001, 0x0004, true}};
     std::vector<px::SceneObject*> balls;
     float x = 0;

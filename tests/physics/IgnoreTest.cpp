@@ -46,8 +46,8 @@ INSTANTIATE_TEST_SUITE_P(Orders, IgnoreOrderTest,
 struct TouchingCase {
     const char* name;
     friend void PrintTo(const TouchingCase& c, std::ostream* os) { *os << c.name; }
-    float startHeight;     // ball centre above the floor top
-    float settleGravity;   // gravity scale while settling
+    float startHeight;    // ball centre above the floor top
+    float settleGravity;  // gravity scale while settling
     int settleSteps;
     std::size_t landings;  // contacts the floor heard before the exclusion
 };
@@ -129,10 +129,12 @@ TEST_P(IgnoreCleanupTest, PairsAreForgottenAndANewColliderIsNotIgnored) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, IgnoreCleanupTest,
-    ::testing::Values(
-        CleanupCase{"Destroyed", [](px::World& w, px::SceneObject& o) { w.destroy(o); }},
-        CleanupCase{"Disabled", [](px::World&, px::SceneObject& o) { o.getComponent<px::Collider>()->setEnabled(false); }},
-        CleanupCase{"Deactivated", [](px::World&, px::SceneObject& o) { o.setActive(false); }}),
+    ::testing::Values(CleanupCase{"Destroyed", [](px::World& w, px::SceneObject& o) { w.destroy(o); }},
+                      CleanupCase{"Disabled",
+                                  [](px::World&, px::SceneObject& o) {
+                                      o.getComponent<px::Collider>()->setEnabled(false);
+                                  }},
+                      CleanupCase{"Deactivated", [](px::World&, px::SceneObject& o) { o.setActive(false); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, CollidersOutsideTheWorldCannotBePaired) {

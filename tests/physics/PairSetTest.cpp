@@ -44,7 +44,8 @@ TEST_P(PairSetRun, AgreesWithStdSet) {
                 ASSERT_EQ(set.insert(key), reference.insert(key).second) << "round " << round << " op " << i;
             ASSERT_EQ(set.size(), reference.size());
         }
-        for (std::uint64_t key : keys) ASSERT_EQ(set.contains(key), reference.count(key) == 1) << "round " << round;
+        for (std::uint64_t key : keys)
+            ASSERT_EQ(set.contains(key), reference.count(key) == 1) << "round " << round;
         set.clear();
         ASSERT_TRUE(set.empty());
         ASSERT_FALSE(set.contains(keys.front()));
@@ -53,7 +54,8 @@ TEST_P(PairSetRun, AgreesWithStdSet) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, PairSetRun,
                          // a small table often holds probe runs that wrap around its end
-                         ::testing::Values(RunCase{"SmallTable", 28, 600, 80, 2}, RunCase{"Dense", 300, 20, 3000, 2},
+                         ::testing::Values(RunCase{"SmallTable", 28, 600, 80, 2},
+                                           RunCase{"Dense", 300, 20, 3000, 2},
                                            RunCase{"Growing", 20000, 1, 60000, 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 

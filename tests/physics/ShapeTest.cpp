@@ -12,7 +12,7 @@ struct RestCase {
     const char* name;
     friend void PrintTo(const RestCase& c, std::ostream* os) { *os << c.name; }
     Shape shape;
-    Vec2 size;   // circle: radius in x
+    Vec2 size;  // circle: radius in x
     Vec2 scale;
     float restHeight;  // centre above the floor top once at rest (Box2D keeps 1 px of skin
                        // around every polygon, so two boxes rest 2 px apart)
@@ -28,9 +28,15 @@ TEST_P(RestTest, ComesToRestOnItsScaledLowestPoint) {
     o.transform().setLocalScale(c.scale);
     o.addComponent<px::Body>(px::BodySettings{.gravityScale = fallScale, .fixedRotation = true});
     switch (c.shape) {
-        case Shape::Circle: o.addComponent<px::CircleCollider>(c.size.x); break;
-        case Shape::Box: o.addComponent<px::BoxCollider>(c.size); break;
-        case Shape::Capsule: o.addComponent<px::CapsuleCollider>(c.size); break;
+        case Shape::Circle:
+            o.addComponent<px::CircleCollider>(c.size.x);
+            break;
+        case Shape::Box:
+            o.addComponent<px::BoxCollider>(c.size);
+            break;
+        case Shape::Capsule:
+            o.addComponent<px::CapsuleCollider>(c.size);
+            break;
     }
     steps(60);
     EXPECT_NEAR(y(o), 100 + c.restHeight, 1.5);
@@ -43,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, RestTest,
                                            RestCase{"BoxScaled", Shape::Box, {40, 60}, {1, 0.5f}, 15 + 2},
                                            RestCase{"Capsule", Shape::Capsule, {15, 35}, {1, 1}, 17.5f},
                                            RestCase{"CapsuleScaled", Shape::Capsule, {15, 35}, {1, 2}, 35},
-                                           RestCase{"FlatCapsuleIsACircle", Shape::Capsule, {40, 20}, {1, 1}, 20}),
+                                           RestCase{
+                                               "FlatCapsuleIsACircle", Shape::Capsule, {40, 20}, {1, 1}, 20}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, CapsuleResizedAtRunTimeTakesEffect) {

@@ -7,8 +7,8 @@
 #include "engine/ui/Animator.h"
 #include "interface/SavedKeys.h"
 #include "interface/Tags.h"
-#include "tests/play/PlayField.h"
 #include "play/GameOverPanelRoles.h"
+#include "tests/play/PlayField.h"
 
 namespace {
 
@@ -20,7 +20,9 @@ protected:
         gun().onCollision(c);
     }
     int vibrations() { return px::Device::of(engine)->vibrations(); }
-    px::SceneObject& panelContent() { return world().findByName("gameOver_panel")->child(GameOverPanelChild::Content); }
+    px::SceneObject& panelContent() {
+        return world().findByName("gameOver_panel")->child(GameOverPanelChild::Content);
+    }
     std::string textOf(GameOverRole child) {
         return px::Text::inSubtree(panelContent().child(child), true).at(0)->text;
     }
@@ -28,7 +30,8 @@ protected:
         std::vector<px::Collider*> out;
         px::SceneObject& cannon = gun().object();
         for (std::size_t i = 0; i < cannon.childCount(); ++i)
-            if (cannon.child(i).tag() == tags::Wheel) out.push_back(cannon.child(i).getComponent<px::Collider>());
+            if (cannon.child(i).tag() == tags::Wheel)
+                out.push_back(cannon.child(i).getComponent<px::Collider>());
         return out;
     }
     // Everything the hit changes on the cannon, checked together.
@@ -116,7 +119,8 @@ TEST_F(CannonHitTest, OtherContactsDoNothing) {
     const int before = vibrations();
     const px::SceneObject* coinTemplate = gen().stone[0]->getComponent<BallScript>()->goldCoin;
     px::SceneObject& coin = world().clone(*coinTemplate, {150, 1500, 0}, 0, world().findWithTag(tags::Game));
-    for (px::SceneObject* o : {&coin, &object("LeftWall"), &object("RightWall"), &object("Ground"), &bullet()})
+    for (px::SceneObject* o :
+         {&coin, &object("LeftWall"), &object("RightWall"), &object("Ground"), &bullet()})
         touchCannon(*o);
     GunScript& g = gun();
     EXPECT_FALSE(g.gameover);

@@ -12,11 +12,11 @@
 #include "interface/SceneNames.h"
 #include "interface/Tags.h"
 #include "interface/UIManagerSript.h"
+#include "play/CannonRoles.h"
 #include "play/EnimyGenScript.h"
 #include "play/GunScript.h"
 #include "services/AudioManagerScript.h"
 #include "tests/support/GameFixture.h"
-#include "play/CannonRoles.h"
 
 namespace {
 
@@ -191,7 +191,8 @@ TEST_F(CannonTest, RevivalAnimationGivesTheColliderBackAfterFiveSeconds) {
     px::SceneObject* stone = nullptr;
     for (int i = 0; i < 120 && !stone; ++i) {
         step();
-        stone = world().findWithTag(tags::Enimy2) ? world().findWithTag(tags::Enimy2) : world().findWithTag(tags::Enimy1);
+        stone = world().findWithTag(tags::Enimy2) ? world().findWithTag(tags::Enimy2)
+                                                  : world().findWithTag(tags::Enimy1);
     }
     ASSERT_NE(stone, nullptr);
     px::Contact hit;

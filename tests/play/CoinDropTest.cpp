@@ -17,17 +17,20 @@ struct DropCase {
     int fixedCount;
     bool drawnCount;
     bool twoCoins;
-    int value;   // lives 1..9
-    int hi;      // lives 11 and up: the exclusive bound M (draw starts at 10)
+    int value;  // lives 1..9
+    int hi;     // lives 11 and up: the exclusive bound M (draw starts at 10)
 };
 
 TEST(CoinDropForTest, CountAndValueRangeByLifeNumber) {
     const DropCase cases[] = {
-        {1, 100, 1, false, false, 1, 0},    {2, 100, 0, true, false, 2, 0},     {9, 100, 0, true, false, 2, 0},
-        {10, 100, 0, false, false, 0, 0},   {0, 100, 0, false, false, 0, 0},    {-4, 100, 0, false, false, 0, 0},
-        {11, 100, 0, false, true, 0, 1},    {59, 100, 0, false, true, 0, 5},    {60, 100, 0, false, true, 0, 2},
-        {209, 100, 0, false, true, 0, 6},   {210, 100, 0, false, true, 0, 4},   {1000, 100, 0, false, true, 0, 20},
-        {59, 200, 0, false, true, 0, 3},    {1000, 10, 0, false, true, 0, 3},     {500, 100, 0, false, true, 0, 10},
+        {1, 100, 1, false, false, 1, 0},   {2, 100, 0, true, false, 2, 0},
+        {9, 100, 0, true, false, 2, 0},    {10, 100, 0, false, false, 0, 0},
+        {0, 100, 0, false, false, 0, 0},   {-4, 100, 0, false, false, 0, 0},
+        {11, 100, 0, false, true, 0, 1},   {59, 100, 0, false, true, 0, 5},
+        {60, 100, 0, false, true, 0, 2},   {209, 100, 0, false, true, 0, 6},
+        {210, 100, 0, false, true, 0, 4},  {1000, 100, 0, false, true, 0, 20},
+        {59, 200, 0, false, true, 0, 3},   {1000, 10, 0, false, true, 0, 3},
+        {500, 100, 0, false, true, 0, 10},
     };
     for (const DropCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.life) + " x " + std::to_string(c.coinValue));
@@ -69,9 +72,8 @@ TEST_F(CoinDropTest, DroppedCoinsCarryTheirValueRangeAsNames) {
     struct Case {
         const char* name;
         int minCount, maxCount, lo, hi;  // values in [lo, hi]
-    } cases[] = {{"1", 1, 1, 1, 1},      {"2", 1, 3, 2, 2},        {"9", 1, 3, 2, 2}, {"10", 0, 0, 0, 0},
-                 {"59", 2, 2, 5, 10},    {"60", 2, 2, 2, 10},      {"500", 2, 2, 10, 10},
-                 {"1000", 2, 2, 10, 19}};
+    } cases[] = {{"1", 1, 1, 1, 1},   {"2", 1, 3, 2, 2},   {"9", 1, 3, 2, 2},     {"10", 0, 0, 0, 0},
+                 {"59", 2, 2, 5, 10}, {"60", 2, 2, 2, 10}, {"500", 2, 2, 10, 10}, {"1000", 2, 2, 10, 19}};
     play();
     BallScript& ball = *stone(Small, "1").getComponent<BallScript>();
     ASSERT_EQ(ball.coinValue, 100) << "the saved coin value's default";

@@ -31,7 +31,9 @@ protected:
             if (cannon.child(i).tag() == tags::Wheel) return cannon.child(i);
         throw std::runtime_error("no wheel");
     }
-    px::SceneObject* pickupTemplate(px::SceneObject& c) { return c.getComponent<GoldCoinScript>()->coinEffect; }
+    px::SceneObject* pickupTemplate(px::SceneObject& c) {
+        return c.getComponent<GoldCoinScript>()->coinEffect;
+    }
 };
 
 TEST_F(CoinTest, TheCannonBodyOrAWheelCollectsIntoTheSavedTotal) {
@@ -125,7 +127,8 @@ TEST_F(CoinTest, CollectionMendsABrokenTotalAndSaturates) {
         EXPECT_EQ(keys::get(store(), keys::Total_Score), c.saved);
         std::size_t errors = 0;
         for (const auto& line : engine.log().lines())
-            if (line.level == px::LogLevel::Error && line.text.find("Total_Score") != std::string::npos) ++errors;
+            if (line.level == px::LogLevel::Error && line.text.find("Total_Score") != std::string::npos)
+                ++errors;
         EXPECT_EQ(errors, c.errors);
     }
 }
@@ -138,7 +141,8 @@ TEST_F(CoinTest, CoinsPassThroughBulletsStonesAndCoins) {
     px::SceneObject& c = coin("2");
     auto* mine = c.getComponent<px::CircleCollider>();
     px::SceneObject& older = coin("3", {400, 1500, 0});
-    std::vector<px::SceneObject*> stones = {&stone(Big, "9", {800, 1600, 0}), &stone(Small, "9", {700, 1600, 0}),
+    std::vector<px::SceneObject*> stones = {&stone(Big, "9", {800, 1600, 0}),
+                                            &stone(Small, "9", {700, 1600, 0}),
                                             &stone(Heavy, "9", {600, 1600, 0})};
     px::SceneObject& b = bullet();
     step();

@@ -132,9 +132,9 @@ TEST_F(GeneratorTest, AReleasedStoneCarriesItsLifeAndGetsPlainGravityAfterASecon
 // The generator labels a new stone from its exact life with two decimals and the strict unit
 // thresholds: 1 500 reads 1.50 K (a split child of that life would read 1.00 K).
 TEST_F(GeneratorTest, ReleasedStonesAreLabelledWithTwoDecimalsOfTheirLife) {
-    const std::pair<int, const char*> cases[] = {{999, "999"},          {1000, "1000"},         {1001, "1.00 K"},
-                                                 {1500, "1.50 K"},      {1000000, "1000.00 K"}, {2500000, "2.50 M"},
-                                                 {1999999999, "2.00 B"}};
+    const std::pair<int, const char*> cases[] = {
+        {999, "999"},           {1000, "1000"},      {1001, "1.00 K"},      {1500, "1.50 K"},
+        {1000000, "1000.00 K"}, {2500000, "2.50 M"}, {1999999999, "2.00 B"}};
     playFree();
     gen().level_point = INT_MAX;  // room for all of them in this level
     for (const auto& [life, label] : cases) {

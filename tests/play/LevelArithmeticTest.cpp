@@ -1,7 +1,6 @@
 // The stone generator's level arithmetic: points per level and the cut into stone lives.
 #include <gtest/gtest.h>
 
-
 #include <string>
 
 #include "interface/SavedKeys.h"
@@ -21,10 +20,18 @@ struct LevelCase {
 
 TEST(LevelPointsTest, TableOfLevels) {
     const LevelCase cases[] = {
-        {1, 0, 0, 0, 50},           {0, 0, 0, 0, 50},          {2, 50, 0, 0, 70},
-        {3, 50, 0, 0, 98},          {15, 50, 0, 0, 5490},      {16, 5600, 0, 0, 5880},
-        {16, 5400, 0, 0, 5827},     {17, 5600, 0, 0, 6174},    {86, 100, 20, 0, 169000 + 8450 + 20000},
-        {86, 200000, 10, 0, 210000 + 10000}, {111, 0, 0, 3, 613000}, {150, 700000, 0, 10, 800000},
+        {1, 0, 0, 0, 50},
+        {0, 0, 0, 0, 50},
+        {2, 50, 0, 0, 70},
+        {3, 50, 0, 0, 98},
+        {15, 50, 0, 0, 5490},
+        {16, 5600, 0, 0, 5880},
+        {16, 5400, 0, 0, 5827},
+        {17, 5600, 0, 0, 6174},
+        {86, 100, 20, 0, 169000 + 8450 + 20000},
+        {86, 200000, 10, 0, 210000 + 10000},
+        {111, 0, 0, 3, 613000},
+        {150, 700000, 0, 10, 800000},
     };
     for (const LevelCase& c : cases)
         EXPECT_EQ(EnimyGenScript::levelPoints(c.level, c.base, c.multiplier, c.high), c.points)

@@ -6,9 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "interface/SavedKeys.h"
+#include "play/LevelPanelRoles.h"
 #include "play/ProcessBarScript.h"
 #include "tests/play/PlayField.h"
-#include "play/LevelPanelRoles.h"
 
 namespace {
 
@@ -24,9 +24,9 @@ struct PointsCase {
 };
 
 TEST_F(LevelTest, LevelPointsFromTheSavedLevelAndBase) {
-    const PointsCase cases[] = {{"1", nullptr, 50},  {"0", "900", 50},     {"2", "50", 70},     {"3", "50", 98},
-                                {"15", "50", 5490},  {"16", "5600", 5880}, {"16", "5400", 5827}, {"17", "5600", 6174},
-                                {"2", "junk", 0}};
+    const PointsCase cases[] = {{"1", nullptr, 50},   {"0", "900", 50},     {"2", "50", 70},
+                                {"3", "50", 98},      {"15", "50", 5490},   {"16", "5600", 5880},
+                                {"16", "5400", 5827}, {"17", "5600", 6174}, {"2", "junk", 0}};
     play();
     for (const PointsCase& c : cases) {
         SCOPED_TRACE(std::string("level ") + c.level + " base " + (c.base ? c.base : "absent"));
@@ -90,9 +90,12 @@ struct LevelUpCase {
 // the base of the next levels; the next frame computes the next level from it.
 TEST_F(LevelTest, LevelUpSavesTheBaseAtTheRangeEndsAndComputesTheNextLevel) {
     const LevelUpCase cases[] = {
-        {"15", 5600, "5600", 5880, 0, 0, 0},          {"15", 5400, "5400", 5827, 0, 0, 0},
-        {"3", 200, "50", 137, 0, 0, 0},               {"85", 100, "100", 177450, 1000, 10, 50},
-        {"110", 700000, "700000", 700000, 10000, 3, 10}, {"120", 5, "5", 583000, 10000, 3, 10},
+        {"15", 5600, "5600", 5880, 0, 0, 0},
+        {"15", 5400, "5400", 5827, 0, 0, 0},
+        {"3", 200, "50", 137, 0, 0, 0},
+        {"85", 100, "100", 177450, 1000, 10, 50},
+        {"110", 700000, "700000", 700000, 10000, 3, 10},
+        {"120", 5, "5", 583000, 10000, 3, 10},
     };
     for (const LevelUpCase& c : cases) {
         SCOPED_TRACE(c.level);
@@ -149,7 +152,8 @@ TEST_F(LevelTest, TheDialogOpensFromTheSecondLevelAndContinueClosesIt) {
     EXPECT_EQ(engine.log().count(px::LogLevel::Info, "Level Complate"), 1u);
     EXPECT_EQ(gen().level_enim_txt->text, "Level 2");
     px::SceneObject& panel = object("LevelPanel");
-    EXPECT_FALSE(panel.child(LevelPanelRole::LevelText).activeSelf()) << "the level label hides while the animation plays";
+    EXPECT_FALSE(panel.child(LevelPanelRole::LevelText).activeSelf())
+        << "the level label hides while the animation plays";
     ASSERT_EQ(panel.childCount(), 2u);
     px::ObjectHandle anim = panel.child(1).handle();
     step(30);

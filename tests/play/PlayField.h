@@ -71,7 +71,9 @@ protected:
     std::string lifeText(const px::SceneObject& s) { return px::Text::inSubtree(s).at(0)->text; }
     std::string lifeLabel(const px::SceneObject& s) { return px::Text::inSubtree(s).at(1)->text; }
     std::vector<px::SceneObject*> tagged(std::string_view tag) { return world().findAllWithTag(tag); }
-    std::size_t bigOrSmall() { return world().countWithTag(tags::Enimy2) + world().countWithTag(tags::Enimy1); }
+    std::size_t bigOrSmall() {
+        return world().countWithTag(tags::Enimy2) + world().countWithTag(tags::Enimy1);
+    }
     std::size_t allStones() { return bigOrSmall() + world().countWithTag(tags::Enimy0); }
     // Steps until the generator has released `count` stones in this level; false after maxFrames.
     bool runUntilReleased(int count, int maxFrames = 120) {

@@ -42,7 +42,8 @@ TEST(SpreadTest, CyclesByFireSpeed) {
     for (const Case& c : cases) {
         std::vector<float> got = shifts(c.S, static_cast<int>(c.expected.size()));
         ASSERT_EQ(got.size(), c.expected.size());
-        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_FLOAT_EQ(got[i], c.expected[i]) << "S=" << c.S << " shot " << i;
+        for (std::size_t i = 0; i < got.size(); ++i)
+            EXPECT_FLOAT_EQ(got[i], c.expected[i]) << "S=" << c.S << " shot " << i;
     }
 }
 

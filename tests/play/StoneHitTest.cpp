@@ -34,9 +34,14 @@ struct DamageCase {
 // halves to even in the text and in the plain label.
 TEST_F(StoneHitTest, DamageAndFatalHitsFollowTheSavedFirePower) {
     const DamageCase cases[] = {
-        {100, "1", "", ""},        {100, "2", "1", "1"},         {110, "2", "", ""},
-        {110, "3", "1", "1"},      {115, "10", "8", "8"},        {100, "1200", "1199", "1.20 K"},
-        {100, "1000001", "1000000", "1000.00 K"},                {100, "1001", "1000", "1000"},
+        {100, "1", "", ""},
+        {100, "2", "1", "1"},
+        {110, "2", "", ""},
+        {110, "3", "1", "1"},
+        {115, "10", "8", "8"},
+        {100, "1200", "1199", "1.20 K"},
+        {100, "1000001", "1000000", "1000.00 K"},
+        {100, "1001", "1000", "1000"},
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(std::string("power key ") + std::to_string(c.firePowerKey) + " life " + c.life);
@@ -72,15 +77,16 @@ TEST_F(StoneHitTest, EveryHitScoresTheFullPowerOnAllFourCounters) {
     struct Case {
         int key;
         const char* life;
-        const char* score;   // saved "Current_Score" after one hit (absent before: reads 10)
-        int points;          // level points, bar and run score after one hit
+        const char* score;  // saved "Current_Score" after one hit (absent before: reads 10)
+        int points;         // level points, bar and run score after one hit
     } cases[] = {{100, "5", "11", 1}, {200, "3", "21", 11}, {115, "100", "12.5", 2}, {125, "1", "13.5", 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         keys::set(store(), keys::Fire_Power, c.key);
         keys::set(store(), keys::Current_Score, "999");
         play();
-        EXPECT_EQ(store().getText("Current_Score", "absent"), "absent") << "the generator clears the run score";
+        EXPECT_EQ(store().getText("Current_Score", "absent"), "absent")
+            << "the generator clears the run score";
         auto* ui = world().findObjectOfType<UIManagerSript>();
         ASSERT_NE(ui, nullptr);
         const std::int64_t levelBefore = gen().level_target_completed;
@@ -200,9 +206,14 @@ TEST_F(StoneHitTest, BigStonesSplitIntoTwoSmallStonesOfHalfTheirStartingLife) {
         int children;
         const char* childName;
         const char* childLabel;
-    } cases[] = {{Big, "7", 2, "3", "3"},        {Big, "3000", 2, "1500", "1.00 K"}, {Big, "2", 2, "1", "1"},
-                 {Big, "3000001", 2, "1500000", "1.00 M"}, {Big, "2000000004", 2, "1000000002", "1.00 B"},
-                 {Big, "1", 0, "", ""},           {Small, "7", 0, "", ""},           {Heavy, "7", 0, "", ""}};
+    } cases[] = {{Big, "7", 2, "3", "3"},
+                 {Big, "3000", 2, "1500", "1.00 K"},
+                 {Big, "2", 2, "1", "1"},
+                 {Big, "3000001", 2, "1500000", "1.00 M"},
+                 {Big, "2000000004", 2, "1000000002", "1.00 B"},
+                 {Big, "1", 0, "", ""},
+                 {Small, "7", 0, "", ""},
+                 {Heavy, "7", 0, "", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " kind " + std::to_string(c.kind));
         play();

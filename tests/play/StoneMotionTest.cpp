@@ -36,8 +36,8 @@ TEST_P(StoneSetupTest, SpeedsAndGravityByKindAndScreen) {
     GameHarness h(c.screen);
     h.load(scenes::PlayScene);
     ASSERT_NE(h.world().findObjectOfType<EnimyGenScript>(), nullptr);
-    px::SceneObject& s =
-        h.world().clone(PlayField::stoneTemplate(h.world(), c.kind), {200, 1000, 0}, 0, h.world().findByName("Canvas"));
+    px::SceneObject& s = h.world().clone(PlayField::stoneTemplate(h.world(), c.kind), {200, 1000, 0}, 0,
+                                         h.world().findByName("Canvas"));
     s.setName("5");
     h.step();
     auto& ball = *s.getComponent<BallScript>();
@@ -55,12 +55,13 @@ std::string setupName(const ::testing::TestParamInfo<SetupCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, StoneSetupTest,
-    ::testing::Values(SetupCase{{1080, 1920}, PlayField::Big, 2200, 1800, 100, 240},
-                      SetupCase{{1080, 1920}, PlayField::Small, 1500, 1100, 50, 144},
-                      SetupCase{{1080, 1920}, PlayField::Heavy, 1750, 1350, 80, 190},
-                      SetupCase{{720, 1280}, PlayField::Big, 2200.f * 1280 / 1920, 1200, 100.f * 1280 / 1920, 160},
-                      SetupCase{{720, 1280}, PlayField::Small, 1000, 1100.f * 1280 / 1920, 50.f * 1280 / 1920, 96},
-                      SetupCase{{720, 1280}, PlayField::Heavy, 1750, 1350, 80, 190}),
+    ::testing::Values(
+        SetupCase{{1080, 1920}, PlayField::Big, 2200, 1800, 100, 240},
+        SetupCase{{1080, 1920}, PlayField::Small, 1500, 1100, 50, 144},
+        SetupCase{{1080, 1920}, PlayField::Heavy, 1750, 1350, 80, 190},
+        SetupCase{{720, 1280}, PlayField::Big, 2200.f * 1280 / 1920, 1200, 100.f * 1280 / 1920, 160},
+        SetupCase{{720, 1280}, PlayField::Small, 1000, 1100.f * 1280 / 1920, 50.f * 1280 / 1920, 96},
+        SetupCase{{720, 1280}, PlayField::Heavy, 1750, 1350, 80, 190}),
     setupName);
 
 // Every ground contact sends the stone up at its target speed unless it already moves at
@@ -73,8 +74,8 @@ TEST_F(StoneMotionTest, GroundContactsSetTheBounceSpeeds) {
     ASSERT_EQ(minX, 160.f);
     struct Case {
         px::Vec2 in, out;
-    } cases[] = {{{300, -900}, {300, 2200}},  {{-300, -900}, {-300, 2200}}, {{30, -900}, {160, 2200}},
-                 {{-30, -900}, {160, 2200}},  {{300, -1800}, {300, -1800}}, {{300, 1800}, {300, 1800}},
+    } cases[] = {{{300, -900}, {300, 2200}}, {{-300, -900}, {-300, 2200}}, {{30, -900}, {160, 2200}},
+                 {{-30, -900}, {160, 2200}}, {{300, -1800}, {300, -1800}}, {{300, 1800}, {300, 1800}},
                  {{-159, 0}, {160, 2200}}};
     for (const Case& c : cases) {
         px::Vec2 v = touch(s, "Ground", c.in);
@@ -91,8 +92,10 @@ TEST_F(StoneMotionTest, WallContactsCapOnlyRightwardSpeed) {
     struct Case {
         const char* wall;
         px::Vec2 in, out;
-    } cases[] = {{"LeftWall", {400, -300}, {50, -300}},   {"RightWall", {400, -300}, {50, -300}},
-                 {"LeftWall", {-400, -300}, {-400, -300}}, {"RightWall", {-400, -300}, {-400, -300}},
+    } cases[] = {{"LeftWall", {400, -300}, {50, -300}},
+                 {"RightWall", {400, -300}, {50, -300}},
+                 {"LeftWall", {-400, -300}, {-400, -300}},
+                 {"RightWall", {-400, -300}, {-400, -300}},
                  {"RightWall", {50, 10}, {50, 10}}};
     for (const Case& c : cases) {
         px::Vec2 v = touch(s, c.wall, c.in);

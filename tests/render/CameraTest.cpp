@@ -40,7 +40,12 @@ TEST(Camera, ConvertsBetweenScreenAndItsSpace) {
         {"main moved camera", {720, 1280}, {1, -2, -10}, 5, {360, 640, 10}, {1, -2, 0}},
         {"main landscape uses W/H", {1200, 800}, {0, 0, -10}, 5, {1200, 400, 10}, {7.5f, 0, 0}},
         {"field bottom-left", {1080, 1920}, {539.5f, 959.5f, -10}, 960, {0, 0, 10}, {-0.5f, -0.5f, 0}},
-        {"field top-right", {1080, 1920}, {539.5f, 959.5f, -10}, 960, {1080, 1920, 10}, {1079.5f, 1919.5f, 0}},
+        {"field top-right",
+         {1080, 1920},
+         {539.5f, 959.5f, -10},
+         960,
+         {1080, 1920, 10},
+         {1079.5f, 1919.5f, 0}},
         {"field small screen", {720, 1280}, {359.5f, 639.5f, -10}, 640, {100.5f, 200.5f, 10}, {100, 200, 0}},
     };
     for (const ConversionCase& c : cases) {
@@ -61,7 +66,8 @@ TEST(Camera, FittedFieldCameraMeetsScreenPixelsOneToOne) {
         Vec3 centre{(screen.width - 1) * 0.5f, (screen.height - 1) * 0.5f, -10};
         Camera& field = placeCamera(e, Space::Field, centre, screen.height * 0.5f, false);
         EXPECT_FLOAT_EQ(field.pixelsPerUnit(), 1.f);
-        for (Vec3 p : {Vec3{0, 0}, Vec3{539, 100}, Vec3{17.25f, 1900}, Vec3(screen.width - 1.f, screen.height - 1.f)}) {
+        for (Vec3 p : {Vec3{0, 0}, Vec3{539, 100}, Vec3{17.25f, 1900},
+                       Vec3(screen.width - 1.f, screen.height - 1.f)}) {
             Vec3 s = field.worldToScreen(p);
             EXPECT_NEAR(s.x, p.x, 0.5f + kEps);
             EXPECT_NEAR(s.y, p.y, 0.5f + kEps);
@@ -94,12 +100,10 @@ TEST(CanvasView, ScalesTheReferenceScreenAndLetterboxesOtherShapes) {
         Vec2 canvas, screenYDown;
     };
     const Case cases[] = {
-        {1080, 1920, {540, 960}, {540, 960}},
-        {1080, 1920, {0, 0}, {0, 1920}},
-        {720, 1280, {540, 960}, {360, 640}},
-        {720, 1280, {1080, 1920}, {720, 0}},
-        {1080, 1080, {0, 0}, {236.25f, 1080}},   // scale 0.5625, centred horizontally
-        {2160, 1920, {1080, 1920}, {1620, 0}},   // scale 1, 540 px free at each side
+        {1080, 1920, {540, 960}, {540, 960}},  {1080, 1920, {0, 0}, {0, 1920}},
+        {720, 1280, {540, 960}, {360, 640}},   {720, 1280, {1080, 1920}, {720, 0}},
+        {1080, 1080, {0, 0}, {236.25f, 1080}},  // scale 0.5625, centred horizontally
+        {2160, 1920, {1080, 1920}, {1620, 0}},  // scale 1, 540 px free at each side
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.w);

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/paint/TransparentEdges.h"
 #include "engine/render/LruCache.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/TextureLibrary.h"
-#include "engine/paint/TransparentEdges.h"
 #include "tests/render/RenderTestSupport.h"
 
 namespace px {
@@ -25,11 +25,14 @@ constexpr float kEps = 1e-3f;
 // The red channel of each sprite's colour, in drawing order.
 std::vector<int> drawnTags(const RenderSystem& rs) {
     std::vector<int> tags;
-    for (const DrawCommand& c : rs.drawList().commands()) tags.push_back(static_cast<int>(c.quad.color.r * 100 + 0.5f));
+    for (const DrawCommand& c : rs.drawList().commands())
+        tags.push_back(static_cast<int>(c.quad.color.r * 100 + 0.5f));
     return tags;
 }
 
-Color tag(int t) { return {t / 100.f, 0, 0, 1}; }
+Color tag(int t) {
+    return {t / 100.f, 0, 0, 1};
+}
 
 TEST(RenderSystem, DrawsWorldThenFieldThenScreenBySortingOrderThenCreation) {
     Engine e;
@@ -113,11 +116,11 @@ TEST(SpriteRenderer, PlacesItsQuadByPositionPivotRotationAndScale) {
         bool flipX, flipY;
     };
     const Expected expected[] = {
-        {{732, 576}, {192, 192}, 0, false, true},    // world units: 192 px per unit, y down
+        {{732, 576}, {192, 192}, 0, false, true},  // world units: 192 px per unit, y down
         {{540, 960}, {100, 50}, 0, false, false},
-        {{590, 935}, {100, 50}, 0, false, false},     // pivot bottom-left: centre up and right
-        {{515, 910}, {100, 50}, 90, false, false},    // the pivot offset turns with the object
-        {{440, 935}, {200, 50}, 0, true, false},      // mirrored about the pivot, twice as wide
+        {{590, 935}, {100, 50}, 0, false, false},   // pivot bottom-left: centre up and right
+        {{515, 910}, {100, 50}, 90, false, false},  // the pivot offset turns with the object
+        {{440, 935}, {200, 50}, 0, true, false},    // mirrored about the pivot, twice as wide
     };
     const auto& commands = rs.drawList().commands();
     ASSERT_EQ(commands.size(), std::size(expected));

@@ -14,12 +14,14 @@ GameHarness::GameHarness(px::Screen screen) {
     store_ = px::SavedStore::inMemory(engine.log());
     auto audio = std::make_unique<px::NullAudioDevice>();
     audio_ = audio.get();
-    services_ = std::make_unique<px::EngineServices>(engine, std::make_unique<px::NullRenderer>(), std::move(audio),
-                                                     *store_);
+    services_ = std::make_unique<px::EngineServices>(engine, std::make_unique<px::NullRenderer>(),
+                                                     std::move(audio), *store_);
     content::registerScenes(engine);
 }
 
-GameHarness::~GameHarness() { services_.reset(); }
+GameHarness::~GameHarness() {
+    services_.reset();
+}
 
 void GameHarness::load(std::string_view scene) {
     ASSERT_TRUE(engine.scenes().load(scene)) << scene;
@@ -30,7 +32,9 @@ void GameHarness::step(int frames) {
     for (int i = 0; i < frames; ++i) engine.frame(1.f / 60.f);
 }
 
-void GameHarness::run(double seconds) { step(static_cast<int>(std::ceil(seconds * 60 - 1e-9))); }
+void GameHarness::run(double seconds) {
+    step(static_cast<int>(std::ceil(seconds * 60 - 1e-9)));
+}
 
 void GameHarness::touchDown(float x, float y) {
     finger_ = {x, y};

@@ -115,7 +115,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;  // null: the software canvas
-    std::uint64_t presented_ = 0;   // frames presented since creation
+    std::uint64_t presented_ = 0;       // frames presented since creation
     Uploaded white_;
     Screen logical_;
     std::vector<Uploaded> textures_;  // by TextureId

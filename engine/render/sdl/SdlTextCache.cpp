@@ -9,7 +9,9 @@
 namespace px {
 namespace {
 
-std::uint8_t channel(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+std::uint8_t channel(float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
 
 SDL_Color sdlColor(Color c, bool opaque) {
     return {channel(c.r), channel(c.g), channel(c.b), opaque ? std::uint8_t(255) : channel(c.a)};
@@ -17,9 +19,12 @@ SDL_Color sdlColor(Color c, bool opaque) {
 
 int wrappedAlign(TextAlign a) {
     switch (a) {
-        case TextAlign::Left: return TTF_WRAPPED_ALIGN_LEFT;
-        case TextAlign::Right: return TTF_WRAPPED_ALIGN_RIGHT;
-        case TextAlign::Center: break;
+        case TextAlign::Left:
+            return TTF_WRAPPED_ALIGN_LEFT;
+        case TextAlign::Right:
+            return TTF_WRAPPED_ALIGN_RIGHT;
+        case TextAlign::Center:
+            break;
     }
     return TTF_WRAPPED_ALIGN_CENTER;
 }
@@ -35,8 +40,9 @@ std::string keyOf(const TextCommand& t, int pixelSize, int outline) {
     put(static_cast<std::uint32_t>(outline));
     put((t.bold ? 1u : 0u) | static_cast<std::uint32_t>(t.align) << 1);
     put(std::uint32_t(fill.r) << 16 | std::uint32_t(fill.g) << 8 | fill.b);
-    put(outline > 0 ? std::uint32_t(line.r) << 24 | std::uint32_t(line.g) << 16 | std::uint32_t(line.b) << 8 | line.a
-                    : 0u);
+    put(outline > 0
+            ? std::uint32_t(line.r) << 24 | std::uint32_t(line.g) << 16 | std::uint32_t(line.b) << 8 | line.a
+            : 0u);
     return key;
 }
 
@@ -50,11 +56,13 @@ CanvasImage canvasImage(SDL_Surface* surface) {
     out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
     SDL_LockSurface(rgba);
     for (int y = 0; y < out.height; ++y) {
-        const auto* p = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+        const auto* p =
+            static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
         for (int x = 0; x < out.width; ++x, p += 4) {
             const std::uint32_t a = p[3];
             auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-            out.pixels[static_cast<std::size_t>(y * out.width + x)] = a << 24 | mul(p[0]) << 16 | mul(p[1]) << 8 | mul(p[2]);
+            out.pixels[static_cast<std::size_t>(y * out.width + x)] =
+                a << 24 | mul(p[0]) << 16 | mul(p[1]) << 8 | mul(p[2]);
         }
     }
     SDL_UnlockSurface(rgba);
@@ -68,8 +76,8 @@ std::string SdlTextCache::findFontFile(bool bold) {
     const char* file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
     std::vector<std::string> dirs;
     if (const char* own = std::getenv("PELLARIX_FONT_DIR")) dirs.emplace_back(own);
-    for (const char* d : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu", "/usr/share/fonts/TTF",
-                          "/usr/local/share/fonts", "/usr/share/fonts/truetype"})
+    for (const char* d : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/dejavu",
+                          "/usr/share/fonts/TTF", "/usr/local/share/fonts", "/usr/share/fonts/truetype"})
         dirs.emplace_back(d);
     std::error_code ec;
     for (const std::string& dir : dirs) {
@@ -80,9 +88,13 @@ std::string SdlTextCache::findFontFile(bool bold) {
 }
 
 SdlTextCache::SdlTextCache(SDL_Renderer* renderer, std::size_t capacity)
-    : renderer_(renderer), regularFile_(findFontFile(false)), boldFile_(findFontFile(true)), cache_(capacity) {
+    : renderer_(renderer),
+      regularFile_(findFontFile(false)),
+      boldFile_(findFontFile(true)),
+      cache_(capacity) {
     if (regularFile_.empty() || boldFile_.empty())
-        throw std::runtime_error("DejaVu fonts not found (install fonts-dejavu-core or set PELLARIX_FONT_DIR)");
+        throw std::runtime_error(
+            "DejaVu fonts not found (install fonts-dejavu-core or set PELLARIX_FONT_DIR)");
     if (TTF_Init() != 0) throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
 }
 
@@ -111,7 +123,8 @@ SDL_Surface* SdlTextCache::renderSurface(const TextCommand& t, int pixelSize, in
     TTF_Font* lineFont = font(pixelSize, t.bold, outline);
     if (!lineFont) return fill;
     TTF_SetFontWrappedAlign(lineFont, wrappedAlign(t.align));
-    SDL_Surface* line = TTF_RenderUTF8_Blended_Wrapped(lineFont, t.text.c_str(), sdlColor(t.outline, false), 0);
+    SDL_Surface* line =
+        TTF_RenderUTF8_Blended_Wrapped(lineFont, t.text.c_str(), sdlColor(t.outline, false), 0);
     if (!line) return fill;
     // The fill goes over the outline, shifted by the outline width the outline glyphs grew by.
     SDL_SetSurfaceBlendMode(fill, SDL_BLENDMODE_BLEND);
@@ -139,7 +152,8 @@ const SdlTextCache::Entry* SdlTextCache::get(const TextCommand& t, int pixelSize
         return &cache_.insert(key, std::move(e));
     }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    Entry e{std::shared_ptr<SDL_Texture>(texture, SDL_DestroyTexture), nullptr, surface->w, surface->h, outline};
+    Entry e{std::shared_ptr<SDL_Texture>(texture, SDL_DestroyTexture), nullptr, surface->w, surface->h,
+            outline};
     SDL_FreeSurface(surface);
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);

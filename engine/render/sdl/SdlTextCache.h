@@ -24,10 +24,10 @@ class SdlTextCache {
 public:
     // A rendered text: its texture and its size in pixels at the font's integer pixel size.
     struct Entry {
-        std::shared_ptr<SDL_Texture> texture;     // with a renderer
+        std::shared_ptr<SDL_Texture> texture;      // with a renderer
         std::shared_ptr<const CanvasImage> image;  // without one
-        int width = 0, height = 0;  // pixels, outline included
-        int outline = 0;            // outline width in pixels
+        int width = 0, height = 0;                 // pixels, outline included
+        int outline = 0;                           // outline width in pixels
     };
 
     // Texts for renderer (null: as canvas pictures), at most capacity cached; throws

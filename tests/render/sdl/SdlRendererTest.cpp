@@ -2,9 +2,9 @@
 // drawn, saved as a PNG, loaded back and checked where each shape must be; texture re-upload,
 // text measurement and the bounded text cache.
 
-#include <gtest/gtest.h>
-
 #include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +12,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
 
 #include "engine/render/RenderSystem.h"
 #include "engine/render/sdl/HeadlessWindow.h"
@@ -73,11 +71,21 @@ private:
     SDL_Surface* surface_ = nullptr;
 };
 
-bool isRed(Rgb c) { return c.r > 200 && c.g < 60 && c.b < 60; }
-bool isGreen(Rgb c) { return c.g > 200 && c.r < 60 && c.b < 60; }
-bool isMagenta(Rgb c) { return c.r > 200 && c.b > 200 && c.g < 60; }
-bool isBlue(Rgb c) { return c.b > 200 && c.r < 60 && c.g < 60; }
-bool isBackground(Rgb c) { return c.r < 40 && c.g < 40 && c.b < 50; }
+bool isRed(Rgb c) {
+    return c.r > 200 && c.g < 60 && c.b < 60;
+}
+bool isGreen(Rgb c) {
+    return c.g > 200 && c.r < 60 && c.b < 60;
+}
+bool isMagenta(Rgb c) {
+    return c.r > 200 && c.b > 200 && c.g < 60;
+}
+bool isBlue(Rgb c) {
+    return c.b > 200 && c.r < 60 && c.g < 60;
+}
+bool isBackground(Rgb c) {
+    return c.r < 40 && c.g < 40 && c.b < 50;
+}
 
 class SdlScene : public ::testing::Test {
 protected:
@@ -102,7 +110,8 @@ protected:
         renderer_.reset();
         window_.reset();
         // Failed pictures are kept for a look, and all of them with PELLARIX_KEEP_PICTURES set.
-        if (!::testing::Test::HasFailure() && !std::getenv("PELLARIX_KEEP_PICTURES")) std::filesystem::remove(path_);
+        if (!::testing::Test::HasFailure() && !std::getenv("PELLARIX_KEEP_PICTURES"))
+            std::filesystem::remove(path_);
     }
 
     // The scene: a red disc (World units), a blue quad and a turned two-colour bar (Field
