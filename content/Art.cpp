@@ -30,6 +30,7 @@ std::vector<art::ArtPiece> allPieces() {
 
 std::vector<ArtShape> shapesOf(const std::vector<art::ArtPiece>& pieces) {
     std::vector<ArtShape> shapes;
+    shapes.reserve(pieces.size());
     for (const art::ArtPiece& p : pieces) shapes.push_back({p.name, p.width, p.height});
     return shapes;
 }

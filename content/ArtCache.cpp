@@ -41,6 +41,7 @@ std::uint64_t buildIdentity() {
             for (int i = 0; i < info->dlpi_phnum; ++i) {
                 const ElfW(Phdr)& ph = info->dlpi_phdr[i];
                 if (ph.p_type != PT_NOTE) continue;
+                // NOLINTNEXTLINE(performance-no-int-to-ptr): the loader gives addresses as integers
                 const auto* at = reinterpret_cast<const unsigned char*>(info->dlpi_addr + ph.p_vaddr);
                 const unsigned char* end = at + ph.p_memsz;
                 while (at + sizeof(ElfW(Nhdr)) <= end) {

@@ -16,11 +16,11 @@ void rivet(Painter& p, Vec2 c, float r, Color color) {
 }
 
 // A glowing line: a blurred halo in `color` and a bright core.
-void glowLine(Painter& p, std::vector<Vec2> points, float width, Color color) {
+void glowLine(Painter& p, const std::vector<Vec2>& points, float width, Color color) {
     p.fill(Shape::polyline(points, width * 2.5f).rasterize(p.bounds()).blurred(width * 2.f),
            color.withAlpha(0.8f));
     p.fill(Shape::polyline(points, width), color);
-    p.fill(Shape::polyline(std::move(points), width * 0.4f), lighter(color, 0.7f));
+    p.fill(Shape::polyline(points, width * 0.4f), lighter(color, 0.7f));
 }
 
 void rivets(Painter& p, const CannonTheme& t) {

@@ -100,9 +100,10 @@ void verticalSky(Painter& painter, std::vector<px::GradientStop> stops) {
     painter.fillAll(down(0.f, float(painter.target().height()), std::move(stops)).dithered());
 }
 
-void hillLayer(Painter& painter, float base, std::vector<Vec2> waves, float phase, Color body, Color lip) {
+void hillLayer(Painter& painter, float base, const std::vector<Vec2>& waves, float phase, Color body,
+               Color lip) {
     const float width = float(painter.target().width()), height = float(painter.target().height());
-    const Shape layer = ridge(width, height, base, std::move(waves), phase);
+    const Shape layer = ridge(width, height, base, waves, phase);
     painter.fill(layer, Paint::vertical(base - 40.f, height, body, darker(body, 0.15f)));
     topRim(painter, layer, 5.f, lip);
 }

@@ -87,7 +87,8 @@ Shape ridge(float width, float height, float base, const std::vector<Vec2>& wave
 // Fills the whole target with a dithered top-to-bottom sky gradient.
 void verticalSky(Painter& painter, std::vector<px::GradientStop> stops);
 // A hill layer across the target below a wavy crest at `base`, in `body`, with a lighter `lip`.
-void hillLayer(Painter& painter, float base, std::vector<Vec2> waves, float phase, Color body, Color lip);
+void hillLayer(Painter& painter, float base, const std::vector<Vec2>& waves, float phase, Color body,
+               Color lip);
 // A sun (or moon) disc of radius r at c in `core`, with a wide soft `halo`.
 void sunDisc(Painter& painter, Vec2 c, float r, Color core, Color halo);
 // A soft cartoon cloud `width` px wide centred at c: billows in `body`, a shaded underside in `shade`.

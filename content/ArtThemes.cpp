@@ -49,6 +49,7 @@ void ensureThemePictures(px::Engine& engine) {
     std::vector<px::PixelImage>& pictures = painted[{size.width, size.height}];
     if (pictures.empty()) {
         std::vector<art::ArtPiece> pieces;
+        pieces.reserve(catalog::themes.size());
         for (const catalog::ThemeEntry& theme : catalog::themes)
             pieces.push_back({std::string(theme.textureStem), size.width, size.height, theme.picture});
         pictures = art::paintPieces(pieces);

@@ -66,9 +66,8 @@ FieldObjects buildField(px::Engine& engine, float cannonLine, const px::SceneObj
     auto& fit = fieldCamera.addComponent<cameraScript>();
     // Field pixels meet screen pixels one to one on every portrait screen: the orthographic size
     // (half the width over this ratio) comes out as half the screen's height.
-    fit.aspectRatio =
-        static_cast<float>(s.width / 2) /
-        (H / 2);  // NOLINT(bugprone-integer-division): the camera halves the width in whole pixels too
+    // NOLINTNEXTLINE(bugprone-integer-division): the camera halves the width in whole pixels too
+    fit.aspectRatio = static_cast<float>(s.width / 2) / (H / 2);
     fit.cameraOffset = -10;
 
     // "Canvas" holds the stones. Its scale puts the release points (±570, 950) inside the walls

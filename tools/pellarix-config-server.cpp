@@ -17,8 +17,8 @@ void onSignal(int) {
 }
 }  // namespace
 
-int main(int argc,
-         char** argv) {  // NOLINT(bugprone-exception-escape): set-up throws only when memory runs out
+// NOLINTNEXTLINE(bugprone-exception-escape): set-up throws only when memory runs out
+int main(int argc, char** argv) {
     CLI::App cli{"Serves the Pellarix configuration JSON on 127.0.0.1."};
     std::string file;
     tools::ConfigServerOptions o;

@@ -47,14 +47,14 @@ void horizontalRows(const float* in, float* out, int width, int r, float scale) 
     float sum[Rows][Channels] = {};
     for (int x = 0; x <= r && x < width; ++x)
         for (int k = 0; k < Rows; ++k)
-            for (int c = 0; c < Channels; ++c) sum[k][c] += in[k * stride + x * Channels + c];
+            for (int c = 0; c < Channels; ++c) sum[k][c] += in[k * stride + std::size_t(x) * Channels + c];
     for (int x = 0; x < width; ++x) {
         const int enter = x + r + 1, leave = x - r;
         for (int k = 0; k < Rows; ++k)
             for (int c = 0; c < Channels; ++c) {
-                out[k * stride + x * Channels + c] = sum[k][c] * scale;
-                if (enter < width) sum[k][c] += in[k * stride + enter * Channels + c];
-                if (leave >= 0) sum[k][c] -= in[k * stride + leave * Channels + c];
+                out[k * stride + std::size_t(x) * Channels + c] = sum[k][c] * scale;
+                if (enter < width) sum[k][c] += in[k * stride + std::size_t(enter) * Channels + c];
+                if (leave >= 0) sum[k][c] -= in[k * stride + std::size_t(leave) * Channels + c];
             }
     }
 }

@@ -21,9 +21,8 @@ public:
 
     // The collider a fixture was made for.
     static Collider* colliderOf(b2Fixture* fixture) {
-        return reinterpret_cast<Collider*>(
-            fixture->GetUserData()
-                .pointer);  // NOLINT(performance-no-int-to-ptr): Box2D keeps user data as an integer
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): Box2D keeps user data as an integer
+        return reinterpret_cast<Collider*>(fixture->GetUserData().pointer);
     }
 
     // Box2D: a new pair of fixtures may collide unless their colliders are an ignored pair.

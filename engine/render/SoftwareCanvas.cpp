@@ -48,7 +48,11 @@ std::uint32_t bilinear(std::uint32_t p00, std::uint32_t p01, std::uint32_t p10, 
     const auto wx = static_cast<std::uint16_t>(fx), wy = static_cast<std::uint16_t>(fy);
     const Lanes8 across =
         (left * static_cast<std::uint16_t>(256 - wx) + right * wx) >> 8;  // top row, bottom row
+#if defined(__clang__)
+    const Lanes8 swapped = __builtin_shufflevector(across, across, 4, 5, 6, 7, 0, 1, 2, 3);
+#else
     const Lanes8 swapped = __builtin_shuffle(across, Lanes8{4, 5, 6, 7, 0, 1, 2, 3});
+#endif
     const Lanes8 mixed = (across * static_cast<std::uint16_t>(256 - wy) + swapped * wy) >> 8;
     const Bytes8 out = __builtin_convertvector(mixed, Bytes8);
     std::uint32_t word;
@@ -157,17 +161,17 @@ CanvasImage CanvasImage::halved() const {
         const int y0 = 2 * y, y1 = std::min(2 * y + 1, height - 1);
         for (int x = 0; x < out.width; ++x) {
             const int x0 = 2 * x, x1 = std::min(2 * x + 1, width - 1);
-            const std::uint32_t q[4] = {pixels[static_cast<std::size_t>(y0 * width + x0)],
-                                        pixels[static_cast<std::size_t>(y0 * width + x1)],
-                                        pixels[static_cast<std::size_t>(y1 * width + x0)],
-                                        pixels[static_cast<std::size_t>(y1 * width + x1)]};
+            const std::uint32_t q[4] = {pixels[static_cast<std::size_t>(y0) * width + x0],
+                                        pixels[static_cast<std::size_t>(y0) * width + x1],
+                                        pixels[static_cast<std::size_t>(y1) * width + x0],
+                                        pixels[static_cast<std::size_t>(y1) * width + x1]};
             std::uint32_t word = 0;
             for (int shift = 0; shift < 32; shift += 8) {
                 std::uint32_t sum = 2;
                 for (std::uint32_t v : q) sum += (v >> shift) & 255;
                 word |= (sum / 4) << shift;
             }
-            out.pixels[static_cast<std::size_t>(y * out.width + x)] = word;
+            out.pixels[static_cast<std::size_t>(y) * out.width + x] = word;
         }
     }
     return out;

@@ -61,7 +61,7 @@ CanvasImage canvasImage(SDL_Surface* surface) {
         for (int x = 0; x < out.width; ++x, p += 4) {
             const std::uint32_t a = p[3];
             auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-            out.pixels[static_cast<std::size_t>(y * out.width + x)] =
+            out.pixels[static_cast<std::size_t>(y) * out.width + x] =
                 a << 24 | mul(p[0]) << 16 | mul(p[1]) << 8 | mul(p[2]);
         }
     }
