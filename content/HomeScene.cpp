@@ -183,8 +183,9 @@ void buildHomeScene(px::Engine& engine) {
     text(ui, "logo", "PELLARIX", 136, {0, 718}, colors::gold, order + 1, 10);
     buildUpgradePanel(ui, manager);
     buildSlideMenu(engine, ui, manager);
-    roundButton(ui, "Cannon", tex::icon_cannon, {-420, -820}, colors::orange, clicks(manager, "Cannon"), 140);
-    roundButton(ui, "Skin", tex::icon_skin, {420, -820}, colors::blue, clicks(manager, "Skin"), 140);
+    // Above the house-ad banner strip (150 px along the bottom), so an ad never covers them.
+    roundButton(ui, "Cannon", tex::icon_cannon, {-420, -690}, colors::orange, clicks(manager, "Cannon"), 140);
+    roundButton(ui, "Skin", tex::icon_skin, {420, -690}, colors::blue, clicks(manager, "Skin"), 140);
     buildHandHint(engine, ui, manager, line);
     buildEarnedPanel(engine, ui, offline, manager);
     buildUpdateDialog(engine, ui, manager);

@@ -66,8 +66,10 @@ px::SceneObject& makeStone(px::Engine& engine, const StoneKind& kind) {
     px::Image& skin = image(s, "enimy", tex::stone_skin(0), look.size, colors::white, {}, stoneOrder + 1);
     // The life text keeps the exact life; it stays active but invisible. The label is what players read.
     text(s, "lifeText", "0", kind.label, {}, px::Color{1, 1, 1, 0}, stoneOrder + 2, 0);
-    text(s, "lifeLabel", "0", kind.label, {}, colors::white, stoneOrder + 3, kind.label * 0.09f).upright =
-        true;
+    px::Text& label =
+        text(s, "lifeLabel", "0", kind.label, {}, colors::white, stoneOrder + 3, kind.label * 0.09f);
+    label.upright = true;
+    label.maxWidth = kind.radius * 1.7f;  // "2.21 K" and longer labels stay inside the stone
     auto& design = s.addComponent<selectEnimy_design>();
     for (int i = 0; i < tex::stoneSkinCount; ++i)
         design.enimySkin.push_back(texture(engine, tex::stone_skin(i), kind.name));

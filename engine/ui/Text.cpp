@@ -10,7 +10,12 @@ void Text::draw(const SpaceView& view, DrawList& out) const {
     Vec2 scale = t.lossyScale();
     TextCommand cmd;
     cmd.text = text;
-    cmd.fontSize = fontSize * std::fabs(scale.y) * view.pixelsPerUnit();
+    float size = fontSize;
+    if (maxWidth > 0) {
+        const float estimate = averageAdvance * fontSize * static_cast<float>(text.size());
+        if (estimate > maxWidth) size *= maxWidth / estimate;
+    }
+    cmd.fontSize = size * std::fabs(scale.y) * view.pixelsPerUnit();
     if (cmd.fontSize <= 0) return;
     cmd.color = color;
     cmd.anchor = view.toScreen(t.position().xy());

@@ -31,6 +31,10 @@ public:
     float outlineWidth = 0;
     // Draws level whatever the object's rotation (numbers on spinning things stay readable).
     bool upright = false;
+    // When above 0, the widest the line may be (units of the object's space): a longer text is
+    // drawn smaller, judged by an average glyph of averageAdvance x fontSize.
+    float maxWidth = 0;
+    static constexpr float averageAdvance = 0.62f;
 
     // Emits one TextCommand at the object's world position.
     void draw(const SpaceView& view, DrawList& out) const override;

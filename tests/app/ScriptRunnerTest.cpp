@@ -91,7 +91,7 @@ TEST_F(ScriptRunnerTest, TouchesAndTheBackKeyReachTheGameInput) {
     std::vector<Seen> seen;
     engine().world().create("probe").addComponent<InputProbe>().seen = &seen;
     auto out =
-        run("touch down 100 200\n"
+        run("touch down 100 150\n"  // below the home screen's corner button
             "touch move 150 250.5\n"
             "touch hold\n"
             "frames 2\n"
@@ -106,7 +106,7 @@ TEST_F(ScriptRunnerTest, TouchesAndTheBackKeyReachTheGameInput) {
         bool back;
     };
     const std::vector<Want> want = {
-        {1, P::Began, {100, 200}, false},
+        {1, P::Began, {100, 150}, false},
         {1, P::Moved, {150, 250.5f}, false},
         {1, P::Stationary, {150, 250.5f}, false},
         {1, P::Stationary, {150, 250.5f}, false},

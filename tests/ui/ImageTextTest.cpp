@@ -139,6 +139,25 @@ TEST_F(DrawTest, TextDrawsAtItsAnchorInScreenPixels) {
     EXPECT_TRUE(list.commands().empty());
 }
 
+// A label with a width limit keeps its size while it fits and shrinks in proportion past it.
+TEST_F(DrawTest, TextWithAWidthLimitShrinksOnlyWhenTooLong) {
+    SceneObject& obj = make("lifeLabel", {540, 960});
+    Text& text = obj.addComponent<Text>("12");
+    text.fontSize = 100;
+    text.maxWidth = 4 * Text::averageAdvance * 100;  // room for four average glyphs
+    Canvas full(1080, 1920);
+    auto drawnSize = [&](const char* value) {
+        text.text = value;
+        DrawList list;
+        text.draw(full, list);
+        return list.commands().at(0).text.fontSize;
+    };
+    EXPECT_FLOAT_EQ(drawnSize("12"), 100);
+    EXPECT_FLOAT_EQ(drawnSize("1234"), 100);
+    EXPECT_FLOAT_EQ(drawnSize("2.21 K"), 100 * 4.f / 6.f);
+    EXPECT_FLOAT_EQ(drawnSize("100.00 M"), 50);
+}
+
 TEST_F(DrawTest, TextHelpersWalkTheSubtreeInHierarchyOrder) {
     World& w = engine.world();
     SceneObject& root = make("panel", {0, 0});
