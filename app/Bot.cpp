@@ -1,8 +1,10 @@
 #include "app/Bot.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
@@ -30,19 +32,56 @@ namespace {
 
 constexpr long framesPerWindow = 10L * 60 * 60;  // ten minutes of 1/60 s frames
 
-// The frame-time figures of `times` (whole frames, us): the mean of all, and the median, 99th
-// percentile and worst of those after the first `skip` (start-up is apart).
-void summarise(BotReport& r, const std::vector<float>& times, long skip) {
-    if (times.empty()) return;
-    double sum = 0;
-    for (float us : times) sum += us;
-    r.meanFrameMicros = sum / static_cast<double>(times.size());
-    std::vector<float> t(times.begin() + std::min<long>(skip, static_cast<long>(times.size()) - 1),
-                         times.end());
-    std::sort(t.begin(), t.end());
-    r.medianFrameMicros = t[t.size() / 2];
-    r.p99FrameMicros = t[std::min(t.size() - 1, t.size() * 99 / 100)];
-    r.worstFrameMicros = t.back();
+// Whole-frame times of a run in fixed memory, however long it plays: the exact count, sum and
+// worst, and the median and 99th percentile read from a histogram with buckets 1 % wide (from
+// 0.01 us to 100 s), so a soak of hours holds its figures in a few kilobytes.
+class FrameTimes {
+public:
+    void add(float us) {
+        ++count_;
+        sum_ += us;
+        worst_ = std::max(worst_, us);
+        ++buckets_[bucket(us)];
+    }
+    long count() const { return count_; }
+    double mean() const { return count_ > 0 ? sum_ / static_cast<double>(count_) : 0; }
+    float worst() const { return worst_; }
+    // The time below which a `share` of the frames fall (the middle of its bucket).
+    double quantile(double share) const {
+        if (count_ == 0) return 0;
+        const auto rank = static_cast<long>(share * static_cast<double>(count_ - 1));
+        long seen = 0;
+        for (std::size_t b = 0; b < buckets_.size(); ++b) {
+            seen += buckets_[b];
+            if (seen > rank)
+                return std::min<double>(lowest * std::pow(growth, static_cast<double>(b) + 0.5), worst_);
+        }
+        return worst_;
+    }
+
+private:
+    static constexpr double lowest = 0.01, growth = 1.01;
+    static constexpr std::size_t bucketCount = 2550;  // 0.01 us x 1.01^2550 > 100 s
+    static std::size_t bucket(float us) {
+        if (!(us > lowest)) return 0;
+        const double b = std::log(us / lowest) / std::log(growth);
+        return std::min(static_cast<std::size_t>(b), bucketCount - 1);
+    }
+    long count_ = 0;
+    double sum_ = 0;
+    float worst_ = 0;
+    std::array<std::uint32_t, bucketCount> buckets_{};
+};
+
+// The report's frame figures: the mean of every frame; the median, 99th percentile and worst of
+// the steady frames after the first 10 s (of every frame in shorter runs).
+void summarise(BotReport& r, const FrameTimes& all, const FrameTimes& steady) {
+    if (all.count() == 0) return;
+    const FrameTimes& t = steady.count() > 0 ? steady : all;
+    r.meanFrameMicros = all.mean();
+    r.medianFrameMicros = t.quantile(0.5);
+    r.p99FrameMicros = t.quantile(0.99);
+    r.worstFrameMicros = t.worst();
 }
 
 class Pilot {
@@ -64,12 +103,16 @@ public:
         }
         const auto t0 = std::chrono::steady_clock::now();
         engine_.frame(1.f / 60.f);
-        times.push_back(
-            std::chrono::duration<float, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        const float us =
+            std::chrono::duration<float, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        times.add(us);
+        if (pastWarmUp) steadyTimes.add(us);
         ++r.frames;
         count(r);
     }
-    std::vector<float> times;  // whole frames, us (reserved for the run)
+    FrameTimes times;        // whole frames, us
+    FrameTimes steadyTimes;  // the frames after the first 10 s
+    bool pastWarmUp = false;
 
 private:
     px::Input& input() { return *px::Input::of(engine_); }
@@ -251,23 +294,25 @@ private:
 BotReport runBot(Game& game, long frames, std::ostream* progress) {
     BotReport r;
     Pilot pilot(game);
-    pilot.times.reserve(static_cast<std::size_t>(std::max(0L, frames)));
     constexpr long warmUp = 600;  // 10 s of frames
     std::uint64_t before = 0;
     long steady = 0;
     for (long n = 0; n < frames && !game.engine().quitRequested(); ++n) {
-        if (n == warmUp) before = allocationCount();
+        if (n == warmUp) {
+            before = allocationCount();
+            pilot.pastWarmUp = true;
+        }
         pilot.step(r);
         steady += n >= warmUp;
         if (progress && r.frames % botProgressFrames == 0 && n + 1 < frames) {
             BotReport sofar = r;
-            summarise(sofar, pilot.times, steady > 0 ? warmUp : 0);
+            summarise(sofar, pilot.times, pilot.steadyTimes);
             printReport(sofar, *progress, true);
         }
     }
     if (steady > 0)
         r.allocationsPerFrame = static_cast<double>(allocationCount() - before) / static_cast<double>(steady);
-    summarise(r, pilot.times, steady > 0 ? warmUp : 0);
+    summarise(r, pilot.times, pilot.steadyTimes);
     // Every window the run reached is listed, the quiet ones as 0.
     if (r.frames > 0)
         r.stonesByTenMinutes.resize(static_cast<std::size_t>((r.frames - 1) / framesPerWindow + 1), 0);
