@@ -8,6 +8,7 @@
 #include "content/Catalog.h"
 #include "content/Field.h"
 #include "content/SceneBuilders.h"
+#include "content/TextureNames.h"
 #include "engine/core/Log.h"
 #include "engine/store/SavedStore.h"
 #include "interface/NumberText.h"
@@ -68,19 +69,19 @@ void nameLabel(px::SceneObject& parent, int i) {
 // spare and the price tag, in that order.
 px::Button& slide(px::SceneObject& strip, int i, int unlockLevel, int price, bool levelReached) {
     const float x = (float(i) - float(catalog::cannonCount - 1) * 0.5f) * slidePitch;
-    px::Button& b = button(strip, "CannonSlide_" + std::to_string(i), "panel", slideSize, {x, 0}, plainSlide,
-                           "", nullptr, order + 1);
+    px::Button& b = button(strip, "CannonSlide_" + std::to_string(i), tex::panel, slideSize, {x, 0},
+                           plainSlide, "", nullptr, order + 1);
     px::SceneObject& o = b.object();
     b.pressedColor = {0.85f, 0.9f, 1.f, 1};
     const std::string picture = catalog::cannonShopTexture(i);
 
     // 0: the choice mark, a green frame with a tick badge.
     px::SceneObject& mark = inRole(
-        image(o, "choiceMark", "panel", slideSize + px::Vec2{28, 28}, colors::green, {}, order).object(),
+        image(o, "choiceMark", tex::panel, slideSize + px::Vec2{28, 28}, colors::green, {}, order).object(),
         CannonSlideChild::ChoiceMark);
     px::Image& tick =
-        image(mark, "tickBadge", "button_round", {100, 100}, colors::green, {205, 345}, order + 6);
-    icon(tick.object(), "icon_check", 60, order + 7);
+        image(mark, "tickBadge", tex::button_round, {100, 100}, colors::green, {205, 345}, order + 6);
+    icon(tick.object(), tex::icon_check, 60, order + 7);
 
     // 1: the cannon not yet owned, with its name; dimmed under a lock while its level is ahead.
     px::SceneObject& locked =
@@ -101,18 +102,18 @@ px::Button& slide(px::SceneObject& strip, int i, int unlockLevel, int price, boo
     inRole(text(o, "spare", "", 40, {}, colors::white, order + 4), CannonSlideChild::Spare);
 
     // 4: the price with a coin once the level is reached, else the level that unlocks it.
-    px::SceneObject& tag = inRole(image(o, "priceTag", "button", {340, 104},
+    px::SceneObject& tag = inRole(image(o, "priceTag", tex::button, {340, 104},
                                         levelReached ? colors::orange : colors::purple, {0, -288}, order + 3)
                                       .object(),
                                   CannonSlideChild::PriceTag);
     if (levelReached) {
-        image(tag, "coin", "coin_small_icon", {62, 62}, colors::white, {-118, 4}, order + 4);
+        image(tag, "coin", tex::coin_small_icon, {62, 62}, colors::white, {-118, 4}, order + 4);
         text(tag, "price", grouped(price), 46, {30, 4}, colors::white, order + 4, 4);
     } else {
-        image(tag, "lock", "icon_lock", {60, 60}, colors::white, {-112, 4}, order + 4);
+        image(tag, "lock", tex::icon_lock, {60, 60}, colors::white, {-112, 4}, order + 4);
         text(tag, "unlockLevel", "Level " + std::to_string(unlockLevel), 46, {28, 4}, colors::white,
              order + 4, 4);
-        image(locked, "lockBadge", "icon_lock", {120, 120}, colors::white.withAlpha(0.9f), {0, 10},
+        image(locked, "lockBadge", tex::icon_lock, {120, 120}, colors::white.withAlpha(0.9f), {0, 10},
               order + 3);
     }
     return b;
@@ -121,20 +122,20 @@ px::Button& slide(px::SceneObject& strip, int i, int unlockLevel, int price, boo
 // "PurchaseDialog": child 0 the close button, child 1 the message, child 2 the picture, then its box.
 // Its shade is larger than the canvas, so the bands beside a letterboxed canvas are dimmed too.
 px::SceneObject& purchaseDialog(px::SceneObject& ui) {
-    px::SceneObject& dialog = image(ui, "PurchaseDialog", "shade", {1080 * 3, 1920 * 3},
+    px::SceneObject& dialog = image(ui, "PurchaseDialog", tex::shade, {1080 * 3, 1920 * 3},
                                     px::Color{0.04f, 0.05f, 0.12f, 0.62f}, {}, order + 20)
                                   .object();
-    px::Button& close = inRole(button(dialog, "btnDialogClose", "button_round", {124, 124}, {360, 380},
+    px::Button& close = inRole(button(dialog, "btnDialogClose", tex::button_round, {124, 124}, {360, 380},
                                       colors::red, "", nullptr, order + 24),
                                CannonDialogChild::Close);
-    icon(close.object(), "icon_close", 64, order + 25);
+    icon(close.object(), tex::icon_close, 64, order + 25);
     inRole(text(dialog, "message", "", 52, {0, -170}, colors::ink, order + 23, 0),
            CannonDialogChild::Message);
     inRole(image(dialog, "picture", catalog::cannonShopTexture(0), {330, 330}, colors::white, {0, 120},
                  order + 23),
            CannonDialogChild::Picture);
-    image(dialog, "box", "panel", {820, 860}, colors::white, {0, 20}, order + 21);
-    image(dialog, "ribbon", "title_strip", {700, 120}, colors::orange, {0, 420}, order + 22);
+    image(dialog, "box", tex::panel, {820, 860}, colors::white, {0, 20}, order + 21);
+    image(dialog, "ribbon", tex::title_strip, {700, 120}, colors::orange, {0, 420}, order + 22);
     text(dialog, "title", "Not yet!", 62, {0, 424}, colors::white, order + 23, 5);
     dialog.setActive(false);
     return dialog;
@@ -144,8 +145,9 @@ px::SceneObject& purchaseDialog(px::SceneObject& ui) {
 // from the coin, so the longest total ("1000.00 K") stays inside the box.
 px::Text& coinBox(px::SceneObject& ui) {
     px::SceneObject& box =
-        image(ui, "coinBox", "panel_dark", {370, 96}, px::Color{1, 1, 1, 0.8f}, {-335, 870}, order).object();
-    image(box, "coinIcon", "coin_small_icon", {72, 72}, colors::white, {-138, 0}, order + 1);
+        image(ui, "coinBox", tex::panel_dark, {370, 96}, px::Color{1, 1, 1, 0.8f}, {-335, 870}, order)
+            .object();
+    image(box, "coinIcon", tex::coin_small_icon, {72, 72}, colors::white, {-138, 0}, order + 1);
     px::Text& total = text(box, "TotalCoin", "10", 46, {-92, 0}, colors::gold, order + 1, 4);
     total.alignment = px::TextAlign::Left;
     return total;
@@ -160,9 +162,9 @@ void buildCannonMenuScene(px::Engine& engine) {
     // The interface manager takes the back key home, as on every screen but the home screen.
     makeInterfaceManager(engine);
     px::SceneObject& ui = uiRoot(engine);
-    image(ui, "shade", "shade", {1080 * 3, 1920 * 3}, px::Color{0.04f, 0.05f, 0.14f, 0.3f}, {}, 90)
+    image(ui, "shade", tex::shade, {1080 * 3, 1920 * 3}, px::Color{0.04f, 0.05f, 0.14f, 0.3f}, {}, 90)
         .raycastTarget = false;
-    image(ui, "titleRibbon", "title_strip", {820, 140}, colors::purple, {0, 660}, order);
+    image(ui, "titleRibbon", tex::title_strip, {820, 140}, colors::purple, {0, 660}, order);
     text(ui, "menuTitle", "Cannons", 80, {0, 664}, colors::white, order + 1, 6);
     text(ui, "menuHint", "Tap a cannon, then OK", 46, {0, 540}, colors::white, order + 1, 5);
 
@@ -190,13 +192,13 @@ void buildCannonMenuScene(px::Engine& engine) {
     scroll.scrollTo(-(float(chosen) - float(catalog::cannonCount - 1) * 0.5f) * slidePitch);
 
     menu.btnOk =
-        &button(ui, "btnOk", "button", {440, 150}, {0, -500}, colors::green, "OK", nullptr, order + 2);
+        &button(ui, "btnOk", tex::button, {440, 150}, {0, -500}, colors::green, "OK", nullptr, order + 2);
     menu.PurchaseDialog = purchaseDialog(ui).handle();
 
     // The home button leaves the menu as every way out of it does: the banner goes, and an
     // interstitial shows when one is loaded. The back key goes through the interface manager.
     px::Button& home = button(
-        ui, "btnBack", "button_round", {130, 130}, {430, 870}, colors::red, "",
+        ui, "btnBack", tex::button_round, {130, 130}, {430, 870}, colors::red, "",
         [&engine] {
             engine.scenes().load(scenes::HomeIndex);
             if (auto* ads = engine.world().findObjectOfType<ADManager>()) {
@@ -205,7 +207,7 @@ void buildCannonMenuScene(px::Engine& engine) {
             }
         },
         order + 2);
-    icon(home.object(), "icon_home", 70, order + 3);
+    icon(home.object(), tex::icon_home, 70, order + 3);
 }
 
 }  // namespace content

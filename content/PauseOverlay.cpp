@@ -11,7 +11,7 @@ namespace content {
 
 px::SceneObject& buildPauseMenu(px::Engine& engine, px::SceneObject& ui, UIManagerSript& manager) {
     px::SceneObject& menu = engine.world().create("pauseMenu", ui);
-    px::Button& exit = button(menu, "PouseExit", "button", {440, 140}, {0, -500}, colors::red, "Home",
+    px::Button& exit = button(menu, "PouseExit", tex::button, {440, 140}, {0, -500}, colors::red, "Home",
                               clicks(manager, "PouseExit"), 95);
     image(exit.object(), "homeIcon", "icon_home", {70, 70}, colors::white, {-150, 4}, 96);
     if (px::SceneObject* label = exit.object().findChild("label"))
