@@ -110,6 +110,7 @@ void buildBackgroundMenuScene(px::Engine& engine) {
         },
         order + 2);
     icon(home.object(), tex::icon_home, 80, order + 3);
+    anchorBottom(home.object());
 }
 
 }  // namespace content

@@ -5,8 +5,19 @@
 #include "content/TextureNames.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/TextureLibrary.h"
+#include "engine/ui/EdgeAnchor.h"
 
 namespace content {
+
+px::SceneObject& anchorTop(px::SceneObject& o) {
+    o.addComponent<px::EdgeAnchor>(px::EdgeAnchor::Edge::Top);
+    return o;
+}
+
+px::SceneObject& anchorBottom(px::SceneObject& o) {
+    o.addComponent<px::EdgeAnchor>(px::EdgeAnchor::Edge::Bottom);
+    return o;
+}
 
 px::TextureId texture(px::Engine& engine, std::string_view name, std::string_view caller) {
     auto* library = engine.find<px::TextureLibrary>();

@@ -144,9 +144,9 @@ px::SceneObject& purchaseDialog(px::SceneObject& ui) {
 // The coin total in the top-left corner, as the other screens show it; the text grows rightwards
 // from the coin, so the longest total ("1000.00 K") stays inside the box.
 px::Text& coinBox(px::SceneObject& ui) {
-    px::SceneObject& box =
+    px::SceneObject& box = anchorTop(
         image(ui, "coinBox", tex::panel_dark, {370, 96}, px::Color{1, 1, 1, 0.8f}, {-335, 870}, order)
-            .object();
+            .object());
     image(box, "coinIcon", tex::coin_small_icon, {72, 72}, colors::white, {-138, 0}, order + 1);
     px::Text& total = text(box, "TotalCoin", "10", 46, {-92, 0}, colors::gold, order + 1, 4);
     total.alignment = px::TextAlign::Left;
@@ -208,6 +208,7 @@ void buildCannonMenuScene(px::Engine& engine) {
         },
         order + 2);
     icon(home.object(), tex::icon_home, 70, order + 3);
+    anchorTop(home.object());
 }
 
 }  // namespace content

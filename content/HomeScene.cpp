@@ -64,6 +64,7 @@ void buildUpgradePanel(px::SceneObject& ui, UIManagerSript& m) {
 void buildSlideMenu(px::Engine& engine, px::SceneObject& ui, UIManagerSript& m) {
     px::SceneObject& menu = engine.world().create("contentPanel", ui);
     menu.transform().setLocalPosition({440, 750, 0});
+    anchorTop(menu);
     constexpr int above = 160;  // a drop-down over the upgrade panel
     px::Button& sound = roundButton(menu, "btnSoundOff", tex::icon_sound_on, {0, 0}, colors::blue,
                                     clicks(m, "btnSoundOff"), 110, above);
@@ -99,6 +100,7 @@ void buildSlideMenu(px::Engine& engine, px::SceneObject& ui, UIManagerSript& m) 
     m.contentPanel = &anim;
     px::Button& settings = roundButton(ui, "btnSetting", tex::icon_menu, {440, 875}, colors::purple,
                                        clicks(m, "btnSetting"), 110);
+    anchorTop(settings.object());
     settings.addAction([ref = px::ComponentRef<UIManagerSript>(&m)] {
         if (ref) ref->ToggleMenu();
     });
@@ -177,15 +179,20 @@ void buildHomeScene(px::Engine& engine) {
     px::SceneObject& ui = uiRoot(engine);
     buildCoinCounter(engine, ui, manager);
     px::SceneObject& best =
-        image(ui, "bestBox", tex::panel_dark, {300, 96}, px::Color{1, 1, 1, 0.8f}, {85, 870}, order).object();
+        anchorTop(image(ui, "bestBox", tex::panel_dark, {300, 96}, px::Color{1, 1, 1, 0.8f}, {85, 870}, order)
+                      .object());
     image(best, "trophy", tex::icon_star, {60, 60}, colors::gold, {-104, 0}, order + 1);
     manager.highscore_text = &text(best, "highscore_text", "0", 44, {20, 0}, colors::white, order + 1, 4);
     text(ui, "logo", "PELLARIX", 136, {0, 718}, colors::gold, order + 1, 10);
     buildUpgradePanel(ui, manager);
     buildSlideMenu(engine, ui, manager);
     // Above the house-ad banner strip (150 px along the bottom), so an ad never covers them.
-    roundButton(ui, "Cannon", tex::icon_cannon, {-420, -690}, colors::orange, clicks(manager, "Cannon"), 140);
-    roundButton(ui, "Skin", tex::icon_skin, {420, -690}, colors::blue, clicks(manager, "Skin"), 140);
+    anchorBottom(roundButton(ui, "Cannon", tex::icon_cannon, {-420, -690}, colors::orange,
+                             clicks(manager, "Cannon"), 140)
+                     .object());
+    anchorBottom(
+        roundButton(ui, "Skin", tex::icon_skin, {420, -690}, colors::blue, clicks(manager, "Skin"), 140)
+            .object());
     buildHandHint(engine, ui, manager, line);
     buildEarnedPanel(engine, ui, offline, manager);
     buildUpdateDialog(engine, ui, manager);

@@ -95,9 +95,9 @@ void buildGameOver(px::Engine& engine, px::SceneObject& ui, UIManagerSript& mana
 }  // namespace
 
 void buildCoinCounter(px::Engine& engine, px::SceneObject& ui, UIManagerSript& manager) {
-    px::SceneObject& box =
+    px::SceneObject& box = anchorTop(
         image(ui, "coinBox", tex::panel_dark, {330, 96}, px::Color{1, 1, 1, 0.8f}, {-355, 870}, hudOrder)
-            .object();
+            .object());
     image(box, "coinIcon", tex::coin_small_icon, {72, 72}, colors::white, {-118, 0}, hudOrder + 1);
     px::Text& total = text(box, "totalCoins", "10", 50, {20, 0}, colors::gold, hudOrder + 1, 4);
     manager.totalCoins = &total;
@@ -109,24 +109,26 @@ void buildPlayHud(px::Engine& engine, px::SceneObject& ui, UIManagerSript& manag
     buildCoinCounter(engine, ui, manager);
     px::SceneObject& levelPanel = engine.world().create("LevelPanel", ui);
     levelPanel.transform().setLocalPosition({90, 880, 0});
+    anchorTop(levelPanel);
     manager.LevelText =
         &asRole(text(levelPanel, "LevelText", "Level 1", 58, {}, colors::white, hudOrder + 1, 5),
                 LevelPanelRole::LevelText);
     generator.levelPanel = levelPanel.handle();
     manager.myScore_text = &text(ui, "myScore_text", "0", 44, {90, 815}, colors::white, hudOrder + 1, 4);
+    anchorTop(manager.myScore_text->object());
 
     px::SceneObject& bar =
-        image(ui, "barBack", tex::bar_back, {640, 46}, colors::white, {0, 740}, hudOrder).object();
+        anchorTop(image(ui, "barBack", tex::bar_back, {640, 46}, colors::white, {0, 740}, hudOrder).object());
     px::Image& fill = image(bar, "ProcessBar", tex::bar_fill, {624, 32}, colors::green, {}, hudOrder + 1);
     fill.fillAmount = 0;
     fill.object().addComponent<ProcessBarScript>();
-    px::SceneObject& cur =
+    px::SceneObject& cur = anchorTop(
         image(ui, "curLevelBadge", tex::button_round, {96, 96}, colors::orange, {-370, 740}, hudOrder + 2)
-            .object();
+            .object());
     manager.proc_cur_level = &text(cur, "proc_cur_level", "1", 44, {}, colors::white, hudOrder + 3, 3);
-    px::SceneObject& next =
+    px::SceneObject& next = anchorTop(
         image(ui, "nextLevelBadge", tex::button_round, {96, 96}, colors::blue, {370, 740}, hudOrder + 2)
-            .object();
+            .object());
     manager.proc_next_level = &text(next, "proc_next_level", "2", 44, {}, colors::white, hudOrder + 3, 3);
 
     buildLevelDialog(engine, ui, generator);

@@ -8,6 +8,7 @@
 #include "engine/device/Device.h"
 #include "engine/render/TextureLibrary.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EdgeAnchor.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
@@ -155,7 +156,8 @@ private:
     SceneObject& build() {
         DesktopAdSdk::Impl& d = *impl_;
         const float h = DesktopAdSdk::bannerHeight;
-        SceneObject& o = d.root("AdBanner", {540, h / 2});
+        // Along the screen's bottom edge, below the canvas's band on screens taller than 9:16.
+        SceneObject& o = d.root("AdBanner", {540, h / 2 - EdgeAnchor::band(d.engine.screen())});
         d.image(o, "AdStrip", 0, {1080, h}, Color{0.98f, 0.97f, 0.92f, 1}, {}, 0);
         d.image(o, "AdStripEdge", 0, {1080, 6}, badge, {0, h / 2 - 3}, 1).raycastTarget = false;
         d.image(o, "AdPicture", d.texture(d.art.bannerPicture), {h * 1.2f, h * 0.8f}, Color{1, 1, 1, 1},
