@@ -32,23 +32,6 @@ constexpr px::Color lockedTint{0.5f, 0.53f, 0.66f, 1};
 
 static_assert(CannonMenuScript::cannonCount == catalog::cannonCount, "one shop slide per cannon");
 
-// Confirms that a child just built sits at the index its role names; one built out of place is
-// logged, since the menu would show or hide the wrong child.
-template <class Role>
-px::SceneObject& inRole(px::SceneObject& child, Role role) {
-    const px::SceneObject* parent = child.parent();
-    const auto at = static_cast<std::size_t>(role);
-    if (!parent || at >= parent->childCount() || &parent->child(at) != &child)
-        child.engine().log().error("\"" + child.name() + "\" is not child " + std::to_string(at) +
-                                   " of its parent");
-    return child;
-}
-template <class T, class Role>
-T& inRole(T& component, Role role) {
-    inRole(component.object(), role);
-    return component;
-}
-
 // 12345678 as "12,345,678": prices on the tags read at a glance.
 std::string grouped(int value) {
     std::string digits = std::to_string(value), out;
@@ -76,7 +59,7 @@ px::Button& slide(px::SceneObject& strip, int i, int unlockLevel, int price, boo
     const std::string picture = catalog::cannonShopTexture(i);
 
     // 0: the choice mark, a green frame with a tick badge.
-    px::SceneObject& mark = inRole(
+    px::SceneObject& mark = asRole(
         image(o, "choiceMark", tex::panel, slideSize + px::Vec2{28, 28}, colors::green, {}, order).object(),
         CannonSlideChild::ChoiceMark);
     px::Image& tick =
@@ -85,7 +68,7 @@ px::Button& slide(px::SceneObject& strip, int i, int unlockLevel, int price, boo
 
     // 1: the cannon not yet owned, with its name; dimmed under a lock while its level is ahead.
     px::SceneObject& locked =
-        inRole(image(o, "lockedLook", picture, {360, 360}, levelReached ? colors::white : lockedTint,
+        asRole(image(o, "lockedLook", picture, {360, 360}, levelReached ? colors::white : lockedTint,
                      {0, pictureY}, order + 2)
                    .object(),
                CannonSlideChild::LockedLook);
@@ -93,16 +76,16 @@ px::Button& slide(px::SceneObject& strip, int i, int unlockLevel, int price, boo
 
     // 2: the cannon owned, in full colour, with its name; the dialog shows this picture too.
     px::SceneObject& owned =
-        inRole(image(o, "picture", picture, {360, 360}, colors::white, {0, pictureY}, order + 2).object(),
+        asRole(image(o, "picture", picture, {360, 360}, colors::white, {0, pictureY}, order + 2).object(),
                CannonSlideChild::Picture);
     nameLabel(owned, i);
     text(owned, "ownedCaption", "Owned", 40, {0, -300}, colors::green, order + 4, 0);
 
     // 3: never shown.
-    inRole(text(o, "spare", "", 40, {}, colors::white, order + 4), CannonSlideChild::Spare);
+    asRole(text(o, "spare", "", 40, {}, colors::white, order + 4), CannonSlideChild::Spare);
 
     // 4: the price with a coin once the level is reached, else the level that unlocks it.
-    px::SceneObject& tag = inRole(image(o, "priceTag", tex::button, {340, 104},
+    px::SceneObject& tag = asRole(image(o, "priceTag", tex::button, {340, 104},
                                         levelReached ? colors::orange : colors::purple, {0, -288}, order + 3)
                                       .object(),
                                   CannonSlideChild::PriceTag);
@@ -125,13 +108,13 @@ px::SceneObject& purchaseDialog(px::SceneObject& ui) {
     px::SceneObject& dialog = image(ui, "PurchaseDialog", tex::shade, {1080 * 3, 1920 * 3},
                                     px::Color{0.04f, 0.05f, 0.12f, 0.62f}, {}, order + 20)
                                   .object();
-    px::Button& close = inRole(button(dialog, "btnDialogClose", tex::button_round, {124, 124}, {360, 380},
+    px::Button& close = asRole(button(dialog, "btnDialogClose", tex::button_round, {124, 124}, {360, 380},
                                       colors::red, "", nullptr, order + 24),
                                CannonDialogChild::Close);
     icon(close.object(), tex::icon_close, 64, order + 25);
-    inRole(text(dialog, "message", "", 52, {0, -170}, colors::ink, order + 23, 0),
+    asRole(text(dialog, "message", "", 52, {0, -170}, colors::ink, order + 23, 0),
            CannonDialogChild::Message);
-    inRole(image(dialog, "picture", catalog::cannonShopTexture(0), {330, 330}, colors::white, {0, 120},
+    asRole(image(dialog, "picture", catalog::cannonShopTexture(0), {330, 330}, colors::white, {0, 120},
                  order + 23),
            CannonDialogChild::Picture);
     image(dialog, "box", tex::panel, {820, 860}, colors::white, {0, 20}, order + 21);
