@@ -133,14 +133,15 @@ void World::place(SceneObject& root) {
         obj.placed_ = true;
         ++objectCount_;
         byName_[obj.name_].push_back(&obj);
-        byTag_[obj.tag_].items.push_back(&obj);
+        TagBucket& bucket = byTag_[obj.tag_];
+        bucket.items.push_back(&obj);
+        bucket.stale = true;
         for (auto& c : obj.components_) {
             const Component& component = *c;
             byType_[std::type_index(typeid(component))].push_back(c.get());
             if (auto* b = componentCast<Behaviour>(c.get())) behaviours_.push_back(b);
         }
     });
-    changed();
 }
 
 void World::unplace(SceneObject& root) {
@@ -149,7 +150,9 @@ void World::unplace(SceneObject& root) {
         obj.placed_ = false;
         --objectCount_;
         eraseValue(byName_[obj.name_], &obj);
-        eraseValue(byTag_[obj.tag_].items, &obj);
+        TagBucket& bucket = byTag_[obj.tag_];
+        eraseValue(bucket.items, &obj);
+        bucket.stale = true;
         for (auto& c : obj.components_) {
             const Component& component = *c;
             eraseValue(byType_[std::type_index(typeid(component))], c.get());
@@ -163,7 +166,6 @@ void World::unplace(SceneObject& root) {
             }
         }
     });
-    changed();
 }
 
 void World::componentAdded(Component& c) {
@@ -191,10 +193,10 @@ void World::refreshLive(Component& c) {
 }
 
 void World::activationChanged(SceneObject& root) {
-    changed();
     ScratchPool<SceneObject*>::Lease objs(objectLists_);
     walk(root, [&](SceneObject& o) { objs->push_back(&o); });
     for (SceneObject* o : *objs) {
+        markTagStale(*o);  // shown, hidden or moved: its tag's active list may differ
         bool active = o->activeInHierarchy();
         for (std::size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];

@@ -115,10 +115,7 @@ private:
     void refreshLive(Component& c);
     void tagChanged(SceneObject& obj, const std::string& oldTag);
     void nameChanged(SceneObject& obj, const std::string& oldName);
-    void structureChanged() {
-        ++structureVersion_;
-        ++mutationVersion_;
-    }
+    void structureChanged() { ++structureVersion_; }
     void queueAwake(Behaviour& b);
     std::unique_ptr<SceneObject> copyTree(const SceneObject& original, CloneMap& map);
     std::unique_ptr<SceneObject> copyWithReferences(const SceneObject& original);
@@ -127,7 +124,6 @@ private:
     void guardedOnDestroyed(Behaviour& b);
     Component* findComponent(std::type_index type) const;
     void refreshOrder() const;  // preorder indices, refreshed lazily
-    void changed() { ++mutationVersion_; }
     std::unique_ptr<SceneObject> detach(SceneObject& obj);
     std::vector<std::unique_ptr<SceneObject>>& siblingsOf(SceneObject& obj);
 
@@ -139,9 +135,12 @@ private:
     struct TagBucket {
         std::vector<SceneObject*> items;                 // creation order
         mutable std::vector<SceneObject*> activeSorted;  // active items in hierarchy order
-        mutable std::uint64_t version = 0;
+        // Set when an item comes, goes, changes tag, is shown, hidden or moved in the tree: only
+        // such a change can alter this tag's answer, so clones of other tags leave it alone.
+        mutable bool stale = true;
     };
     const std::vector<SceneObject*>& activeWithTag(std::string_view tag) const;
+    void markTagStale(const SceneObject& obj);  // the bucket of obj's tag must be rebuilt
     std::unordered_map<std::string, TagBucket, TextHash, std::equal_to<>> byTag_;
     std::unordered_map<std::type_index, std::vector<Component*>> byType_;
     std::vector<Behaviour*> behaviours_;  // live and not yet live, in creation order
@@ -165,7 +164,6 @@ private:
     bool building_ = false;
     bool behavioursDirty_ = false;
     std::uint64_t structureVersion_ = 1;
-    std::uint64_t mutationVersion_ = 1;  // structure, activation, tag or name changes
     mutable std::uint64_t orderVersion_ = 0;
 };
 

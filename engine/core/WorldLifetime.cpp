@@ -129,15 +129,22 @@ void World::destroyAll() {
 }
 
 void World::tagChanged(SceneObject& obj, const std::string& oldTag) {
-    eraseValue(byTag_[oldTag].items, &obj);
-    byTag_[obj.tag_].items.push_back(&obj);
-    changed();
+    TagBucket& old = byTag_[oldTag];
+    eraseValue(old.items, &obj);
+    old.stale = true;
+    TagBucket& now = byTag_[obj.tag_];
+    now.items.push_back(&obj);
+    now.stale = true;
+}
+
+void World::markTagStale(const SceneObject& obj) {
+    auto it = byTag_.find(obj.tag_);
+    if (it != byTag_.end()) it->second.stale = true;
 }
 
 void World::nameChanged(SceneObject& obj, const std::string& oldName) {
     eraseValue(byName_[oldName], &obj);
     byName_[obj.name_].push_back(&obj);
-    changed();
 }
 
 void World::refreshOrder() const {
@@ -168,7 +175,7 @@ const std::vector<SceneObject*>& World::activeWithTag(std::string_view tag) cons
     auto it = byTag_.find(tag);
     if (it == byTag_.end()) return none;
     const TagBucket& b = it->second;
-    if (b.version != mutationVersion_) {
+    if (b.stale) {
         b.activeSorted.clear();
         for (SceneObject* o : b.items)
             if (o->activeInHierarchy()) b.activeSorted.push_back(o);
@@ -177,7 +184,7 @@ const std::vector<SceneObject*>& World::activeWithTag(std::string_view tag) cons
             std::sort(b.activeSorted.begin(), b.activeSorted.end(),
                       [](const SceneObject* a, const SceneObject* c) { return a->order_ < c->order_; });
         }
-        b.version = mutationVersion_;
+        b.stale = false;
     }
     return b.activeSorted;
 }
