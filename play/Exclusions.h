@@ -9,12 +9,28 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
+#include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace play {
+
+// Makes `mine` ignore the first collider of type T on every object carrying one of the tags in
+// [first, last) among the colliders that joined after mark (mine itself is skipped); returns the
+// mark to pass next time.
+template <class T>
+std::uint64_t ignoreJoinedSince(px::PhysicsWorld& physics, px::Collider& mine, std::uint64_t mark,
+                                const std::string_view* first, const std::string_view* last) {
+    return physics.forEachJoinedSince(mark, [&](px::Collider& theirs) {
+        if (&theirs == &mine) return;
+        const px::SceneObject& o = theirs.object();
+        if (std::find(first, last, std::string_view(o.tag())) == last) return;
+        if (o.getComponent<T>() == &theirs) physics.ignoreCollision(mine, theirs);
+    });
+}
 
 // How far one collider's rule is confirmed. Make one per rule and keep it with the collider.
 class Exclusion {
@@ -31,16 +47,116 @@ public:
             physics_ = &physics;
             mark_ = 0;
         }
-        mark_ = physics.forEachJoinedSince(mark_, [&](px::Collider& theirs) {
-            if (&theirs == &mine) return;
-            const px::SceneObject& o = theirs.object();
-            if (std::find(tags.begin(), tags.end(), std::string_view(o.tag())) == tags.end()) return;
-            if (o.getComponent<T>() == &theirs) physics.ignoreCollision(mine, theirs);
-        });
+        mark_ = ignoreJoinedSince<T>(physics, mine, mark_, tags.begin(), tags.end());
     }
 
 private:
     const px::PhysicsWorld* physics_ = nullptr;
+    std::uint64_t mineStamp_ = 0;
+    std::uint64_t mark_ = 0;
+};
+
+// The colliders that joined lately and fall under one rule, sorted out once for every collider
+// that states the rule rather than once by each of them: with many coins stating "pass through
+// bullets" every frame, each new bullet is judged once, not once per coin. Rule names the
+// collider type (Rule::Type) and the tags (Rule::tags). One feed per engine and rule
+// (Engine::state); it keeps the joins of the last two frames in which it was asked.
+template <class Rule>
+class RuleFeed {
+public:
+    struct Entry {
+        std::uint64_t stamp;
+        px::Collider* collider;
+    };
+
+    // Brings the feed up to the latest join of physics.
+    void catchUp(px::PhysicsWorld& physics, std::uint64_t frame) {
+        if (&physics != physics_ || physics.lastJoinStamp() < mark_) {
+            // Another world: nothing before now is covered.
+            physics_ = &physics;
+            from_ = mark_ = frameJoin_ = physics.lastJoinStamp();
+            leaves_ = physics.leaveCount();
+            frame_ = frame;
+            entries_.clear();
+            return;
+        }
+        if (frame != frame_) {
+            // Every collider that confirmed last frame is at least at that frame's first join.
+            frame_ = frame;
+            from_ = frameJoin_;
+            frameJoin_ = physics.lastJoinStamp();
+            std::erase_if(entries_, [&](const Entry& e) { return e.stamp <= from_; });
+        }
+        if (physics.leaveCount() != leaves_) {
+            // Some collider left: entries may point at it, so judge the kept span afresh.
+            leaves_ = physics.leaveCount();
+            entries_.clear();
+            mark_ = from_;
+        }
+        if (physics.lastJoinStamp() == mark_) return;
+        mark_ = physics.forEachJoinedSince(mark_, [&](px::Collider& theirs) {
+            const px::SceneObject& o = theirs.object();
+            if (std::find(std::begin(Rule::tags), std::end(Rule::tags), std::string_view(o.tag())) ==
+                std::end(Rule::tags))
+                return;
+            if (o.getComponent<typename Rule::Type>() == &theirs)
+                entries_.push_back({theirs.joinStamp(), &theirs});
+        });
+    }
+    // Joins after `from` are covered: a mark at or past it can be served from the entries.
+    std::uint64_t from() const { return from_; }
+    // The latest join covered.
+    std::uint64_t mark() const { return mark_; }
+    // Live colliders under the rule that joined after from(), oldest first.
+    const std::vector<Entry>& entries() const { return entries_; }
+
+private:
+    const px::PhysicsWorld* physics_ = nullptr;
+    std::uint64_t from_ = 0, mark_ = 0;
+    std::uint64_t frameJoin_ = 0;  // the latest join when this frame first asked
+    std::uint64_t frame_ = 0;
+    std::uint64_t leaves_ = 0;
+    std::vector<Entry> entries_;
+};
+
+// An Exclusion whose rule is shared through a RuleFeed: the same pairs, at the same moments, as
+// Exclusion::confirm with the rule's type and tags, at a cost per frame that does not grow with
+// the number of colliders stating the rule.
+template <class Rule>
+class SharedExclusion {
+public:
+    // Makes `mine` ignore every collider under the rule that joined since the last call.
+    void confirm(px::PhysicsWorld& physics, px::Collider& mine) {
+        if (mine.joinStamp() != mineStamp_ || &physics != physics_) {
+            mineStamp_ = mine.joinStamp();
+            physics_ = &physics;
+            mark_ = 0;
+        }
+        if (mark_ == physics.lastJoinStamp()) return;  // nothing joined since
+        px::Engine& engine = mine.engine();
+        if (engine_ != &engine) {
+            engine_ = &engine;
+            feed_ = &engine.state<RuleFeed<Rule>>();
+        }
+        feed_->catchUp(physics, engine.time().frameCount);
+        if (mark_ < feed_->from()) {
+            // Behind what the feed keeps (new, or asleep for frames): look at every join since.
+            mark_ = ignoreJoinedSince<typename Rule::Type>(physics, mine, mark_, std::begin(Rule::tags),
+                                                           std::end(Rule::tags));
+            return;
+        }
+        const auto& entries = feed_->entries();
+        std::size_t i = entries.size();
+        while (i > 0 && entries[i - 1].stamp > mark_) --i;
+        for (; i < entries.size(); ++i)
+            if (entries[i].collider != &mine) physics.ignoreCollision(mine, *entries[i].collider);
+        mark_ = feed_->mark();
+    }
+
+private:
+    const px::PhysicsWorld* physics_ = nullptr;
+    px::Engine* engine_ = nullptr;
+    RuleFeed<Rule>* feed_ = nullptr;
     std::uint64_t mineStamp_ = 0;
     std::uint64_t mark_ = 0;
 };

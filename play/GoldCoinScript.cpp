@@ -18,12 +18,13 @@ void GoldCoinScript::start() {
 }
 
 void GoldCoinScript::update() {
-    px::PhysicsWorld* physics = px::PhysicsWorld::of(engine());
-    auto* mine = object().getComponent<px::CircleCollider>();
-    if (!physics || !mine) return;
-    passBullets_.confirm<px::CapsuleCollider>(*physics, *mine, {tags::bulletTag});
-    passOthers_.confirm<px::CircleCollider>(*physics, *mine,
-                                            {tags::Enimy0, tags::Enimy1, tags::Enimy2, tags::Gold_Coin});
+    // A copy of a live coin arrives with the original's pointer: found again for this object.
+    if (!mine_ || &mine_->object() != &object()) mine_ = object().getComponent<px::CircleCollider>();
+    // Only a collider live in the physics world can ignore others (a hidden one has no pairs).
+    px::PhysicsWorld* physics = mine_ ? mine_->physicsWorld() : nullptr;
+    if (!physics) return;
+    passBullets_.confirm(*physics, *mine_);
+    passOthers_.confirm(*physics, *mine_);
 }
 
 void GoldCoinScript::onCollision(const px::Contact& contact) {

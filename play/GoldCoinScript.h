@@ -4,7 +4,13 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/SceneObject.h"
+#include "interface/Tags.h"
 #include "play/Exclusions.h"
+
+namespace px {
+class CapsuleCollider;
+class CircleCollider;
+}  // namespace px
 
 class GoldCoinScript : public px::BehaviourOf<GoldCoinScript> {
 public:
@@ -18,7 +24,18 @@ public:
     void onCollision(const px::Contact& contact) override;
 
 private:
-    // How far the per-frame "passes through" rules are confirmed: each frame looks only at
-    // colliders new since the last.
-    play::Exclusion passBullets_, passOthers_;
+    // The per-frame "passes through" rules: bullets, and stones and other coins. Every coin
+    // states the same two rules, so each new collider is judged once for all of them.
+    struct PassBullets {
+        using Type = px::CapsuleCollider;
+        static constexpr std::string_view tags[] = {tags::bulletTag};
+    };
+    struct PassOthers {
+        using Type = px::CircleCollider;
+        static constexpr std::string_view tags[] = {tags::Enimy0, tags::Enimy1, tags::Enimy2,
+                                                    tags::Gold_Coin};
+    };
+    play::SharedExclusion<PassBullets> passBullets_;
+    play::SharedExclusion<PassOthers> passOthers_;
+    px::CircleCollider* mine_ = nullptr;  // this coin's collider, once found
 };

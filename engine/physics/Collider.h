@@ -67,6 +67,8 @@ public:
     // The stamp of the last time it joined a physics world (0 before); it changes each time the
     // collider goes live again, which forgets its ignored pairs.
     std::uint64_t joinStamp() const { return joinStamp_; }
+    // The physics world it is live in, or nullptr.
+    PhysicsWorld* physicsWorld() const { return world_; }
     const ColliderSettings& colliderSettings() const { return settings_; }
     // Shape centre in local field pixels.
     Vec2 offset() const { return settings_.offset; }

@@ -113,6 +113,7 @@ void PhysicsWorld::addCollider(Collider& collider) {
 }
 
 void PhysicsWorld::removeCollider(Collider& collider) {
+    ++leaves_;
     removeSlotted(colliders_, collider, &Collider::slot_);
     auto it = std::lower_bound(joined_.begin(), joined_.end(), collider.joinStamp_,
                                [](const Joined& j, std::uint64_t s) { return j.stamp < s; });

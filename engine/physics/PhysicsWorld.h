@@ -70,6 +70,12 @@ public:
         return lastJoin_;
     }
 
+    // The stamp of the latest join (what forEachJoinedSince returns now).
+    std::uint64_t lastJoinStamp() const { return lastJoin_; }
+    // How many times a collider has left this world: unchanged means every collider seen live
+    // since is still live (so pointers to them are still good).
+    std::uint64_t leaveCount() const { return leaves_; }
+
     // The first collider whose shapes contain the point (field pixels), or nullptr.
     Collider* overlapPoint(Vec2 point) const;
 
@@ -118,6 +124,7 @@ private:
     std::vector<Joined> joined_;
     std::size_t leftSinceCompaction_ = 0;
     std::uint64_t lastJoin_ = 0;
+    std::uint64_t leaves_ = 0;
     // Partner lists of colliders that went away, kept for the next colliders that ignore others
     // (bullets come and go every frame); bounded so a burst does not pin memory for good.
     std::vector<std::vector<Collider*>> spareLists_;
