@@ -10,10 +10,6 @@ namespace px {
 
 namespace {
 
-// Counts changes of every transform: a kept world value is good while no transform up its chain
-// changed after it was kept. The engine runs on one thread.
-std::uint64_t changeClock = 0;
-
 Vec2 rotateBy(Vec2 v, float degrees) {
     if (degrees == 0) return v;
     float c = std::cos(degrees * degreesToRadians), s = std::sin(degrees * degreesToRadians);
@@ -21,37 +17,14 @@ Vec2 rotateBy(Vec2 v, float degrees) {
 }
 }  // namespace
 
-Transform::Transform(SceneObject& owner) : owner_(owner) {
-    touch();
-}
-
-void Transform::touch() {
-    changed_ = ++changeClock;
-}
-
-bool Transform::keptValuesFresh() const {
-    for (const Transform* t = this; t; t = t->parent_ ? &t->parent_->transform_ : nullptr)
-        if (t->changed_ > keptAt_) return false;
-    return true;
-}
-
-void Transform::refreshKept() const {
-    if (keptValuesFresh()) return;
-    hasPosition_ = hasRotation_ = hasScale_ = false;
-    keptAt_ = changeClock;
-}
-
 void Transform::setLocalPosition(Vec3 p) {
     localPosition_ = p;
-    touch();
 }
 void Transform::setLocalRotation(float degrees) {
     localRotation_ = degrees;
-    touch();
 }
 void Transform::setLocalScale(Vec2 s) {
     localScale_ = s;
-    touch();
 }
 
 Vec3 Transform::localToWorld(Vec3 p) const {
@@ -68,44 +41,28 @@ Vec3 Transform::worldToLocal(Vec3 p) const {
 }
 
 Vec3 Transform::position() const {
-    if (!parent_) return localPosition_;
-    refreshKept();
-    if (!hasPosition_) {
-        keptPosition_ = parent_->transform().localToWorld(localPosition_);
-        hasPosition_ = true;
-    }
-    return keptPosition_;
+    return parent_ ? parent_->transform().localToWorld(localPosition_) : localPosition_;
 }
 
 void Transform::setPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->transform().worldToLocal(p) : p;
-    touch();
 }
 
 float Transform::rotation() const {
-    if (!parent_) return localRotation_ + 0.f;
-    refreshKept();
-    if (!hasRotation_) {
-        keptRotation_ = localRotation_ + parent_->transform().rotation();
-        hasRotation_ = true;
-    }
-    return keptRotation_;
+    return localRotation_ + (parent_ ? parent_->transform().rotation() : 0.f);
 }
 
 void Transform::setRotation(float degrees) {
     localRotation_ = degrees - (parent_ ? parent_->transform().rotation() : 0.f);
-    touch();
 }
 
 Vec2 Transform::lossyScale() const {
-    if (!parent_) return localScale_;
-    refreshKept();
-    if (!hasScale_) {
+    Vec2 s = localScale_;
+    if (parent_) {
         Vec2 p = parent_->transform().lossyScale();
-        keptScale_ = {localScale_.x * p.x, localScale_.y * p.y};
-        hasScale_ = true;
+        s = {s.x * p.x, s.y * p.y};
     }
-    return keptScale_;
+    return s;
 }
 
 std::size_t Transform::siblingIndex() const {
@@ -130,7 +87,6 @@ void Transform::setParent(SceneObject* p, bool keepWorld) {
     } else {
         (wasPlaced ? world.roots_ : world.templates_).push_back(std::move(self));
     }
-    touch();
     if (keepWorld) {
         setPosition(worldPos);
         setRotation(worldRot);

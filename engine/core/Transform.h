@@ -2,7 +2,6 @@
 // Transform: an object's place in the hierarchy: local position (x, y, z), rotation about z in
 // degrees, scale, parent and ordered children, with world/local conversions.
 
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -14,7 +13,7 @@ class SceneObject;
 
 class Transform {
 public:
-    explicit Transform(SceneObject& owner);
+    explicit Transform(SceneObject& owner) : owner_(owner) {}
 
     // Position relative to the parent (world position for roots).
     Vec3 localPosition() const { return localPosition_; }
@@ -26,8 +25,7 @@ public:
     Vec2 localScale() const { return localScale_; }
     void setLocalScale(Vec2 s);
 
-    // World position (in the units of the object's space). World position, rotation and scale
-    // are kept once worked out, until this transform or one above it changes.
+    // World position (in the units of the object's space).
     Vec3 position() const;
     // Moves the object so its world position becomes p.
     void setPosition(Vec3 p);
@@ -58,27 +56,12 @@ private:
     friend class SceneObject;
     friend class World;
 
-    // Records a change of the local placement or the parent: every kept world value of this
-    // transform and of those below it goes stale.
-    void touch();
-    // True while no transform from this one up to the root changed since the kept values.
-    bool keptValuesFresh() const;
-    // Drops the kept values when they went stale.
-    void refreshKept() const;
-
     SceneObject& owner_;
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec2 localScale_{1, 1};
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
-    std::uint64_t changed_ = 0;  // the change clock at the last touch()
-    // World values of a transform with a parent, kept as of the change clock at keptAt_.
-    mutable std::uint64_t keptAt_ = 0;
-    mutable bool hasPosition_ = false, hasRotation_ = false, hasScale_ = false;
-    mutable Vec3 keptPosition_{};
-    mutable float keptRotation_ = 0;
-    mutable Vec2 keptScale_{1, 1};
 };
 
 }  // namespace px
