@@ -10,6 +10,10 @@ namespace px {
 
 namespace {
 
+// Counts changes of every transform, so a stamp taken later is always larger. The engine runs
+// on one thread.
+std::uint64_t changeClock = 0;
+
 Vec2 rotateBy(Vec2 v, float degrees) {
     if (degrees == 0) return v;
     float c = std::cos(degrees * degreesToRadians), s = std::sin(degrees * degreesToRadians);
@@ -17,14 +21,32 @@ Vec2 rotateBy(Vec2 v, float degrees) {
 }
 }  // namespace
 
+Transform::Transform(SceneObject& owner) : owner_(owner) {
+    touch();
+}
+
+void Transform::touch() {
+    changed_ = ++changeClock;
+}
+
+std::uint64_t Transform::chainChangeStamp() const {
+    std::uint64_t latest = changed_;
+    for (const SceneObject* p = parent_; p; p = p->transform_.parent_)
+        latest = std::max(latest, p->transform_.changed_);
+    return latest;
+}
+
 void Transform::setLocalPosition(Vec3 p) {
     localPosition_ = p;
+    touch();
 }
 void Transform::setLocalRotation(float degrees) {
     localRotation_ = degrees;
+    touch();
 }
 void Transform::setLocalScale(Vec2 s) {
     localScale_ = s;
+    touch();
 }
 
 Vec3 Transform::localToWorld(Vec3 p) const {
@@ -46,6 +68,7 @@ Vec3 Transform::position() const {
 
 void Transform::setPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->transform().worldToLocal(p) : p;
+    touch();
 }
 
 float Transform::rotation() const {
@@ -54,6 +77,7 @@ float Transform::rotation() const {
 
 void Transform::setRotation(float degrees) {
     localRotation_ = degrees - (parent_ ? parent_->transform().rotation() : 0.f);
+    touch();
 }
 
 Vec2 Transform::lossyScale() const {
@@ -87,6 +111,7 @@ void Transform::setParent(SceneObject* p, bool keepWorld) {
     } else {
         (wasPlaced ? world.roots_ : world.templates_).push_back(std::move(self));
     }
+    touch();
     if (keepWorld) {
         setPosition(worldPos);
         setRotation(worldRot);

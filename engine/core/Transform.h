@@ -2,6 +2,7 @@
 // Transform: an object's place in the hierarchy: local position (x, y, z), rotation about z in
 // degrees, scale, parent and ordered children, with world/local conversions.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -13,7 +14,7 @@ class SceneObject;
 
 class Transform {
 public:
-    explicit Transform(SceneObject& owner) : owner_(owner) {}
+    explicit Transform(SceneObject& owner);
 
     // Position relative to the parent (world position for roots).
     Vec3 localPosition() const { return localPosition_; }
@@ -51,6 +52,9 @@ public:
     SceneObject& child(std::size_t i) const { return *children_[i]; }
     // Index among the parent's children (or among the roots).
     std::size_t siblingIndex() const;
+    // The latest change of this transform or one above it (local values or parent): while it
+    // stays the same, so do the world position, rotation and scale.
+    std::uint64_t chainChangeStamp() const;
 
 private:
     friend class SceneObject;
@@ -62,6 +66,9 @@ private:
     Vec2 localScale_{1, 1};
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
+    std::uint64_t changed_ = 0;  // when the local values or the parent last changed
+
+    void touch();  // records a change of the local values or the parent
 };
 
 }  // namespace px

@@ -122,8 +122,8 @@ SceneObject& World::cloneUnder(const SceneObject& original, SceneObject& parent)
     Vec3 local = original.transform_.localPosition_;
     float rot = original.transform_.localRotation_;
     SceneObject& ref = clone(original, parent.transform().localToWorld(local), 0, &parent);
-    ref.transform_.localPosition_ = local;
-    ref.transform_.localRotation_ = rot;
+    ref.transform_.setLocalPosition(local);
+    ref.transform_.setLocalRotation(rot);
     return ref;
 }
 

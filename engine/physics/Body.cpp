@@ -170,6 +170,7 @@ void Body::create() {
     }
     lastPosition_ = position;
     lastRotation_ = rotation;
+    seenStamp_ = 0;
     world_->addBody(*this);
 }
 
@@ -210,17 +211,28 @@ void Body::applyMass() {
 
 void Body::syncFromTransform() {
     const Transform& t = object().transform();
+    // Nothing up the chain changed since physics last looked: the object has not moved.
+    std::uint64_t stamp = t.chainChangeStamp();
+    if (stamp == seenStamp_) return;
     Vec2 position = t.position().xy();
     float rotation = t.rotation();
-    if (position == lastPosition_ && rotation == lastRotation_) return;
+    if (position == lastPosition_ && rotation == lastRotation_) {
+        seenStamp_ = stamp;
+        return;
+    }
     // Turning a fixed-rotation body made of circles about its centre changes nothing Box2D can
     // see (a spinning stone's picture): a teleport would only wake it and push its shapes
-    // through the broad phase again. Its angle is caught up with the next real move.
-    if (position == lastPosition_ && settings_.fixedRotation && roundAboutCentre()) return;
+    // through the broad phase again. Its angle is caught up with the next real move (and the
+    // shapes are asked again next step, as they may change without the transform).
+    if (position == lastPosition_ && settings_.fixedRotation && roundAboutCentre()) {
+        seenStamp_ = 0;
+        return;
+    }
     body_->SetTransform(toMetres(position), toRadians(rotation));
     if (settings_.type != BodyType::Static) body_->SetAwake(true);
     lastPosition_ = position;
     lastRotation_ = rotation;
+    seenStamp_ = stamp;
 }
 
 bool Body::roundAboutCentre() const {
@@ -243,9 +255,13 @@ void Body::writeToTransform() {
         t.setPosition({p.x, p.y, t.position().z});
         lastPosition_ = t.position().xy();  // as read back, so rounding never looks like a move
     }
-    if (settings_.fixedRotation) return;
-    t.setRotation(toDegrees(body_->GetAngle()));
-    lastRotation_ = t.rotation();
+    if (!settings_.fixedRotation) {
+        t.setRotation(toDegrees(body_->GetAngle()));
+        lastRotation_ = t.rotation();
+    } else if (seenStamp_ == 0) {
+        return;  // the angle is still to be caught up: the next step looks again
+    }
+    seenStamp_ = t.chainChangeStamp();
 }
 
 }  // namespace px

@@ -106,7 +106,8 @@ private:
     std::vector<Collider*, PoolAllocator<Collider*>> colliders_;  // live colliders that belong to this body
     Vec2 lastPosition_{};  // the object's world position as physics last saw or wrote it
     float lastRotation_ = 0;
-    std::size_t slot_ = 0;  // index in the world's body list
+    std::uint64_t seenStamp_ = 0;  // the transform chain's change stamp physics last saw (0: none)
+    std::size_t slot_ = 0;         // index in the world's body list
 };
 
 }  // namespace px

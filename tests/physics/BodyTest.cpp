@@ -1,5 +1,6 @@
 // Bodies: forces, gravity scale, drag, transform sync, settings kept through cloning.
 #include <cmath>
+#include <functional>
 
 #include "tests/physics/PhysicsFixture.h"
 
@@ -120,6 +121,55 @@ TEST_F(PhysicsTest, MovedObjectsTeleportTheirBodies) {
     EXPECT_NEAR(placed.x, 604, 1e-3);  // 102 + 500 from the parent's move, + 2 from the step
     EXPECT_NEAR(placed.y, 100, 1e-3);
     EXPECT_NEAR(child.transform().localPosition().y, -4, 1e-3);  // under a parent turned 90°
+}
+
+// A body deep in a hierarchy is teleported by a change of any transform above it, however the
+// change is made, also after steps in which nothing moved.
+TEST_F(PhysicsTest, AChangeAnywhereAboveABodyTeleportsIt) {
+    struct Change {
+        const char* what;
+        std::function<void(px::SceneObject& grand, px::SceneObject& parent, px::SceneObject& other)> apply;
+    };
+    const Change changes[] = {
+        {"grand moved",
+         [](auto& g, auto&, auto&) {
+             g.transform().setLocalPosition({50, 80, 0});
+         }},
+        {"grand placed",
+         [](auto& g, auto&, auto&) {
+             g.transform().setPosition({-40, 10, 0});
+         }},
+        {"grand turned", [](auto& g, auto&, auto&) { g.transform().rotate(30); }},
+        {"grand turned to", [](auto& g, auto&, auto&) { g.transform().setRotation(-70); }},
+        {"grand scaled",
+         [](auto& g, auto&, auto&) {
+             g.transform().setLocalScale({2, 2});
+         }},
+        {"parent moved",
+         [](auto&, auto& p, auto&) {
+             p.transform().setLocalPosition({0, 30, 0});
+         }},
+        {"parent moved to another root", [](auto&, auto& p, auto& o) { p.transform().setParent(&o, false); }},
+    };
+    for (const Change& change : changes) {
+        px::SceneObject& grand = world().create("grand", px::Space::Field);
+        px::SceneObject& parent = world().create("parent", grand);
+        px::SceneObject& other = world().create("other", px::Space::Field);
+        other.transform().setPosition({400, 400, 0});
+        parent.transform().setLocalPosition({20, 0, 0});
+        px::SceneObject& child = world().create("child", parent);
+        child.transform().setLocalPosition({10, 5, 0});
+        child.addComponent<px::Body>(px::BodySettings{.gravityScale = 0});
+        child.addComponent<px::CircleCollider>(5.f);
+        steps(3);  // still: physics has seen this place
+        change.apply(grand, parent, other);
+        Vec2 expected = child.transform().position().xy();
+        steps(1);
+        EXPECT_NEAR(body(child).position().x, expected.x, 1e-3) << change.what;
+        EXPECT_NEAR(body(child).position().y, expected.y, 1e-3) << change.what;
+        EXPECT_NEAR(child.transform().position().x, expected.x, 1e-3) << change.what;
+        world().destroyAll();
+    }
 }
 
 TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndItsVelocity) {
