@@ -13,6 +13,7 @@ namespace px {
 
 class RenderSystem;
 class SpaceView;
+class Transform;
 
 class Drawable : public Component {
 public:
@@ -38,6 +39,20 @@ private:
     std::uint64_t serial_ = 0;              // creation order among drawables, set by the RenderSystem
     RenderSystem* renderSystem_ = nullptr;  // the system this drawable is registered with
     std::size_t renderSlot_ = 0;            // index in that system's list of live drawables
+};
+
+// An object's world placement gathered in one walk up its hierarchy: the same values as its
+// Transform's position() (or localToWorld of a point), rotation() and lossyScale(), computed
+// with the same operations in the same order, so drawing gives the same pixels.
+struct WorldPose {
+    Vec3 position{};  // the object's world position, or the world point of the local point asked for
+    float rotation = 0;
+    Vec2 scale{1, 1};
+
+    // The pose of t.
+    static WorldPose of(const Transform& t);
+    // The pose of t with position the world point of localPoint (t.localToWorld(localPoint)).
+    static WorldPose of(const Transform& t, Vec3 localPoint);
 };
 
 // Conversion from one space (world units, field pixels or screen pixels) to screen pixels.
