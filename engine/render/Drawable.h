@@ -56,13 +56,52 @@ struct WorldPose {
 };
 
 // Conversion from one space (world units, field pixels or screen pixels) to screen pixels.
+// Either a camera's orthographic view (CameraView) or the UI canvas (CanvasView); the two
+// forms live here so that the per-point conversion is an inline call, not a virtual one.
 class SpaceView {
 public:
-    virtual ~SpaceView() = default;
     // A point of the space to screen pixels (y down).
-    virtual Vec2 toScreen(Vec2 p) const = 0;
+    Vec2 toScreen(Vec2 p) const {
+        if (camera_) {
+            const float sx = halfWidth_ > 0 ? ((p.x - center_.x) / halfWidth_ + 1) * 0.5f * width_ : 0.f;
+            const float sy = halfHeight_ > 0 ? ((p.y - center_.y) / halfHeight_ + 1) * 0.5f * height_ : 0.f;
+            return {sx + offset_.x, height_ - sy + offset_.y};
+        }
+        return {offset_.x + p.x * pixelsPerUnit_, height_ - (offset_.y + p.y * pixelsPerUnit_)};
+    }
     // Screen pixels per unit of the space.
-    virtual float pixelsPerUnit() const = 0;
+    float pixelsPerUnit() const { return pixelsPerUnit_; }
+
+protected:
+    SpaceView() = default;
+    // A camera looking at center with half-sizes in the space's units on a screen of
+    // width x height pixels, every point then moved by offset (pixels, y down).
+    void setCamera(Vec2 center, float halfWidth, float halfHeight, float width, float height, float ppu,
+                   Vec2 offset) {
+        camera_ = true;
+        center_ = center;
+        halfWidth_ = halfWidth;
+        halfHeight_ = halfHeight;
+        width_ = width;
+        height_ = height;
+        pixelsPerUnit_ = ppu;
+        offset_ = offset;
+    }
+    // A canvas scaled by scale, its origin margin pixels from the bottom-left of a screen
+    // height pixels high.
+    void setCanvas(float scale, Vec2 margin, float height) {
+        camera_ = false;
+        pixelsPerUnit_ = scale;
+        offset_ = margin;
+        height_ = height;
+    }
+
+private:
+    bool camera_ = false;
+    Vec2 center_{};
+    float halfWidth_ = 0, halfHeight_ = 0, width_ = 0, height_ = 0;
+    float pixelsPerUnit_ = 1;
+    Vec2 offset_{};  // camera: screen offset; canvas: margin
 };
 
 }  // namespace px
