@@ -16,8 +16,8 @@ public:
         : projection_(projection), offset_(screenOffset) {
         // The projection's worldToScreen with its per-camera terms worked out once.
         setCamera(projection.center.xy(), projection.orthographicSize * projection.aspect(),
-                  projection.orthographicSize, projection.width, projection.height, projection.pixelsPerUnit(),
-                  screenOffset);
+                  projection.orthographicSize, projection.width, projection.height,
+                  projection.pixelsPerUnit(), screenOffset);
     }
     CameraView() : CameraView(Projection{}) {}
 
