@@ -25,21 +25,41 @@ namespace {
 // Deeper hierarchies than this fall back to the Transform's own walks.
 constexpr int maxPoseDepth = 32;
 
-// p in the parent's frame of t (one level of Transform::localToWorld).
-Vec3 toParent(const Transform& t, Vec3 p) {
-    const Vec2 scale = t.localScale();
-    const float degrees = t.localRotation();
-    Vec2 q{p.x * scale.x, p.y * scale.y};
-    if (degrees != 0) {
-        float c = std::cos(degrees * degreesToRadians), s = std::sin(degrees * degreesToRadians);
-        q = {q.x * c - q.y * s, q.x * s + q.y * c};
+// The pose of chain[0] from chain[0 .. depth), root last; p is carried to the world through
+// the levels from `from` up (one level each as in Transform::localToWorld).
+inline WorldPose poseOf(const Transform* const* chain, int depth, Vec3 p, int from) {
+    WorldPose pose;
+    for (int i = from; i < depth; ++i) {
+        const Transform& t = *chain[i];
+        const Vec2 scale = t.localScale();
+        const float degrees = t.localRotation();
+        float qx = p.x * scale.x, qy = p.y * scale.y;
+        if (degrees != 0) {
+            const float c = std::cos(degrees * degreesToRadians), s = std::sin(degrees * degreesToRadians);
+            const float rx = qx * c - qy * s, ry = qx * s + qy * c;
+            qx = rx;
+            qy = ry;
+        }
+        const Vec3 at = t.localPosition();
+        p = {qx + at.x, qy + at.y, p.z + at.z};
     }
-    const Vec3 at = t.localPosition();
-    return {q.x + at.x, q.y + at.y, p.z + at.z};
+    pose.position = p;
+    // Rotation and scale accumulate from the root down, as the recursive getters do.
+    const Transform& root = *chain[depth - 1];
+    Vec2 scale = root.localScale();
+    float rotation = root.localRotation() + 0.f;
+    for (int i = depth - 2; i >= 0; --i) {
+        const Vec2 s = chain[i]->localScale();
+        scale = {s.x * scale.x, s.y * scale.y};
+        rotation = chain[i]->localRotation() + rotation;
+    }
+    pose.scale = scale;
+    pose.rotation = rotation;
+    return pose;
 }
 
 // Fills chain with t and its ancestors, t first; the depth, or 0 when deeper than the chain.
-int gather(const Transform& t, const Transform* (&chain)[maxPoseDepth]) {
+inline int gather(const Transform& t, const Transform* (&chain)[maxPoseDepth]) {
     int depth = 0;
     for (const Transform* a = &t;;) {
         if (depth == maxPoseDepth) return 0;
@@ -50,42 +70,21 @@ int gather(const Transform& t, const Transform* (&chain)[maxPoseDepth]) {
     }
 }
 
-// Rotation and scale accumulate from the root down, as the recursive getters do.
-void accumulate(WorldPose& pose, const Transform* const* chain, int depth) {
-    const Transform& root = *chain[depth - 1];
-    pose.scale = root.localScale();
-    pose.rotation = root.localRotation() + 0.f;
-    for (int i = depth - 2; i >= 0; --i) {
-        const Vec2 s = chain[i]->localScale();
-        pose.scale = {s.x * pose.scale.x, s.y * pose.scale.y};
-        pose.rotation = chain[i]->localRotation() + pose.rotation;
-    }
-}
-
 }  // namespace
 
 WorldPose WorldPose::of(const Transform& t) {
+    if (!t.parent()) return {t.localPosition(), t.localRotation() + 0.f, t.localScale()};
     const Transform* chain[maxPoseDepth];
     const int depth = gather(t, chain);
     if (depth == 0) return {t.position(), t.rotation(), t.lossyScale()};
-    WorldPose pose;
-    accumulate(pose, chain, depth);
-    Vec3 p = t.localPosition();
-    for (int i = 1; i < depth; ++i) p = toParent(*chain[i], p);
-    pose.position = p;
-    return pose;
+    return poseOf(chain, depth, t.localPosition(), 1);
 }
 
 WorldPose WorldPose::of(const Transform& t, Vec3 localPoint) {
     const Transform* chain[maxPoseDepth];
     const int depth = gather(t, chain);
     if (depth == 0) return {t.localToWorld(localPoint), t.rotation(), t.lossyScale()};
-    WorldPose pose;
-    accumulate(pose, chain, depth);
-    Vec3 p = localPoint;
-    for (int i = 0; i < depth; ++i) p = toParent(*chain[i], p);
-    pose.position = p;
-    return pose;
+    return poseOf(chain, depth, localPoint, 0);
 }
 
 }  // namespace px
