@@ -86,10 +86,13 @@ const SpaceView& RenderSystem::view(Space space) const {
 
 void RenderSystem::restoreOrder() {
     // Many newcomers at once (a scene being built): a full sort. Otherwise an insertion sort,
-    // which costs little more than a pass when only a few keys are out of place.
+    // which costs little more than a pass when only a few keys are out of place; only the
+    // slots from the first one it moved need renumbering.
+    std::size_t firstMoved = 0;
     if (joined_ > 64) {
         std::sort(sorted_.begin(), sorted_.end());
     } else {
+        firstMoved = sorted_.size();
         for (std::size_t i = 1; i < sorted_.size(); ++i) {
             if (!(sorted_[i] < sorted_[i - 1])) continue;
             SortKey k = sorted_[i];
@@ -99,9 +102,10 @@ void RenderSystem::restoreOrder() {
                 --j;
             } while (j > 0 && k < sorted_[j - 1]);
             sorted_[j] = k;
+            firstMoved = std::min(firstMoved, j);
         }
     }
-    for (std::size_t i = 0; i < sorted_.size(); ++i) sorted_[i].drawable->renderSlot_ = i;
+    for (std::size_t i = firstMoved; i < sorted_.size(); ++i) sorted_[i].drawable->renderSlot_ = i;
 }
 
 void RenderSystem::buildDrawList() {
