@@ -73,7 +73,13 @@ inline int gather(const Transform& t, const Transform* (&chain)[maxPoseDepth]) {
 }  // namespace
 
 WorldPose WorldPose::of(const Transform& t) {
-    if (!t.parent()) return {t.localPosition(), t.localRotation() + 0.f, t.localScale()};
+    const SceneObject* parentObject = t.parent();
+    if (!parentObject) return {t.localPosition(), t.localRotation() + 0.f, t.localScale()};
+    const Transform& parent = parentObject->transform();
+    if (!parent.parent()) {  // a child of a root, the commonest case: the walk written out
+        const Transform* chain[] = {&t, &parent};
+        return poseOf(chain, 2, t.localPosition(), 1);
+    }
     const Transform* chain[maxPoseDepth];
     const int depth = gather(t, chain);
     if (depth == 0) return {t.position(), t.rotation(), t.lossyScale()};
