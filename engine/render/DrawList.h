@@ -92,10 +92,14 @@ public:
 
 private:
     DrawCommand& next() {
-        if (size_ == slots_.size()) slots_.emplace_back();
+        if (size_ == slotCount_) {
+            slots_.emplace_back();
+            slotCount_ = slots_.size();
+        }
         return slots_[size_++];
     }
     std::vector<DrawCommand> slots_;  // the first size_ are this list's commands
+    std::size_t slotCount_ = 0;       // slots_.size(), kept to spare a division per command
     std::size_t size_ = 0;
 };
 
