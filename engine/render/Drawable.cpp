@@ -34,7 +34,8 @@ inline WorldPose poseOf(const Transform* const* chain, int depth, Vec3 p, int fr
         const Vec2 scale = t.localScale();
         const float degrees = t.localRotation();
         float qx = p.x * scale.x, qy = p.y * scale.y;
-        if (degrees != 0) {
+        // A point on the pivot stays there whatever the turn (only a zero's sign could differ).
+        if (degrees != 0 && (qx != 0 || qy != 0)) {
             const float c = std::cos(degrees * degreesToRadians), s = std::sin(degrees * degreesToRadians);
             const float rx = qx * c - qy * s, ry = qx * s + qy * c;
             qx = rx;
