@@ -202,8 +202,9 @@ TEST(WorldPose, MatchesTheTransformExactly) {
     std::vector<Level> plain = {{{0, 0, 0}, 0, {1, 1}}};
     std::vector<Level> turned = {{{10, -4, 1}, 33.3f, {1.5f, 0.7f}},
                                  {{-3.1f, 2.2f, 0.5f}, -71, {-1, 2.5f}},
-                                 {{0.3f, 0.9f, 0}, 12.25f, {0.9f, -1.1f}}};
-    std::vector<Level> deep;  // deeper than the walk keeps on its stack
+                                 {{0.3f, 0.9f, 0}, 12.25f, {0.9f, -1.1f}},
+                                 {{0, 0, 0.25f}, 45, {2, 2}}};  // on its parent's pivot
+    std::vector<Level> deep;                                    // deeper than the walk keeps on its stack
     for (int i = 0; i < 40; ++i)
         deep.push_back({{0.1f * static_cast<float>(i), -0.2f, 0}, 7.5f, {1.01f, 0.99f}});
     for (const std::vector<Level>* levels : {&plain, &turned, &deep}) {
