@@ -84,7 +84,7 @@ const SpaceView& RenderSystem::view(Space space) const {
     return canvasView_;
 }
 
-void RenderSystem::restoreOrder() {
+void RenderSystem::restoreOrder(std::size_t from) {
     // Many newcomers at once (a scene being built): a full sort. Otherwise an insertion sort,
     // which costs little more than a pass when only a few keys are out of place; only the
     // slots from the first one it moved need renumbering.
@@ -93,7 +93,7 @@ void RenderSystem::restoreOrder() {
         std::sort(sorted_.begin(), sorted_.end());
     } else {
         firstMoved = sorted_.size();
-        for (std::size_t i = 1; i < sorted_.size(); ++i) {
+        for (std::size_t i = from; i < sorted_.size(); ++i) {
             if (!(sorted_[i] < sorted_[i - 1])) continue;
             SortKey k = sorted_[i];
             std::size_t j = i;
@@ -111,18 +111,18 @@ void RenderSystem::restoreOrder() {
 void RenderSystem::buildDrawList() {
     // Refresh every key (space and sorting order may have changed), closing the holes.
     std::size_t n = 0;
-    bool ordered = true;
+    std::size_t firstOutOfPlace = 0;  // 0: none
     for (std::size_t i = 0; i < sorted_.size(); ++i) {
         Drawable* d = sorted_[i].drawable;
         if (!d) continue;
         const SortKey k = keyOf(*d);
-        if (n > 0 && k < sorted_[n - 1]) ordered = false;
+        if (n > 0 && firstOutOfPlace == 0 && k < sorted_[n - 1]) firstOutOfPlace = n;
         sorted_[n] = k;
         d->renderSlot_ = n++;
     }
     sorted_.resize(n);
     holes_ = 0;
-    if (!ordered) restoreOrder();
+    if (firstOutOfPlace != 0) restoreOrder(firstOutOfPlace);
     joined_ = 0;
 
     list_.clear();

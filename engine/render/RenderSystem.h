@@ -87,8 +87,9 @@ private:
         bool operator<(const SortKey& o) const { return rank != o.rank ? rank < o.rank : serial < o.serial; }
     };
     static SortKey keyOf(Drawable& d);
-    // Puts sorted_ back in order after keys changed or drawables joined at its end.
-    void restoreOrder();
+    // Puts sorted_ back in order after keys changed or drawables joined at its end; the
+    // entries before `from` are known to be in order.
+    void restoreOrder(std::size_t from);
 
     Engine& engine_;
     Renderer* renderer_;
