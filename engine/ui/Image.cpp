@@ -37,7 +37,9 @@ void Image::draw(const SpaceView& view, DrawList& out) const {
     // Crop in the object's local frame: the kept part stays flush with the fill origin.
     float srcX = 0, srcY = 0, srcW = 1, srcH = 1;
     Vec2 local{}, kept = size;
-    if (fillMethod == FillMethod::Horizontal) {
+    if (fill >= 1) {
+        // Whole: the crop below would keep everything (and the whole source) exactly.
+    } else if (fillMethod == FillMethod::Horizontal) {
         kept.x = size.x * fill;
         local.x = -size.x * (1 - fill) * 0.5f;
         srcW = fill;
