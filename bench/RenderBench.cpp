@@ -117,6 +117,24 @@ void measure(const px::RenderSystem& frame, Size size, int rounds, const char* p
     SDL_DestroyRenderer(native);
 }
 
+void dumpList(std::FILE* out, int frameIndex, const px::DrawList& list) {
+    std::fprintf(out, "frame %d: %zu commands\n", frameIndex, list.commands().size());
+    for (const px::DrawCommand& c : list.commands()) {
+        if (c.kind == px::DrawCommand::Kind::Text) {
+            const px::TextCommand& t = c.text;
+            std::fprintf(out, "text \"%s\" %a %a %a %a %a %a %a %d %a %d %a %a %a %a %a\n", t.text.c_str(),
+                         t.fontSize, t.color.r, t.color.g, t.color.b, t.color.a, t.anchor.x, t.anchor.y,
+                         static_cast<int>(t.align), t.rotation, t.bold, t.outline.r, t.outline.g, t.outline.b,
+                         t.outline.a, t.outlineWidth);
+            continue;
+        }
+        const px::QuadCommand& q = c.quad;
+        std::fprintf(out, "quad %u %a %a %a %a %a %a %a %a %a %a %a %a %a %d %d\n", q.texture, q.srcX, q.srcY,
+                     q.srcW, q.srcH, q.center.x, q.center.y, q.size.x, q.size.y, q.rotation, q.color.r,
+                     q.color.g, q.color.b, q.color.a, q.flipX, q.flipY);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,8 +160,15 @@ int main(int argc, char** argv) {
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
 
     peak::GameSide game(peak::Load{});
-    for (int i = 0; i < 180; ++i) game.frame();
     const px::RenderSystem& frame = game.services().render();
+    // RENDERBENCH_DUMP=FILE writes every frame's list, floats exact, to compare two builds.
+    std::FILE* dump =
+        std::getenv("RENDERBENCH_DUMP") ? std::fopen(std::getenv("RENDERBENCH_DUMP"), "w") : nullptr;
+    for (int i = 0; i < 180; ++i) {
+        game.frame();
+        if (dump) dumpList(dump, i, frame.drawList());
+    }
+    if (dump) std::fclose(dump);
     int quads = 0, turned = 0, flipped = 0, resized = 0, texts = 0;
     double area = 0;
     for (const px::DrawCommand& c : frame.drawList().commands()) {

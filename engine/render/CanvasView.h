@@ -21,16 +21,11 @@ public:
         : height_(height), scale_(std::min(width / referenceWidth, height / referenceHeight)) {
         if (!(scale_ > 0)) scale_ = 1;  // a degenerate screen keeps conversions finite
         margin_ = {(width - referenceWidth * scale_) * 0.5f, (height - referenceHeight * scale_) * 0.5f};
+        setCanvas(scale_, margin_, height_);
     }
     explicit CanvasView(const Screen& screen)
         : CanvasView(static_cast<float>(screen.width), static_cast<float>(screen.height)) {}
 
-    // A canvas point to screen pixels (y down).
-    Vec2 toScreen(Vec2 p) const override {
-        return {margin_.x + p.x * scale_, height_ - (margin_.y + p.y * scale_)};
-    }
-    // Screen pixels per canvas pixel.
-    float pixelsPerUnit() const override { return scale_; }
     // A screen point in the game's convention (pixels, y from the bottom) to a canvas point.
     Vec2 screenToCanvas(Vec2 screenYUp) const {
         return {(screenYUp.x - margin_.x) / scale_, (screenYUp.y - margin_.y) / scale_};

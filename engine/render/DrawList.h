@@ -3,7 +3,9 @@
 // of the logical screen), in the order they are to be drawn. Built by the RenderSystem from
 // every live Drawable and executed by a Renderer back end.
 
+#include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,15 +46,61 @@ struct DrawCommand {
     TextCommand text;
 };
 
-class DrawList {
+// The commands of a DrawList in drawing order: a view valid until the list is next changed.
+class DrawCommands {
 public:
-    void clear() { commands_.clear(); }
-    void quad(const QuadCommand& q) { commands_.push_back({DrawCommand::Kind::Quad, q, {}}); }
-    void text(TextCommand t) { commands_.push_back({DrawCommand::Kind::Text, {}, std::move(t)}); }
-    const std::vector<DrawCommand>& commands() const { return commands_; }
+    DrawCommands(const DrawCommand* first, std::size_t count) : first_(first), count_(count) {}
+    const DrawCommand* begin() const { return first_; }
+    const DrawCommand* end() const { return first_ + count_; }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    const DrawCommand& operator[](std::size_t i) const { return first_[i]; }
+    const DrawCommand& front() const { return first_[0]; }
+    const DrawCommand& back() const { return first_[count_ - 1]; }
+    // Command i; throws std::out_of_range past the end.
+    const DrawCommand& at(std::size_t i) const {
+        if (i >= count_) throw std::out_of_range("DrawCommands::at");
+        return first_[i];
+    }
 
 private:
-    std::vector<DrawCommand> commands_;
+    const DrawCommand* first_;
+    std::size_t count_;
+};
+
+// Commands are kept across clear() and overwritten in place by the next frame's, so a list
+// that has reached its size (and the longest text of each slot) builds without allocating.
+class DrawList {
+public:
+    void clear() { size_ = 0; }
+    void quad(const QuadCommand& q) { addQuad() = q; }
+    void text(TextCommand t) { addText() = std::move(t); }
+    // A new quad command to fill in; every field still holds an older command's value.
+    QuadCommand& addQuad() {
+        DrawCommand& c = next();
+        c.kind = DrawCommand::Kind::Quad;
+        return c.quad;
+    }
+    // A new text command to fill in; every field still holds an older command's value (assign
+    // the text in place to reuse its storage).
+    TextCommand& addText() {
+        DrawCommand& c = next();
+        c.kind = DrawCommand::Kind::Text;
+        return c.text;
+    }
+    DrawCommands commands() const { return {slots_.data(), size_}; }
+
+private:
+    DrawCommand& next() {
+        if (size_ == slotCount_) {
+            slots_.emplace_back();
+            slotCount_ = slots_.size();
+        }
+        return slots_[size_++];
+    }
+    std::vector<DrawCommand> slots_;  // the first size_ are this list's commands
+    std::size_t slotCount_ = 0;       // slots_.size(), kept to spare a division per command
+    std::size_t size_ = 0;
 };
 
 }  // namespace px

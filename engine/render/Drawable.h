@@ -13,6 +13,7 @@ namespace px {
 
 class RenderSystem;
 class SpaceView;
+class Transform;
 
 class Drawable : public Component {
 public:
@@ -40,14 +41,67 @@ private:
     std::size_t renderSlot_ = 0;            // index in that system's list of live drawables
 };
 
+// An object's world placement gathered in one walk up its hierarchy: the same values as its
+// Transform's position() (or localToWorld of a point), rotation() and lossyScale(), computed
+// with the same operations in the same order, so drawing gives the same pixels.
+struct WorldPose {
+    Vec3 position{};  // the object's world position, or the world point of the local point asked for
+    float rotation = 0;
+    Vec2 scale{1, 1};
+
+    // The pose of t.
+    static WorldPose of(const Transform& t);
+    // The pose of t with position the world point of localPoint (t.localToWorld(localPoint)).
+    static WorldPose of(const Transform& t, Vec3 localPoint);
+};
+
 // Conversion from one space (world units, field pixels or screen pixels) to screen pixels.
+// Either a camera's orthographic view (CameraView) or the UI canvas (CanvasView); the two
+// forms live here so that the per-point conversion is an inline call, not a virtual one.
 class SpaceView {
 public:
-    virtual ~SpaceView() = default;
     // A point of the space to screen pixels (y down).
-    virtual Vec2 toScreen(Vec2 p) const = 0;
+    Vec2 toScreen(Vec2 p) const {
+        if (camera_) {
+            const float sx = halfWidth_ > 0 ? ((p.x - center_.x) / halfWidth_ + 1) * 0.5f * width_ : 0.f;
+            const float sy = halfHeight_ > 0 ? ((p.y - center_.y) / halfHeight_ + 1) * 0.5f * height_ : 0.f;
+            return {sx + offset_.x, height_ - sy + offset_.y};
+        }
+        return {offset_.x + p.x * pixelsPerUnit_, height_ - (offset_.y + p.y * pixelsPerUnit_)};
+    }
     // Screen pixels per unit of the space.
-    virtual float pixelsPerUnit() const = 0;
+    float pixelsPerUnit() const { return pixelsPerUnit_; }
+
+protected:
+    SpaceView() = default;
+    // A camera looking at center with half-sizes in the space's units on a screen of
+    // width x height pixels, every point then moved by offset (pixels, y down).
+    void setCamera(Vec2 center, float halfWidth, float halfHeight, float width, float height, float ppu,
+                   Vec2 offset) {
+        camera_ = true;
+        center_ = center;
+        halfWidth_ = halfWidth;
+        halfHeight_ = halfHeight;
+        width_ = width;
+        height_ = height;
+        pixelsPerUnit_ = ppu;
+        offset_ = offset;
+    }
+    // A canvas scaled by scale, its origin margin pixels from the bottom-left of a screen
+    // height pixels high.
+    void setCanvas(float scale, Vec2 margin, float height) {
+        camera_ = false;
+        pixelsPerUnit_ = scale;
+        offset_ = margin;
+        height_ = height;
+    }
+
+private:
+    bool camera_ = false;
+    Vec2 center_{};
+    float halfWidth_ = 0, halfHeight_ = 0, width_ = 0, height_ = 0;
+    float pixelsPerUnit_ = 1;
+    Vec2 offset_{};  // camera: screen offset; canvas: margin
 };
 
 }  // namespace px

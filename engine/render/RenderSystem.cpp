@@ -21,27 +21,33 @@ RenderSystem::RenderSystem(Engine& engine, Renderer* renderer)
 }
 
 RenderSystem::~RenderSystem() {
-    for (Drawable* d : live_) d->renderSystem_ = nullptr;
+    for (const SortKey& k : sorted_)
+        if (k.drawable) k.drawable->renderSystem_ = nullptr;
     engine_.removeSystem(this);
     if (engine_.find<RenderSystem>() == this) engine_.provide<RenderSystem>(nullptr);
     if (engine_.find<TextureLibrary>() == &textures_) engine_.provide<TextureLibrary>(nullptr);
+}
+
+RenderSystem::SortKey RenderSystem::keyOf(Drawable& d) {
+    // The order's sign bit flipped: as an unsigned number it compares as the int does.
+    const auto order = static_cast<std::uint32_t>(d.sortingOrder) ^ 0x80000000u;
+    const auto space = static_cast<std::uint64_t>(d.object().space());
+    return {space << 32 | order, d.serial_, &d};
 }
 
 void RenderSystem::add(Drawable& d) {
     if (d.renderSystem_ == this) return;
     if (d.serial_ == 0) d.serial_ = nextSerial_++;
     d.renderSystem_ = this;
-    d.renderSlot_ = live_.size();
-    live_.push_back(&d);
+    d.renderSlot_ = sorted_.size();
+    sorted_.push_back({0, d.serial_, &d});  // keyed at the next build
+    ++joined_;
 }
 
 void RenderSystem::remove(Drawable& d) {
     if (d.renderSystem_ != this) return;
-    std::size_t slot = d.renderSlot_;
-    Drawable* last = live_.back();
-    live_[slot] = last;
-    last->renderSlot_ = slot;
-    live_.pop_back();
+    sorted_[d.renderSlot_].drawable = nullptr;
+    ++holes_;
     d.renderSystem_ = nullptr;
 }
 
@@ -78,18 +84,52 @@ const SpaceView& RenderSystem::view(Space space) const {
     return canvasView_;
 }
 
+void RenderSystem::restoreOrder(std::size_t from) {
+    // Many newcomers at once (a scene being built): a full sort. Otherwise an insertion sort,
+    // which costs little more than a pass when only a few keys are out of place; only the
+    // slots from the first one it moved need renumbering.
+    std::size_t firstMoved = 0;
+    if (joined_ > 64) {
+        std::sort(sorted_.begin(), sorted_.end());
+    } else {
+        firstMoved = sorted_.size();
+        for (std::size_t i = from; i < sorted_.size(); ++i) {
+            if (!(sorted_[i] < sorted_[i - 1])) continue;
+            SortKey k = sorted_[i];
+            std::size_t j = i;
+            do {
+                sorted_[j] = sorted_[j - 1];
+                --j;
+            } while (j > 0 && k < sorted_[j - 1]);
+            sorted_[j] = k;
+            firstMoved = std::min(firstMoved, j);
+        }
+    }
+    for (std::size_t i = firstMoved; i < sorted_.size(); ++i) sorted_[i].drawable->renderSlot_ = i;
+}
+
 void RenderSystem::buildDrawList() {
-    sorted_.clear();
-    sorted_.reserve(live_.size());
-    for (Drawable* d : live_)
-        sorted_.push_back({static_cast<int>(d->object().space()), d->sortingOrder, d->serial_, d});
-    std::sort(sorted_.begin(), sorted_.end(), [](const SortKey& a, const SortKey& b) {
-        if (a.space != b.space) return a.space < b.space;
-        if (a.order != b.order) return a.order < b.order;
-        return a.serial < b.serial;
-    });
+    // Refresh every key (space and sorting order may have changed), closing the holes.
+    std::size_t n = 0;
+    std::size_t firstOutOfPlace = 0;  // 0: none
+    for (std::size_t i = 0; i < sorted_.size(); ++i) {
+        Drawable* d = sorted_[i].drawable;
+        if (!d) continue;
+        const SortKey k = keyOf(*d);
+        if (n > 0 && firstOutOfPlace == 0 && k < sorted_[n - 1]) firstOutOfPlace = n;
+        sorted_[n] = k;
+        d->renderSlot_ = n++;
+    }
+    sorted_.resize(n);
+    holes_ = 0;
+    if (firstOutOfPlace != 0) restoreOrder(firstOutOfPlace);
+    joined_ = 0;
+
     list_.clear();
-    for (const SortKey& k : sorted_) k.drawable->draw(view(static_cast<Space>(k.space)), list_);
+    const SpaceView* views[] = {&worldView_, &fieldView_, &canvasView_};
+    static_assert(static_cast<int>(Space::World) == 0 && static_cast<int>(Space::Field) == 1 &&
+                  static_cast<int>(Space::Screen) == 2);
+    for (const SortKey& k : sorted_) k.drawable->draw(*views[k.rank >> 32], list_);
 }
 
 void RenderSystem::render() {

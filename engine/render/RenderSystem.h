@@ -72,25 +72,34 @@ public:
     // Draws the last frame's list when frames are not drawn as they go, then saves it as screenshot().
     bool saveLastFrame(const std::string& path);
     // Number of registered (live) drawables.
-    std::size_t drawableCount() const { return live_.size(); }
+    std::size_t drawableCount() const { return sorted_.size() - holes_; }
 
 private:
     friend class Drawable;
     void add(Drawable& d);
     void remove(Drawable& d);
 
+    // Space and sorting order packed so one comparison orders both, then creation.
     struct SortKey {
-        int space;
-        int order;
+        std::uint64_t rank;
         std::uint64_t serial;
         Drawable* drawable;
+        bool operator<(const SortKey& o) const { return rank != o.rank ? rank < o.rank : serial < o.serial; }
     };
+    static SortKey keyOf(Drawable& d);
+    // Puts sorted_ back in order after keys changed or drawables joined at its end; the
+    // entries before `from` are known to be in order.
+    void restoreOrder(std::size_t from);
 
     Engine& engine_;
     Renderer* renderer_;
     TextureLibrary textures_;
-    std::vector<Drawable*> live_;  // unordered; each drawable knows its slot
-    std::vector<SortKey> sorted_;  // scratch for the frame's order
+    // The live drawables in the last frame's drawing order, newcomers at the end; a drawable
+    // knows its slot, and one that left leaves a null hole until the next build. The order
+    // barely changes between frames, so each build refreshes the keys and repairs the order.
+    std::vector<SortKey> sorted_;
+    std::size_t holes_ = 0;
+    std::size_t joined_ = 0;  // drawables appended since the last build
     std::uint64_t nextSerial_ = 1;
     DrawList list_;
     CameraView worldView_, fieldView_;

@@ -9,8 +9,8 @@ namespace px {
 
 void SpriteRenderer::draw(const SpaceView& view, DrawList& out) const {
     if (color.a <= 0) return;
-    const Transform& t = object().transform();
-    Vec2 scale = t.lossyScale();
+    const WorldPose pose = WorldPose::of(object().transform());
+    Vec2 scale = pose.scale;
     float w = size.x * scale.x, h = size.y * scale.y;
     if (w == 0 || h == 0) return;
     // Mirroring by flag or by negative scale both happen about the pivot.
@@ -19,26 +19,25 @@ void SpriteRenderer::draw(const SpaceView& view, DrawList& out) const {
     w = std::fabs(w);
     h = std::fabs(h);
 
-    float degrees = t.rotation();
+    float degrees = pose.rotation;
     float radians = degrees * degreesToRadians;
     float c = std::cos(radians), s = std::sin(radians);
     Vec2 offset{(0.5f - pivot.x) * w * signX, (0.5f - pivot.y) * h * signY};
-    Vec2 center = t.position().xy() + Vec2{c * offset.x - s * offset.y, s * offset.x + c * offset.y};
+    Vec2 center = pose.position.xy() + Vec2{c * offset.x - s * offset.y, s * offset.x + c * offset.y};
 
-    QuadCommand q;
+    const float ppu = view.pixelsPerUnit();
+    QuadCommand& q = out.addQuad();
     q.texture = sprite.texture;
     q.srcX = sprite.x;
     q.srcY = sprite.y;
     q.srcW = sprite.width;
     q.srcH = sprite.height;
     q.center = view.toScreen(center);
-    float ppu = view.pixelsPerUnit();
     q.size = {w * ppu, h * ppu};
     q.rotation = degrees;
     q.color = color;
     q.flipX = signX < 0;
     q.flipY = signY < 0;
-    out.quad(q);
 }
 
 }  // namespace px

@@ -35,31 +35,39 @@ void Image::draw(const SpaceView& view, DrawList& out) const {
     if (fill <= 0 || c.a <= 0 || size.x == 0 || size.y == 0) return;
 
     // Crop in the object's local frame: the kept part stays flush with the fill origin.
-    QuadCommand q;
-    q.texture = texture;
+    float srcX = 0, srcY = 0, srcW = 1, srcH = 1;
     Vec2 local{}, kept = size;
-    if (fillMethod == FillMethod::Horizontal) {
+    if (fill >= 1) {
+        // Whole: the crop below would keep everything (and the whole source) exactly.
+    } else if (fillMethod == FillMethod::Horizontal) {
         kept.x = size.x * fill;
         local.x = -size.x * (1 - fill) * 0.5f;
-        q.srcW = fill;
-        q.srcX = flipX ? 1 - fill : 0;  // a mirrored picture shows its right part first
+        srcW = fill;
+        srcX = flipX ? 1 - fill : 0;  // a mirrored picture shows its right part first
     } else {
         kept.y = size.y * fill;
         local.y = -size.y * (1 - fill) * 0.5f;
-        q.srcH = fill;
-        q.srcY = 1 - fill;  // texture rows count from the top
+        srcH = fill;
+        srcY = 1 - fill;  // texture rows count from the top
     }
 
+    // A full image is centred on its object: no local point to carry up the hierarchy.
     const Transform& t = object().transform();
-    Vec2 scale = t.lossyScale();
-    float ppu = view.pixelsPerUnit();
-    q.center = view.toScreen(t.localToWorld(Vec3(local)).xy());
+    const WorldPose pose = fill < 1 ? WorldPose::of(t, Vec3(local)) : WorldPose::of(t);
+    const Vec2 scale = pose.scale;
+    const float ppu = view.pixelsPerUnit();
+    QuadCommand& q = out.addQuad();
+    q.texture = texture;
+    q.srcX = srcX;
+    q.srcY = srcY;
+    q.srcW = srcW;
+    q.srcH = srcH;
+    q.center = view.toScreen(pose.position.xy());
     q.size = {std::fabs(kept.x * scale.x) * ppu, std::fabs(kept.y * scale.y) * ppu};
-    q.rotation = t.rotation();
+    q.rotation = pose.rotation;
     q.color = c;
     q.flipX = flipX != (scale.x < 0);
     q.flipY = scale.y < 0;
-    out.quad(q);
 }
 
 }  // namespace px

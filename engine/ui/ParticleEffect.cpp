@@ -130,19 +130,31 @@ void ParticleEffect::emit(int count) {
 
 void ParticleEffect::draw(const SpaceView& view, DrawList& out) const {
     if (particles_.empty()) return;
-    const Transform& t = object().transform();
-    Vec2 origin = followEmitter ? t.position().xy() : Vec2{};
-    float scale = std::fabs(t.lossyScale().x) * view.pixelsPerUnit();
+    const WorldPose pose = WorldPose::of(object().transform());
+    const Vec2 origin = followEmitter ? pose.position.xy() : Vec2{};
+    const float scale = std::fabs(pose.scale.x) * view.pixelsPerUnit();
+    // Local copies: the stores into the list cannot alias them, so they stay in registers.
+    const SpaceView screen = view;
+    const float size0 = startSize, sizeSpan = endSize - startSize;
+    const Color color0 = startColor, color1 = endColor;
+    const TextureId picture = texture;
     for (const Particle& p : particles_) {
         float u = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.f, 1.f) : 1.f;
-        QuadCommand q;
-        q.texture = texture;
-        q.center = view.toScreen(origin + p.position);
-        float side = (startSize + (endSize - startSize) * u) * scale;
+        float side = (size0 + sizeSpan * u) * scale;
+        Color c = mix(color0, color1, u);
+        if (side <= 0 || c.a <= 0) continue;
+        QuadCommand& q = out.addQuad();
+        q.texture = picture;
+        q.srcX = 0;
+        q.srcY = 0;
+        q.srcW = 1;
+        q.srcH = 1;
+        q.center = screen.toScreen(origin + p.position);
         q.size = {side, side};
-        q.color = mix(startColor, endColor, u);
-        if (side <= 0 || q.color.a <= 0) continue;
-        out.quad(q);
+        q.rotation = 0;
+        q.color = c;
+        q.flipX = false;
+        q.flipY = false;
     }
 }
 

@@ -6,25 +6,26 @@ namespace px {
 
 void Text::draw(const SpaceView& view, DrawList& out) const {
     if (text.empty() || color.a <= 0) return;
-    const Transform& t = object().transform();
-    Vec2 scale = t.lossyScale();
-    TextCommand cmd;
-    cmd.text = text;
+    const WorldPose pose = WorldPose::of(object().transform());
+    const float ppu = view.pixelsPerUnit();
     float size = fontSize;
     if (maxWidth > 0) {
         const float estimate = averageAdvance * fontSize * static_cast<float>(text.size());
         if (estimate > maxWidth) size *= maxWidth / estimate;
     }
-    cmd.fontSize = size * std::fabs(scale.y) * view.pixelsPerUnit();
-    if (cmd.fontSize <= 0) return;
+    const float pixels = size * std::fabs(pose.scale.y) * ppu;
+    if (pixels <= 0) return;
+    // The command's string keeps its storage from earlier frames: no allocation once warm.
+    TextCommand& cmd = out.addText();
+    cmd.text.assign(text);
+    cmd.fontSize = pixels;
     cmd.color = color;
-    cmd.anchor = view.toScreen(t.position().xy());
+    cmd.anchor = view.toScreen(pose.position.xy());
     cmd.align = alignment;
-    cmd.rotation = upright ? 0.f : t.rotation();
+    cmd.rotation = upright ? 0.f : pose.rotation;
     cmd.bold = bold;
     cmd.outline = outlineColor;
-    cmd.outlineWidth = outlineWidth * std::fabs(scale.y) * view.pixelsPerUnit();
-    out.text(std::move(cmd));
+    cmd.outlineWidth = outlineWidth * std::fabs(pose.scale.y) * ppu;
 }
 
 std::vector<Text*> Text::inSubtree(const SceneObject& obj, bool includeInactive) {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -75,6 +78,155 @@ TEST(RenderSystem, ClonesDrawAfterOlderDrawablesAndDisabledOnesNotAtAll) {
     early.setEnabled(false);
     e.frame(1.f / 60);
     EXPECT_EQ(drawnTags(rs), (std::vector<int>{9, 2, 9}));
+}
+
+// The order is kept from frame to frame and repaired, not rebuilt: every kind of change that
+// can put it out of place, checked against a fresh sort of the live drawables by the rules
+// (space, then sorting order, then creation) after each frame.
+TEST(RenderSystem, KeepsTheDrawingOrderThroughEveryKindOfChange) {
+    struct Tracked {
+        SpriteRenderer* sprite;
+        TextureId id;  // passes through to the quad untouched
+        bool dying;    // destroyed this frame: still drawn in it
+    };
+    Engine e;
+    RenderSystem rs(e);
+    Random random(7);
+    const Space spaces[] = {Space::World, Space::Field, Space::Screen};
+    SceneObject& screenRoot = e.world().create("screen root", Space::Screen);
+    std::vector<Tracked> tracked;
+    TextureId nextId = 1;
+    auto spawn = [&] {
+        Space space = spaces[random.range(0, 3)];
+        SpriteRenderer& s = placeSprite(e, space, {}, {1, 1}, {}, random.range(-2, 3), nextId);
+        tracked.push_back({&s, nextId++, false});
+    };
+    auto expected = [&] {
+        std::vector<const Tracked*> live;
+        for (const Tracked& t : tracked)
+            if (t.sprite->isLive()) live.push_back(&t);
+        std::sort(live.begin(), live.end(), [](const Tracked* a, const Tracked* b) {
+            auto key = [](const Tracked* t) {
+                return std::tuple(static_cast<int>(t->sprite->object().space()), t->sprite->sortingOrder,
+                                  t->sprite->creationSerial());
+            };
+            return key(a) < key(b);
+        });
+        std::vector<TextureId> ids;
+        for (const Tracked* t : live) ids.push_back(t->id);
+        return ids;
+    };
+    auto drawn = [&] {
+        std::vector<TextureId> ids;
+        for (const DrawCommand& c : rs.drawList().commands()) ids.push_back(c.quad.texture);
+        return ids;
+    };
+
+    for (int i = 0; i < 20; ++i) spawn();
+    for (int frame = 0; frame < 300; ++frame) {
+        SCOPED_TRACE(frame);
+        // A burst now and then (many newcomers at once), otherwise a few changes of each kind.
+        int changes = frame % 50 == 25 ? 0 : random.range(1, 5);
+        if (changes == 0)
+            for (int i = 0; i < 100; ++i) spawn();
+        for (int c = 0; c < changes && !tracked.empty(); ++c) {
+            Tracked& t = tracked[static_cast<std::size_t>(random.range(0, static_cast<int>(tracked.size())))];
+            SceneObject& o = t.sprite->object();
+            switch (random.range(0, 7)) {
+                case 0:
+                    t.sprite->sortingOrder = random.range(-4, 3);  // often a tie, sometimes first of all
+                    break;
+                case 1:
+                    o.setActive(!o.activeSelf());
+                    break;
+                case 2:
+                    t.sprite->setEnabled(!t.sprite->enabled());
+                    break;
+                case 3:
+                    o.transform().setParent(o.parent() ? nullptr : &screenRoot);  // changes its space
+                    break;
+                case 4:
+                    if (!t.dying) e.world().destroy(o);
+                    t.dying = true;
+                    break;
+                default:
+                    spawn();
+                    break;
+            }
+        }
+        const std::vector<TextureId> want = expected();  // before the frame destroys the dying
+        e.frame(1.f / 60);
+        ASSERT_EQ(drawn(), want);
+        std::erase_if(tracked, [](const Tracked& t) { return t.dying; });
+        std::size_t live = 0;
+        for (const Tracked& t : tracked) live += t.sprite->isLive();
+        ASSERT_EQ(rs.drawableCount(), live);
+    }
+}
+
+// Text commands reuse the storage of earlier frames' commands: whatever a slot held before,
+// each frame's list says exactly what this frame drew.
+TEST(DrawList, ReusedSlotsHoldOnlyThisFramesCommands) {
+    DrawList list;
+    QuadCommand quad;
+    quad.texture = 7;
+    TextCommand longText;
+    longText.text = "a line long enough to live outside the string itself";
+    longText.fontSize = 40;
+    list.text(longText);
+    list.quad(quad);
+    list.text(longText);
+    ASSERT_EQ(list.commands().size(), 3u);
+
+    list.clear();
+    EXPECT_TRUE(list.commands().empty());
+    list.quad(quad);  // where the long text was
+    TextCommand& shortText = list.addText();
+    shortText.text.assign("ab");
+    ASSERT_EQ(list.commands().size(), 2u);
+    EXPECT_EQ(list.commands()[0].kind, DrawCommand::Kind::Quad);
+    EXPECT_EQ(list.commands()[0].quad.texture, 7u);
+    EXPECT_EQ(list.commands()[1].kind, DrawCommand::Kind::Text);
+    EXPECT_EQ(list.commands()[1].text.text, "ab");
+    EXPECT_THROW((void)list.commands().at(2), std::out_of_range) << "the third slot is last frame's";
+}
+
+// A pose gathered in one walk is bit for bit what the Transform's own getters give, through
+// turned, scaled and mirrored parents, and past the depth the walk keeps on its stack.
+TEST(WorldPose, MatchesTheTransformExactly) {
+    struct Level {
+        Vec3 position;
+        float rotation;
+        Vec2 scale;
+    };
+    std::vector<Level> plain = {{{0, 0, 0}, 0, {1, 1}}};
+    std::vector<Level> turned = {{{10, -4, 1}, 33.3f, {1.5f, 0.7f}},
+                                 {{-3.1f, 2.2f, 0.5f}, -71, {-1, 2.5f}},
+                                 {{0.3f, 0.9f, 0}, 12.25f, {0.9f, -1.1f}},
+                                 {{0, 0, 0.25f}, 45, {2, 2}}};  // on its parent's pivot
+    std::vector<Level> deep;                                    // deeper than the walk keeps on its stack
+    for (int i = 0; i < 40; ++i)
+        deep.push_back({{0.1f * static_cast<float>(i), -0.2f, 0}, 7.5f, {1.01f, 0.99f}});
+    for (const std::vector<Level>* levels : {&plain, &turned, &deep}) {
+        SCOPED_TRACE(levels->size());
+        Engine e;
+        SceneObject* parent = nullptr;
+        for (const Level& l : *levels) {
+            SceneObject& o =
+                parent ? e.world().create("level", *parent) : e.world().create("level", Space::Field);
+            o.transform().setLocalPosition(l.position);
+            o.transform().setLocalRotation(l.rotation);
+            o.transform().setLocalScale(l.scale);
+            parent = &o;
+        }
+        const Transform& t = parent->transform();
+        const WorldPose pose = WorldPose::of(t);
+        EXPECT_EQ(pose.position, t.position());
+        EXPECT_EQ(pose.rotation, t.rotation());
+        EXPECT_EQ(pose.scale, t.lossyScale());
+        const Vec3 local{12.5f, -3.25f, 0.5f};
+        EXPECT_EQ(WorldPose::of(t, local).position, t.localToWorld(local));
+    }
 }
 
 TEST(RenderSystem, OutlivedByItsDrawablesWithoutHarm) {

@@ -24,7 +24,7 @@ protected:
     std::vector<DrawCommand> drawn(const Drawable& d) {
         DrawList list;
         d.draw(canvas, list);
-        return list.commands();
+        return {list.commands().begin(), list.commands().end()};
     }
 
     Engine engine;
