@@ -100,7 +100,8 @@ void EnimyGenScript::release() {
 
     St_life = stone_life_ary[static_cast<std::size_t>(next_stn)];
     ++next_stn;
-    txt = made.getComponentsInChildren<px::Text>();
+    txt.clear();
+    made.getComponentsInChildren(txt);
     std::string lifeText = numbers::formatDouble(St_life);
     if (!txt.empty()) txt[0]->text = lifeText;
     if (txt.size() > 1) txt[1]->text = numbers::generatorLifeLabel(St_life);

@@ -5,11 +5,15 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Math.h"
 
 namespace px {
 
 class SceneObject;
+
+// Owned objects in order (children, the world's roots); their list lives in BlockPool memory.
+using ObjectList = std::vector<std::unique_ptr<SceneObject>, PoolAllocator<std::unique_ptr<SceneObject>>>;
 
 class Transform {
 public:
@@ -61,7 +65,7 @@ private:
     float localRotation_ = 0;
     Vec2 localScale_{1, 1};
     SceneObject* parent_ = nullptr;
-    std::vector<std::unique_ptr<SceneObject>> children_;
+    ObjectList children_;
 };
 
 }  // namespace px

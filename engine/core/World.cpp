@@ -12,7 +12,14 @@ namespace px {
 
 using namespace world_detail;
 
-World::World(Engine& engine) : engine_(engine) {}
+World::World(Engine& engine) : engine_(engine) {
+    // Room for the queues of a busy frame, so play does not grow them one peak at a time.
+    behaviours_.reserve(1024);
+    startQueue_.reserve(256);
+    destroyQueue_.reserve(256);
+    destroyBatch_.reserve(256);
+    timedDestroy_.reserve(256);
+}
 
 World::~World() {
     destroyAll();
@@ -148,7 +155,7 @@ void World::unplace(SceneObject& root) {
         if (!obj.placed_) return;
         obj.placed_ = false;
         --objectCount_;
-        eraseValue(byName_[obj.name_], &obj);
+        unindexName(obj, obj.name_);
         eraseValue(byTag_[obj.tag_].items, &obj);
         for (auto& c : obj.components_) {
             const Component& component = *c;

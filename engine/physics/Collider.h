@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -116,7 +117,7 @@ private:
     b2Body* ownBody_ = nullptr;      // static body of its own when there is no Body
     b2Fixture* fixtures_[ShapeList::capacity]{};
     int fixtureCount_ = 0;
-    std::vector<Collider*> ignoring_;  // partners of ignored pairs, kept by the world
+    PooledVector<Collider*> ignoring_;  // partners of ignored pairs, kept by the world
     Vec2 lastPosition_{};              // own static body: last synced transform
     float lastRotation_ = 0;
     std::size_t slot_ = 0;         // index in the world's collider list

@@ -120,7 +120,7 @@ private:
     std::uint64_t lastJoin_ = 0;
     // Partner lists of colliders that went away, kept for the next colliders that ignore others
     // (bullets come and go every frame); bounded so a burst does not pin memory for good.
-    std::vector<std::vector<Collider*>> spareLists_;
+    std::vector<PooledVector<Collider*>> spareLists_;
     static constexpr std::size_t maxSpareLists = 1024;
 };
 
