@@ -197,7 +197,8 @@ std::string sites(int frames, int top) {
     for (int i = 0; i < top && i < static_cast<int>(sorted.size()); ++i) {
         const auto& [n, site] = sorted[static_cast<std::size_t>(i)];
         char figure[32];
-        std::snprintf(figure, sizeof figure, "  %7.2f /frame  ", static_cast<double>(n) / std::max(1, frames));
+        std::snprintf(figure, sizeof figure, "  %7.2f /frame  ",
+                      static_cast<double>(n) / std::max(1, frames));
         out += figure + site + "\n";
     }
     return out;

@@ -18,9 +18,9 @@ constexpr bool pooled = true;
 constexpr bool pooled = true;
 #endif
 
-constexpr std::size_t granule = 64;  // small sizes are rounded up to this
-constexpr std::size_t steps = 16;    // small classes: 64 B to 1 KiB in 64-byte steps
-constexpr std::size_t doublings = 6; // then lists' sizes: 2 KiB to 64 KiB, doubling
+constexpr std::size_t granule = 64;   // small sizes are rounded up to this
+constexpr std::size_t steps = 16;     // small classes: 64 B to 1 KiB in 64-byte steps
+constexpr std::size_t doublings = 6;  // then lists' sizes: 2 KiB to 64 KiB, doubling
 constexpr std::size_t classes = steps + doublings;
 
 struct FreeBlock {
@@ -32,7 +32,8 @@ struct FreeLists {
     std::size_t made[classes] = {};  // blocks of each class taken from the heap so far
 };
 
-constexpr std::size_t slabBytes = 64 * 1024;  // a refill asks the heap for at most this much
+constexpr std::size_t slabBytes = 64 * 1024;    // a refill asks the heap for at most this much
+constexpr std::size_t minSlabBytes = 8 * 1024;  // and, for small blocks, at least this much
 
 // Never destroyed: blocks are given back while the program exits too, after thread-local and
 // static objects are gone.
@@ -56,16 +57,17 @@ std::size_t sizeOf(std::size_t c) {
     return c <= steps ? c * granule : (steps * granule) << (c - steps);
 }
 
-// An empty free list takes as many new blocks as its class has made so far (at least four,
-// within one slab), all from one heap allocation: a pool that grows to a peak of n blocks reaches
-// the heap about log2(n) times, not n times, so a play that slowly reaches new peaks (a little
-// more fire, one more coin) rarely allocates once it has warmed up. Slabs are never given back,
-// as blocks never are.
+// An empty free list takes as many new blocks as its class has made so far (at least four and
+// at least a small slab's worth, within one large slab), all from one heap allocation: a pool that grows to a
+// peak of n blocks reaches the heap about log2(n) times, not n times, so a play that slowly reaches new peaks
+// (a little more fire, one more coin) rarely allocates once it has warmed up. Slabs are never given back, as
+// blocks never are.
 void refill(FreeLists& l, std::size_t c) {
     const std::size_t size = sizeOf(c);
     const std::size_t fit = std::max<std::size_t>(1, slabBytes / size);
-    const std::size_t n = std::min(fit, std::max<std::size_t>(4, l.made[c - 1]));
-    auto* slab = static_cast<unsigned char*>(::operator new(n * size));
+    const std::size_t least = std::max<std::size_t>(4, minSlabBytes / size);
+    const std::size_t n = std::min(fit, std::max(least, l.made[c - 1]));
+    auto* slab = static_cast<unsigned char*>(::operator new(n* size));
     for (std::size_t i = n; i-- > 0;) {
         auto* block = reinterpret_cast<FreeBlock*>(slab + i * size);
         block->next = l.heads[c - 1];

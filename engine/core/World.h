@@ -139,7 +139,8 @@ private:
     // so the endless new names of play (stones and coins are named by their numbers) do not
     // reach the heap.
     using NameEntry = std::pair<const std::string, PooledVector<SceneObject*>>;
-    std::unordered_map<std::string, PooledVector<SceneObject*>, TextHash, std::equal_to<>, PoolAllocator<NameEntry>>
+    std::unordered_map<std::string, PooledVector<SceneObject*>, TextHash, std::equal_to<>,
+                       PoolAllocator<NameEntry>>
         byName_;
     void unindexName(SceneObject& obj, const std::string& name);
     struct TagBucket {

@@ -118,7 +118,7 @@ private:
     b2Fixture* fixtures_[ShapeList::capacity]{};
     int fixtureCount_ = 0;
     PooledVector<Collider*> ignoring_;  // partners of ignored pairs, kept by the world
-    Vec2 lastPosition_{};              // own static body: last synced transform
+    Vec2 lastPosition_{};               // own static body: last synced transform
     float lastRotation_ = 0;
     std::size_t slot_ = 0;         // index in the world's collider list
     std::uint64_t joinStamp_ = 0;  // see joinStamp()

@@ -124,6 +124,9 @@ void PhysicsWorld::rememberPartner(Collider& collider, Collider& partner) {
         collider.ignoring_ = std::move(spareLists_.back());
         spareLists_.pop_back();
     }
+    // A collider that ignores one usually ignores many (a stone every stone and coin): room
+    // for a field's worth at once, in recycled memory.
+    if (collider.ignoring_.capacity() == 0) collider.ignoring_.reserve(partnersAtOnce);
     collider.ignoring_.push_back(&partner);
 }
 

@@ -122,6 +122,7 @@ private:
     // (bullets come and go every frame); bounded so a burst does not pin memory for good.
     std::vector<PooledVector<Collider*>> spareLists_;
     static constexpr std::size_t maxSpareLists = 1024;
+    static constexpr std::size_t partnersAtOnce = 128;
 };
 
 }  // namespace px

@@ -3,6 +3,7 @@
 // of the logical screen), in the order they are to be drawn. Built by the RenderSystem from
 // every live Drawable and executed by a Renderer back end.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,13 +47,45 @@ struct DrawCommand {
 
 class DrawList {
 public:
-    void clear() { commands_.clear(); }
+    // Empties the list; the heap buffers of long texts are kept for the next frame's texts.
+    void clear() {
+        if (longTexts_ > 0) keepLongTexts();
+        commands_.clear();
+    }
     void quad(const QuadCommand& q) { commands_.push_back({DrawCommand::Kind::Quad, q, {}}); }
-    void text(TextCommand t) { commands_.push_back({DrawCommand::Kind::Text, {}, std::move(t)}); }
+    void text(TextCommand t) {
+        longTexts_ += t.text.capacity() > shortText;
+        commands_.push_back({DrawCommand::Kind::Text, {}, std::move(t)});
+    }
+    // An empty string with room for a text of this length: for a text too long for a string's
+    // own storage, the room of a long text of an earlier frame, so it does not reach the heap
+    // every frame.
+    std::string spareText(std::size_t length) {
+        if (length <= shortText) return {};
+        if (spare_.empty()) {
+            std::string s;
+            s.reserve(std::max(length, longText));  // room for any label, so kept buffers rarely grow
+            return s;
+        }
+        std::string s = std::move(spare_.back());
+        spare_.pop_back();
+        s.clear();
+        return s;
+    }
     const std::vector<DrawCommand>& commands() const { return commands_; }
 
 private:
+    static constexpr std::size_t shortText = 15, longText = 64, maxSpare = 32;
+    void keepLongTexts() {
+        if (spare_.capacity() == 0) spare_.reserve(maxSpare);
+        for (DrawCommand& c : commands_)
+            if (c.text.text.capacity() > shortText && spare_.size() < maxSpare)
+                spare_.push_back(std::move(c.text.text));
+        longTexts_ = 0;
+    }
     std::vector<DrawCommand> commands_;
+    std::vector<std::string> spare_;
+    std::size_t longTexts_ = 0;
 };
 
 }  // namespace px

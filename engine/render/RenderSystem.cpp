@@ -80,7 +80,7 @@ const SpaceView& RenderSystem::view(Space space) const {
 
 void RenderSystem::buildDrawList() {
     sorted_.clear();
-    sorted_.reserve(live_.size());
+    if (sorted_.capacity() < live_.size()) sorted_.reserve(2 * live_.size());
     for (Drawable* d : live_)
         sorted_.push_back({static_cast<int>(d->object().space()), d->sortingOrder, d->serial_, d});
     std::sort(sorted_.begin(), sorted_.end(), [](const SortKey& a, const SortKey& b) {

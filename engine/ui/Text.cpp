@@ -9,7 +9,8 @@ void Text::draw(const SpaceView& view, DrawList& out) const {
     const Transform& t = object().transform();
     Vec2 scale = t.lossyScale();
     TextCommand cmd;
-    cmd.text = text;
+    cmd.text = out.spareText(text.size());
+    cmd.text.assign(text);
     float size = fontSize;
     if (maxWidth > 0) {
         const float estimate = averageAdvance * fontSize * static_cast<float>(text.size());

@@ -53,8 +53,8 @@ protected:
 };
 
 TEST_F(SteadyPlayAllocationTest, ThirtySecondsOfPeakPlayAllocateNothingAfterWarmUp) {
-    keys::set(store(), keys::Fire_Speed, 60.f);   // the widest spread: seven bullets a row
-    keys::set(store(), keys::Fire_Power, 400);    // 31 a bullet: stones break and split quickly
+    keys::set(store(), keys::Fire_Speed, 60.f);  // the widest spread: seven bullets a row
+    keys::set(store(), keys::Fire_Power, 400);   // 31 a bullet: stones break and split quickly
     play(false, false);
     const std::int64_t coinsBefore = keys::tryWhole64(store(), keys::Total_Score).value_or(0);
     const int levelBefore = gen().getlevel;
@@ -72,9 +72,9 @@ TEST_F(SteadyPlayAllocationTest, ThirtySecondsOfPeakPlayAllocateNothingAfterWarm
     EXPECT_GE(gen().getlevel, levelBefore + 2) << "levels are completed";
     EXPECT_GT(dialogs, 0) << "the level dialog shows and is continued";
 
-    EXPECT_EQ(app::heap::allocations(), 0) << app::heap::allocations() << " allocations in " << counted
-                                           << " frames of steady play; the sites:\n"
-                                           << app::heap::sites(counted, 30);
+    EXPECT_EQ(app::heap::allocations(), 0)
+        << app::heap::allocations() << " allocations in " << counted << " frames of steady play; the sites:\n"
+        << app::heap::sites(counted, 30);
 }
 
 }  // namespace
