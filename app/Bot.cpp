@@ -102,9 +102,12 @@ public:
             leaveMenu();
         }
         const auto t0 = std::chrono::steady_clock::now();
+        const std::uint64_t a0 = allocationCount();
         engine_.frame(1.f / 60.f);
+        const std::uint64_t made = allocationCount() - a0;
         const float us =
             std::chrono::duration<float, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        if (pastWarmUp) steadyAllocations += made;
         times.add(us);
         if (pastWarmUp) steadyTimes.add(us);
         ++r.frames;
@@ -113,6 +116,9 @@ public:
     FrameTimes times;        // whole frames, us
     FrameTimes steadyTimes;  // the frames after the first 10 s
     bool pastWarmUp = false;
+    // Heap allocations of the game's frames after the first 10 s (the bot's own between them
+    // are not the game's).
+    std::uint64_t steadyAllocations = 0;
 
 private:
     px::Input& input() { return *px::Input::of(engine_); }
@@ -295,13 +301,9 @@ BotReport runBot(Game& game, long frames, std::ostream* progress) {
     BotReport r;
     Pilot pilot(game);
     constexpr long warmUp = 600;  // 10 s of frames
-    std::uint64_t before = 0;
     long steady = 0;
     for (long n = 0; n < frames && !game.engine().quitRequested(); ++n) {
-        if (n == warmUp) {
-            before = allocationCount();
-            pilot.pastWarmUp = true;
-        }
+        if (n == warmUp) pilot.pastWarmUp = true;
         pilot.step(r);
         steady += n >= warmUp;
         if (progress && r.frames % botProgressFrames == 0 && n + 1 < frames) {
@@ -311,7 +313,7 @@ BotReport runBot(Game& game, long frames, std::ostream* progress) {
         }
     }
     if (steady > 0)
-        r.allocationsPerFrame = static_cast<double>(allocationCount() - before) / static_cast<double>(steady);
+        r.allocationsPerFrame = static_cast<double>(pilot.steadyAllocations) / static_cast<double>(steady);
     summarise(r, pilot.times, pilot.steadyTimes);
     // Every window the run reached is listed, the quiet ones as 0.
     if (r.frames > 0)
