@@ -191,6 +191,7 @@ std::string sites(int frames, int top) {
     std::map<std::string, int> bySite;
     for (int t = 0; t < traceCount; ++t) ++bySite[siteOf(traces[t], names)];
     std::vector<std::pair<int, std::string>> sorted;
+    sorted.reserve(bySite.size());
     for (auto& [site, n] : bySite) sorted.emplace_back(n, site);
     std::sort(sorted.rbegin(), sorted.rend());
     std::string out;

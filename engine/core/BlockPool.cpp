@@ -32,8 +32,8 @@ struct FreeLists {
     std::size_t made[classes] = {};  // blocks of each class taken from the heap so far
 };
 
-constexpr std::size_t slabBytes = 64 * 1024;    // a refill asks the heap for at most this much
-constexpr std::size_t minSlabBytes = 8 * 1024;  // and, for small blocks, at least this much
+constexpr std::size_t slabBytes = std::size_t{64} * 1024;    // a refill asks the heap for at most this much
+constexpr std::size_t minSlabBytes = std::size_t{8} * 1024;  // and, for small blocks, at least this much
 
 // Never destroyed: blocks are given back while the program exits too, after thread-local and
 // static objects are gone.
