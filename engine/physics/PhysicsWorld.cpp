@@ -35,6 +35,9 @@ PhysicsWorld::PhysicsWorld(Engine& engine, PhysicsSettings settings)
     events_.reserve(512);
     dispatching_.reserve(512);
     spareLists_.reserve(maxSpareLists);
+    bodies_.reserve(512);
+    colliders_.reserve(512);
+    joined_.reserve(1024);
     engine_.provide<PhysicsWorld>(this);
     engine_.addSystem(this);
 }
