@@ -16,9 +16,12 @@
 // by toggling collection on engineFrame and bareFrame.
 //
 // Allocations are counted inside the timed engine frames only, on the main thread only (the
-// music synthesiser's worker is not part of the frame). When there are any, as many further
-// frames are run with the call stack of each allocation kept, outside the functions that
-// callgrind measures, to name the sites.
+// music synthesiser's worker is not part of the frame), with the call stack of each to name the
+// sites. Under callgrind no stack is taken inside the measured functions (taking one costs far
+// more than the allocation): when there were allocations, as many further frames are run with
+// stacks kept, outside the measured functions.
+#include <valgrind/callgrind.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -148,7 +151,7 @@ struct Figures {
     int frames = 0;
 };
 
-Figures measure(GameSide& game, bare::Field& field, ScheduleRecorder& schedule, int seconds) {
+Figures measure(GameSide& game, bare::Field& field, ScheduleRecorder& schedule, int seconds, bool stacks) {
     using Clock = std::chrono::steady_clock;
     auto micros = [](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
     Figures f;
@@ -158,7 +161,7 @@ Figures measure(GameSide& game, bare::Field& field, ScheduleRecorder& schedule, 
         for (int i = 0; i < framesPerSecond; ++i) {
             field.sync();
             schedule.syncBullets(field);
-            app::heap::start(false);
+            app::heap::start(stacks);
             auto t0 = Clock::now();
             engineFrame(game);
             auto t1 = Clock::now();
@@ -236,9 +239,14 @@ int main(int argc, char** argv) {
     for (int i = 0; i < warmUp; ++i) game.frame();
     bare::Field field(game.physics(), stepDelta);
     ScheduleRecorder schedule(game);
-    Figures figures = measure(game, field, schedule, seconds);
+    const bool stacks = !RUNNING_ON_VALGRIND;
+    Figures figures = measure(game, field, schedule, seconds, stacks);
     report(figures, game, load, scale, seconds, field.teleports());
-    if (app::heap::allocations() > 0) {
+    if (app::heap::allocations() > 0 && stacks) {
+        std::printf(
+            "  allocation sites in the measured frames (per frame; our functions, then the routine):\n%s",
+            app::heap::sites(figures.frames, 25).c_str());
+    } else if (app::heap::allocations() > 0) {
         app::heap::clear();
         app::heap::start(true);
         for (int i = 0; i < figures.frames; ++i) game.frame();

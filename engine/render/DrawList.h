@@ -47,9 +47,12 @@ struct DrawCommand {
 
 class DrawList {
 public:
-    // Empties the list; the heap buffers of long texts are kept for the next frame's texts.
+    // Empties the list; the heap buffers of long texts are kept for the next frame's texts, and
+    // a list that came near its room gets more before the next frame needs it.
     void clear() {
         if (longTexts_ > 0) keepLongTexts();
+        if (commands_.capacity() < commands_.size() + commands_.size() / 2)
+            commands_.reserve(commands_.size() * 2);
         commands_.clear();
     }
     void quad(const QuadCommand& q) { commands_.push_back({DrawCommand::Kind::Quad, q, {}}); }
