@@ -1,5 +1,5 @@
 // Frame spread in steady play: the instruction count of each whole frame (updates, physics,
-// animators and UI, the draw list, the store's commit), to find the frames that stand out
+// animators and UI, the draw list, the commit of the store on its file), to find the frames that stand out
 // against the median. The play is real: the play scene at full fire, the generator releasing
 // stones that are hit, split and broken, coins dropped and collected by the sweeping cannon,
 // levels completed and their dialog continued (the cannon passes through stones so the run
@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -39,7 +40,11 @@ public:
         engine.screen() = {1080, 1920};
         engine.log().setQuiet(true);
         engine.random().setSeed(4242);
-        store_ = px::SavedStore::inMemory(engine.log());
+        // A store on a file, as the game's, so each frame's commit is part of the frame.
+        char folder[] = "/tmp/pellarix-spread-XXXXXX";
+        if (mkdtemp(folder)) folder_ = folder;
+        store_ = folder_.empty() ? px::SavedStore::inMemory(engine.log())
+                                 : px::SavedStore::open(folder_ / "store.db", engine.log());
         services_ = std::make_unique<px::EngineServices>(engine, std::make_unique<px::NullRenderer>(),
                                                          std::make_unique<px::NullAudioDevice>(), *store_);
         content::registerScenes(engine);
@@ -50,7 +55,12 @@ public:
         px::Input::of(engine)->pointerDown(0, {540, 600});
         engine.frame(frameDelta);
     }
-    ~Play() { services_.reset(); }
+    ~Play() {
+        services_.reset();
+        store_.reset();
+        std::error_code ignored;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    }
 
     // What game code would do between frames: the dialog continued, the cannon kept out of the
     // stones' way, the finger moved.
@@ -81,6 +91,7 @@ private:
                 for (px::Collider* c : s->getComponents<px::Collider>())
                     for (px::Collider* part : cannon_) physics->ignoreCollision(*c, *part);
     }
+    std::filesystem::path folder_;
     std::unique_ptr<px::SavedStore> store_;
     std::unique_ptr<px::EngineServices> services_;
     std::vector<px::Collider*> cannon_;
