@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/AllocationTrace.h"
+#include "engine/core/BlockPool.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Button.h"
 #include "interface/SavedKeys.h"
@@ -53,6 +54,7 @@ protected:
 };
 
 TEST_F(SteadyPlayAllocationTest, ThirtySecondsOfPeakPlayAllocateNothingAfterWarmUp) {
+    if (!px::BlockPool::recycles()) GTEST_SKIP() << "every block goes straight to the heap in this build";
     keys::set(store(), keys::Fire_Speed, 60.f);  // the widest spread: seven bullets a row
     keys::set(store(), keys::Fire_Power, 400);   // 31 a bullet: stones break and split quickly
     play(false, false);
