@@ -35,6 +35,7 @@ void EnimyGenScript::awake() {
 void EnimyGenScript::start() {
     px::SavedStore& store = storeOf(engine());
     leveComplateDialogActive = 2;
+    txt.reserve(4);  // a released stone's texts, looked up into this list at every release
     keys::remove(store, keys::Current_Score);
     level_target_completed = 0;
     keys::set(store, keys::getExtralife_Used, 0);
