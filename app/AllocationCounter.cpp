@@ -1,21 +1,30 @@
 #include "app/AllocationCounter.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
 
-std::atomic<std::uint64_t> allocations{0};
+thread_local std::uint64_t allocations = 0;
+thread_local app::AllocationObserver observer = nullptr;
+thread_local bool observing = false;  // inside the observer, which may allocate itself
+
+void note(std::size_t n) {
+    ++allocations;
+    if (observer == nullptr || observing) return;
+    observing = true;
+    observer(n);
+    observing = false;
+}
 
 void* allocate(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    note(n);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 
 void* allocateAligned(std::size_t n, std::align_val_t a) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    note(n);
     const std::size_t align =
         static_cast<std::size_t>(a) < sizeof(void*) ? sizeof(void*) : static_cast<std::size_t>(a);
     void* p = nullptr;
@@ -28,7 +37,11 @@ void* allocateAligned(std::size_t n, std::align_val_t a) {
 namespace app {
 
 std::uint64_t allocationCount() {
-    return allocations.load(std::memory_order_relaxed);
+    return allocations;
+}
+
+void observeAllocations(AllocationObserver o) {
+    observer = o;
 }
 
 }  // namespace app
@@ -40,11 +53,11 @@ void* operator new[](std::size_t n) {
     return allocate(n);
 }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    note(n);
     return std::malloc(n ? n : 1);
 }
 void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    note(n);
     return std::malloc(n ? n : 1);
 }
 void* operator new(std::size_t n, std::align_val_t a) {

@@ -102,9 +102,19 @@ public:
             leaveMenu();
         }
         const auto t0 = std::chrono::steady_clock::now();
+        const std::uint64_t a0 = allocationCount(), loads = engine_.scenes().loadCount();
         engine_.frame(1.f / 60.f);
+        const std::uint64_t made = allocationCount() - a0;
+        const bool loaded = engine_.scenes().loadCount() != loads;
         const float us =
             std::chrono::duration<float, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        if (pastWarmUp && loaded) {
+            ++r.sceneLoads;
+            r.sceneLoadAllocations += static_cast<long long>(made);
+        } else if (pastWarmUp) {
+            steadyAllocations += made;
+            ++steadyFrames;
+        }
         times.add(us);
         if (pastWarmUp) steadyTimes.add(us);
         ++r.frames;
@@ -113,6 +123,10 @@ public:
     FrameTimes times;        // whole frames, us
     FrameTimes steadyTimes;  // the frames after the first 10 s
     bool pastWarmUp = false;
+    // Heap allocations of the game's frames after the first 10 s that load no scene, and those
+    // frames (the bot's own allocations between frames are not the game's).
+    std::uint64_t steadyAllocations = 0;
+    long steadyFrames = 0;
 
 private:
     px::Input& input() { return *px::Input::of(engine_); }
@@ -295,23 +309,18 @@ BotReport runBot(Game& game, long frames, std::ostream* progress) {
     BotReport r;
     Pilot pilot(game);
     constexpr long warmUp = 600;  // 10 s of frames
-    std::uint64_t before = 0;
-    long steady = 0;
     for (long n = 0; n < frames && !game.engine().quitRequested(); ++n) {
-        if (n == warmUp) {
-            before = allocationCount();
-            pilot.pastWarmUp = true;
-        }
+        if (n == warmUp) pilot.pastWarmUp = true;
         pilot.step(r);
-        steady += n >= warmUp;
         if (progress && r.frames % botProgressFrames == 0 && n + 1 < frames) {
             BotReport sofar = r;
             summarise(sofar, pilot.times, pilot.steadyTimes);
             printReport(sofar, *progress, true);
         }
     }
-    if (steady > 0)
-        r.allocationsPerFrame = static_cast<double>(allocationCount() - before) / static_cast<double>(steady);
+    if (pilot.steadyFrames > 0)
+        r.allocationsPerFrame =
+            static_cast<double>(pilot.steadyAllocations) / static_cast<double>(pilot.steadyFrames);
     summarise(r, pilot.times, pilot.steadyTimes);
     // Every window the run reached is listed, the quiet ones as 0.
     if (r.frames > 0)
@@ -336,7 +345,9 @@ void printReport(const BotReport& r, std::ostream& out, bool progress) {
                           {"p99FrameMicros", std::round(r.p99FrameMicros * 10) / 10},
                           {"stonesByTenMinutes", r.stonesByTenMinutes},
                           {"worstFrameMicros", std::round(r.worstFrameMicros * 10) / 10},
-                          {"allocationsPerFrame", std::round(r.allocationsPerFrame * 1000) / 1000}};
+                          {"allocationsPerFrame", std::round(r.allocationsPerFrame * 1000) / 1000},
+                          {"sceneLoads", r.sceneLoads},
+                          {"sceneLoadAllocations", r.sceneLoadAllocations}};
     for (const auto& [key, value] : fields.items()) j[key] = value;
     out << j.dump() << '\n';
     out.flush();

@@ -24,8 +24,13 @@ struct BotReport {
     // commit), in microseconds: the mean of every frame; the median, 99th percentile and worst of
     // the frames after the first 10 s (of every frame in shorter runs).
     double meanFrameMicros = 0, medianFrameMicros = 0, p99FrameMicros = 0, worstFrameMicros = 0;
-    // Heap allocations per frame after the first 10 s of frames (-1 for shorter runs).
+    // Heap allocations per frame after the first 10 s of frames, over the frames that load no
+    // scene (-1 for shorter runs); the main thread's only (music is made on a worker).
     double allocationsPerFrame = -1;
+    // Scenes loaded after the first 10 s, and the heap allocations of their frames (a scene is
+    // built afresh, so its load allocates).
+    long sceneLoads = 0;
+    long long sceneLoadAllocations = 0;
     // Stones destroyed in each ten minutes of frames, in order (the last window may be shorter).
     std::vector<long> stonesByTenMinutes;
 };

@@ -15,69 +15,28 @@
 // and checked equal. Times are wall clock here; bench/callgrind-ratio gives instruction counts
 // by toggling collection on engineFrame and bareFrame.
 //
-// Allocations are counted, and their call stacks kept, inside the timed engine frames only.
+// Allocations are counted inside the timed engine frames only, on the main thread only (the
+// music synthesiser's worker is not part of the frame), with the call stack of each to name the
+// sites. Under callgrind no stack is taken inside the measured functions (taking one costs far
+// more than the allocation): when there were allocations, as many further frames are run with
+// stacks kept, outside the measured functions.
+#include <valgrind/callgrind.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
-#include "bench/HeapTrace.h"
+#include "app/AllocationTrace.h"
 #include "bench/PeakPlay.h"
 #include "bench/PlayFrameBare.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/PhysicsUnits.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "interface/Tags.h"
-
-// Every allocation of the program goes through the counter.
-void* operator new(std::size_t n) {
-    return heap::allocate(n);
-}
-void* operator new[](std::size_t n) {
-    return heap::allocate(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    heap::note(n);
-    return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-    heap::note(n);
-    return std::malloc(n ? n : 1);
-}
-void* operator new(std::size_t n, std::align_val_t a) {
-    return heap::allocateAligned(n, a);
-}
-void* operator new[](std::size_t n, std::align_val_t a) {
-    return heap::allocateAligned(n, a);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -192,7 +151,7 @@ struct Figures {
     int frames = 0;
 };
 
-Figures measure(GameSide& game, bare::Field& field, ScheduleRecorder& schedule, int seconds) {
+Figures measure(GameSide& game, bare::Field& field, ScheduleRecorder& schedule, int seconds, bool stacks) {
     using Clock = std::chrono::steady_clock;
     auto micros = [](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); };
     Figures f;
@@ -202,11 +161,11 @@ Figures measure(GameSide& game, bare::Field& field, ScheduleRecorder& schedule, 
         for (int i = 0; i < framesPerSecond; ++i) {
             field.sync();
             schedule.syncBullets(field);
-            heap::counting = true;
+            app::heap::start(stacks);
             auto t0 = Clock::now();
             engineFrame(game);
             auto t1 = Clock::now();
-            heap::counting = false;
+            app::heap::stop();
             engine += micros(t1 - t0);
             const bare::Frame frame = schedule.record();
             f.bullets += static_cast<double>(game.count(tags::bulletTag));
@@ -263,8 +222,8 @@ void report(const Figures& f, GameSide& game, const Load& load, int scale, int s
     std::printf(
         "  heap allocations     : %.3f per frame, %.0f bytes per frame (%lld in %d timed frames; goal 0: "
         "%s)\n",
-        static_cast<double>(heap::allocations) / n, static_cast<double>(heap::bytes) / n, heap::allocations,
-        f.frames, heap::allocations == 0 ? "meets" : "misses");
+        static_cast<double>(app::heap::allocations()) / n, static_cast<double>(app::heap::bytes()) / n,
+        app::heap::allocations(), f.frames, app::heap::allocations() == 0 ? "meets" : "misses");
 }
 
 }  // namespace
@@ -274,22 +233,27 @@ int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
     const int scale = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
     const int warmUp = 180;
-    void* warm[4];
-    backtrace(warm, 4);  // loads the unwinder now, not inside a counted allocation
 
     const Load load = Load{}.scaled(scale);
     GameSide game(load);
     for (int i = 0; i < warmUp; ++i) game.frame();
     bare::Field field(game.physics(), stepDelta);
     ScheduleRecorder schedule(game);
-    heap::recording = true;  // the call stacks of the measured frames' allocations
-    Figures figures = measure(game, field, schedule, seconds);
-    heap::recording = false;
+    const bool stacks = !RUNNING_ON_VALGRIND;
+    Figures figures = measure(game, field, schedule, seconds, stacks);
     report(figures, game, load, scale, seconds, field.teleports());
-    if (heap::allocations > 0) {
+    if (app::heap::allocations() > 0 && stacks) {
         std::printf(
-            "  allocation sites in the measured frames (per frame; our functions, then the routine):\n");
-        heap::printSites(figures.frames, 25);
+            "  allocation sites in the measured frames (per frame; our functions, then the routine):\n%s",
+            app::heap::sites(figures.frames, 25).c_str());
+    } else if (app::heap::allocations() > 0) {
+        app::heap::clear();
+        app::heap::start(true);
+        for (int i = 0; i < figures.frames; ++i) game.frame();
+        app::heap::stop();
+        std::printf(
+            "  allocation sites in %d further frames (per frame; our functions, then the routine):\n%s",
+            figures.frames, app::heap::sites(figures.frames, 25).c_str());
     }
     return 0;
 }

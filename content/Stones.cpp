@@ -74,7 +74,8 @@ px::SceneObject& makeStone(px::Engine& engine, const StoneKind& kind) {
     for (int i = 0; i < tex::stoneSkinCount; ++i)
         design.enimySkin.push_back(texture(engine, tex::stone_skin(i), kind.name));
     design.enimy = &skin;
-    design.BColor = stoneColors();
+    const auto& colors = stoneColors();
+    design.BColor.assign(colors.begin(), colors.end());
     return s;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/BlockPool.h"
 #include "engine/core/SceneObject.h"
 
 namespace px {
@@ -38,8 +39,8 @@ public:
     px::ObjectHandle perent;           // "Canvas"
     px::ComponentRef<EnimyGenScript> enimyGenScript;
     px::ComponentRef<UIManagerSript> uIManagerSript;
-    std::vector<px::Text*> stoneLife;
-    std::vector<px::Text*> childTxt;
+    px::PooledVector<px::Text*> stoneLife;
+    px::PooledVector<px::Text*> childTxt;
     px::ObjectHandle c_Stone;
     px::Vec3 a_pos{};
     int rand_coinGEn = 1;

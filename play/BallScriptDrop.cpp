@@ -60,7 +60,8 @@ void BallScript::dropCoin(const std::string& value, float xMin, float xMax) {
     if (SceneObject* game = world().findWithTag(tags::Game)) {
         coin.transform().setParent(game, true);
         // Its shapes were made under the stone's scale: make them again for their new place.
-        for (px::Collider* c : coin.getComponents<px::Collider>()) c->rebuild();
+        for (const auto& c : coin.components())
+            if (auto* collider = px::componentCast<px::Collider>(c.get())) collider->rebuild();
     }
     world().destroy(coin, 10.0);
 }
@@ -78,7 +79,8 @@ void BallScript::split() {
         child.setTag(tags::Enimy1);
         child.setName(std::to_string(newStNumber));
         c_Stone = child.handle();
-        childTxt = child.getComponentsInChildren<px::Text>();
+        childTxt.clear();
+        child.getComponentsInChildren(childTxt);
         if (!childTxt.empty()) childTxt[0]->text = std::to_string(newStNumber);
         if (SceneObject* target = anchor.get()) {
             px::Vec3 from = child.transform().position(), to = target->transform().position();

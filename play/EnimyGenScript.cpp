@@ -35,6 +35,7 @@ void EnimyGenScript::awake() {
 void EnimyGenScript::start() {
     px::SavedStore& store = storeOf(engine());
     leveComplateDialogActive = 2;
+    txt.reserve(4);  // a released stone's texts, looked up into this list at every release
     keys::remove(store, keys::Current_Score);
     level_target_completed = 0;
     keys::set(store, keys::getExtralife_Used, 0);
@@ -100,7 +101,8 @@ void EnimyGenScript::release() {
 
     St_life = stone_life_ary[static_cast<std::size_t>(next_stn)];
     ++next_stn;
-    txt = made.getComponentsInChildren<px::Text>();
+    txt.clear();
+    made.getComponentsInChildren(txt);
     std::string lifeText = numbers::formatDouble(St_life);
     if (!txt.empty()) txt[0]->text = lifeText;
     if (txt.size() > 1) txt[1]->text = numbers::generatorLifeLabel(St_life);

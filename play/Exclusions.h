@@ -69,6 +69,8 @@ public:
         px::Collider* collider;
     };
 
+    RuleFeed() { entries_.reserve(256); }  // room for two busy frames' joins, so play never grows it
+
     // Brings the feed up to the latest join of physics.
     void catchUp(px::PhysicsWorld& physics, std::uint64_t frame) {
         if (&physics != physics_ || physics.lastJoinStamp() < mark_) {

@@ -59,6 +59,7 @@ void GunScript::start() {
     adManager = w.findObjectOfType<ADManager>();
     if (SceneObject* g = w.findByName("bulletgen")) bulletPOint = g->handle();
 
+    wheels_.reserve(8);  // the wheels' look-up every frame keeps its room from the start
     randomBullet = bltPrefeb.empty() ? 0 : random().range(0, static_cast<int>(bltPrefeb.size()));
 
     Vec3 p = object().transform().position();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/BlockPool.h"
 #include "engine/core/CloneMap.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
@@ -15,9 +16,9 @@ class Image;
 
 class selectEnimy_design : public px::BehaviourOf<selectEnimy_design> {
 public:
-    std::vector<px::TextureId> enimySkin;  // authored skins
-    px::ComponentRef<px::Image> enimy;     // the stone's picture element
-    std::vector<px::Color> BColor;         // authored colours
+    px::PooledVector<px::TextureId> enimySkin;  // authored skins
+    px::ComponentRef<px::Image> enimy;          // the stone's picture element
+    px::PooledVector<px::Color> BColor;         // authored colours
 
     void start() override;
     void remapReferences(const px::CloneMap& map) override { map.remap(enimy); }

@@ -10,6 +10,8 @@ ObjectTable::Id ObjectTable::add(SceneObject* object) {
     } else {
         index = static_cast<std::uint32_t>(slots_.size());
         slots_.push_back({});
+        // Freeing never allocates: the free list can always hold every slot.
+        if (free_.capacity() < slots_.capacity()) free_.reserve(slots_.capacity());
     }
     slots_[index].object = object;
     return {index, slots_[index].generation};

@@ -20,7 +20,11 @@ public:
         std::uint32_t index = 0;
         std::uint32_t generation = 0;
     };
-    explicit ObjectTable(World& world) : world_(world) {}
+    explicit ObjectTable(World& world) : world_(world) {
+        // Room for a busy scene, so play does not grow the table one peak at a time.
+        slots_.reserve(1024);
+        free_.reserve(1024);
+    }
     ObjectTable(const ObjectTable&) = delete;
     ObjectTable& operator=(const ObjectTable&) = delete;
     // The world whose objects these are.

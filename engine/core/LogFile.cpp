@@ -63,7 +63,8 @@ void LogFile::write(std::string_view level, std::string_view text) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     if (localtime_r(&now, &local)) std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-    std::string line;
+    std::string& line = line_;  // kept between lines, so logging during play reuses its room
+    line.clear();
     line.reserve(text.size() + 40);
     line.append(stamp).append(" [").append(level).append("] ");
     const std::size_t room = limit_ > line.size() + 1 ? limit_ - line.size() - 1 : 0;

@@ -36,6 +36,7 @@ private:
     std::size_t size_ = 0;
     int fd_ = -1;
     std::string error_;
+    std::string line_;
 };
 
 }  // namespace px

@@ -90,10 +90,16 @@ public:
             if (auto* t = componentCast<T>(c.get())) out.push_back(t);
         return out;
     }
-    // Components of type T on this object and its descendants in hierarchy order; inactive
-    // objects are skipped unless includeInactive.
-    template <class T>
-    void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    // The same, appended to out, so a caller can keep one list.
+    template <class T, class A>
+    void getComponents(std::vector<T*, A>& out) const {
+        for (auto& c : components_)
+            if (auto* t = componentCast<T>(c.get())) out.push_back(t);
+    }
+    // Components of type T on this object and its descendants in hierarchy order (appended to
+    // out); inactive objects are skipped unless includeInactive.
+    template <class T, class A>
+    void getComponentsInChildren(std::vector<T*, A>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeSelf_) return;
         for (auto& c : components_)
             if (auto* t = componentCast<T>(c.get())) out.push_back(t);

@@ -18,7 +18,10 @@ struct Time;
 
 class Scheduler {
 public:
-    Scheduler(const Time& time, Log& log) : time_(time), log_(log) {}
+    Scheduler(const Time& time, Log& log) : time_(time), log_(log) {
+        calls_.reserve(128);  // room for a busy frame's delayed calls and sequences
+        sequences_.reserve(256);
+    }
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;

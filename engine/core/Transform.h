@@ -6,11 +6,15 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Math.h"
 
 namespace px {
 
 class SceneObject;
+
+// Owned objects in order (children, the world's roots); their list lives in BlockPool memory.
+using ObjectList = std::vector<std::unique_ptr<SceneObject>, PoolAllocator<std::unique_ptr<SceneObject>>>;
 
 class Transform {
 public:
@@ -65,7 +69,7 @@ private:
     float localRotation_ = 0;
     Vec2 localScale_{1, 1};
     SceneObject* parent_ = nullptr;
-    std::vector<std::unique_ptr<SceneObject>> children_;
+    ObjectList children_;
     std::uint64_t changed_ = 0;  // when the local values or the parent last changed
 
     void touch();  // records a change of the local values or the parent

@@ -12,7 +12,14 @@ namespace px {
 
 using namespace world_detail;
 
-World::World(Engine& engine) : engine_(engine) {}
+World::World(Engine& engine) : engine_(engine) {
+    // Room for the queues of a busy frame, so play does not grow them one peak at a time.
+    behaviours_.reserve(1024);
+    startQueue_.reserve(256);
+    destroyQueue_.reserve(256);
+    destroyBatch_.reserve(256);
+    timedDestroy_.reserve(256);
+}
 
 World::~World() {
     destroyAll();
@@ -149,7 +156,7 @@ void World::unplace(SceneObject& root) {
         if (!obj.placed_) return;
         obj.placed_ = false;
         --objectCount_;
-        eraseValue(byName_[obj.name_], &obj);
+        unindexName(obj, obj.name_);
         TagBucket& bucket = byTag_[obj.tag_];
         eraseValue(bucket.items, &obj);
         bucket.stale = true;

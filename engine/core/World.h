@@ -86,9 +86,9 @@ public:
             if (c->object().activeInHierarchy()) out.push_back(static_cast<T*>(c));
     }
     // Root objects, in order.
-    const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+    const ObjectList& roots() const { return roots_; }
     // Templates, in creation order (for audits of the authored content).
-    const std::vector<std::unique_ptr<SceneObject>>& templates() const { return templates_; }
+    const ObjectList& templates() const { return templates_; }
     // Number of objects placed in the world.
     std::size_t objectCount() const { return objectCount_; }
 
@@ -125,24 +125,31 @@ private:
     Component* findComponent(std::type_index type) const;
     void refreshOrder() const;  // preorder indices, refreshed lazily
     std::unique_ptr<SceneObject> detach(SceneObject& obj);
-    std::vector<std::unique_ptr<SceneObject>>& siblingsOf(SceneObject& obj);
+    ObjectList& siblingsOf(SceneObject& obj);
 
     Engine& engine_;
     ObjectTable objects_{*this};  // before the objects, which it must outlive
-    std::vector<std::unique_ptr<SceneObject>> roots_;
-    std::vector<std::unique_ptr<SceneObject>> templates_;
-    std::unordered_map<std::string, std::vector<SceneObject*>, TextHash, std::equal_to<>> byName_;
+    ObjectList roots_;
+    ObjectList templates_;
+    // Objects by name; an entry goes with its last object, and entries live in BlockPool memory,
+    // so the endless new names of play (stones and coins are named by their numbers) do not
+    // reach the heap.
+    using NameEntry = std::pair<const std::string, PooledVector<SceneObject*>>;
+    std::unordered_map<std::string, PooledVector<SceneObject*>, TextHash, std::equal_to<>,
+                       PoolAllocator<NameEntry>>
+        byName_;
+    void unindexName(SceneObject& obj, const std::string& name);
     struct TagBucket {
-        std::vector<SceneObject*> items;                 // creation order
-        mutable std::vector<SceneObject*> activeSorted;  // active items in hierarchy order
+        PooledVector<SceneObject*> items;                 // creation order
+        mutable PooledVector<SceneObject*> activeSorted;  // active items in hierarchy order
         // Set when an item comes, goes, changes tag, is shown, hidden or moved in the tree: only
         // such a change can alter this tag's answer, so clones of other tags leave it alone.
         mutable bool stale = true;
     };
-    const std::vector<SceneObject*>& activeWithTag(std::string_view tag) const;
+    const PooledVector<SceneObject*>& activeWithTag(std::string_view tag) const;
     void markTagStale(const SceneObject& obj);  // the bucket of obj's tag must be rebuilt
     std::unordered_map<std::string, TagBucket, TextHash, std::equal_to<>> byTag_;
-    std::unordered_map<std::type_index, std::vector<Component*>> byType_;
+    std::unordered_map<std::type_index, PooledVector<Component*>> byType_;
     std::vector<Behaviour*> behaviours_;  // live and not yet live, in creation order
     std::vector<Behaviour*> awakeQueue_;
     std::vector<Behaviour*> startQueue_;

@@ -86,7 +86,7 @@ void World::destroyNow(SceneObject& obj) {
     owned.reset();
 }
 
-std::vector<std::unique_ptr<SceneObject>>& World::siblingsOf(SceneObject& obj) {
+ObjectList& World::siblingsOf(SceneObject& obj) {
     if (SceneObject* p = obj.parent()) return p->transform_.children_;
     auto inList = [&](auto& list) {
         return std::any_of(list.begin(), list.end(), [&](auto& u) { return u.get() == &obj; });
@@ -143,8 +143,15 @@ void World::markTagStale(const SceneObject& obj) {
 }
 
 void World::nameChanged(SceneObject& obj, const std::string& oldName) {
-    eraseValue(byName_[oldName], &obj);
+    unindexName(obj, oldName);
     byName_[obj.name_].push_back(&obj);
+}
+
+void World::unindexName(SceneObject& obj, const std::string& name) {
+    auto it = byName_.find(name);
+    if (it == byName_.end()) return;
+    eraseValue(it->second, &obj);
+    if (it->second.empty()) byName_.erase(it);
 }
 
 void World::refreshOrder() const {
@@ -170,8 +177,8 @@ SceneObject* World::findByName(std::string_view name) const {
     return best;
 }
 
-const std::vector<SceneObject*>& World::activeWithTag(std::string_view tag) const {
-    static const std::vector<SceneObject*> none;
+const PooledVector<SceneObject*>& World::activeWithTag(std::string_view tag) const {
+    static const PooledVector<SceneObject*> none;
     auto it = byTag_.find(tag);
     if (it == byTag_.end()) return none;
     const TagBucket& b = it->second;
@@ -200,7 +207,8 @@ void World::findAllWithTag(std::string_view tag, std::vector<SceneObject*>& out)
 }
 
 std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
-    return activeWithTag(tag);
+    auto& v = activeWithTag(tag);
+    return {v.begin(), v.end()};
 }
 
 std::size_t World::countWithTag(std::string_view tag) const {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -21,6 +22,14 @@ namespace px {
 
 class Body;
 class PhysicsWorld;
+class Collider;
+
+// One side of an ignored pair, kept by each collider: the partner, and where the partner keeps
+// the other side (so either side is dropped at once, without a search).
+struct IgnoredPartner {
+    Collider* other;
+    std::uint32_t back;  // index in other's list of the link to this collider
+};
 
 // Surface options shared by every collider shape.
 struct ColliderSettings {
@@ -118,8 +127,8 @@ private:
     b2Body* ownBody_ = nullptr;      // static body of its own when there is no Body
     b2Fixture* fixtures_[ShapeList::capacity]{};
     int fixtureCount_ = 0;
-    std::vector<Collider*> ignoring_;  // partners of ignored pairs, kept by the world
-    Vec2 lastPosition_{};              // own static body: last synced transform
+    PooledVector<IgnoredPartner> ignoring_;  // partners of ignored pairs, kept by the world
+    Vec2 lastPosition_{};                    // own static body: last synced transform
     float lastRotation_ = 0;
     std::size_t slot_ = 0;         // index in the world's collider list
     std::uint64_t joinStamp_ = 0;  // see joinStamp()

@@ -43,7 +43,9 @@ void PairSet::clear() {
 void PairSet::grow() {
     std::vector<std::uint64_t> old;
     old.swap(slots_);
-    std::size_t capacity = old.empty() ? 64 : old.size() * 2;
+    // The first table already holds a busy field's pairs (every stone and coin ignores every
+    // other), so play does not double it level after level.
+    std::size_t capacity = old.empty() ? 4096 : old.size() * 2;
     slots_.assign(capacity, 0);
     mask_ = capacity - 1;
     shift_ = 64;

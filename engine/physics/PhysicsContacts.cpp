@@ -53,14 +53,17 @@ void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
         if (ignored_.contains(key)) return;  // the game repeats its exclusions every frame
         if (&a == &b || a.world_ != this || b.world_ != this) return;
         ignored_.insert(key);
-        rememberPartner(a, b);
-        rememberPartner(b, a);
+        link(a, b);
         stopContacts(a, b);
         return;
     }
     if (!ignored_.erase(key)) return;
-    std::erase(a.ignoring_, &b);
-    std::erase(b.ignoring_, &a);
+    for (std::size_t i = 0; i < a.ignoring_.size(); ++i)
+        if (a.ignoring_[i].other == &b) {
+            unlink(b, a.ignoring_[i].back);
+            unlink(a, i);
+            break;
+        }
     // Let the broad phase find the pair again if the shapes overlap now.
     for (int i = 0; i < a.fixtureCount_; ++i) a.fixtures_[i]->Refilter();
     if (a.fixtureCount_ > 0 && a.fixtures_[0]->GetBody()->GetType() != b2_staticBody)
@@ -104,14 +107,9 @@ void PhysicsWorld::stopContacts(Collider& a, Collider& b) {
 }
 
 void PhysicsWorld::forgetIgnored(Collider& collider) {
-    for (Collider* partner : collider.ignoring_) {
-        ignored_.erase(PairSet::key(collider.id(), partner->id()));
-        auto& list = partner->ignoring_;
-        auto it = std::find(list.begin(), list.end(), &collider);
-        if (it != list.end()) {
-            *it = list.back();
-            list.pop_back();
-        }
+    for (const IgnoredPartner& p : collider.ignoring_) {
+        ignored_.erase(PairSet::key(collider.id(), p.other->id()));
+        unlink(*p.other, p.back);
     }
     collider.ignoring_.clear();
     // Its list goes to the next collider that starts ignoring, with the memory it grew.
@@ -119,12 +117,31 @@ void PhysicsWorld::forgetIgnored(Collider& collider) {
         spareLists_.push_back(std::move(collider.ignoring_));
 }
 
-void PhysicsWorld::rememberPartner(Collider& collider, Collider& partner) {
-    if (collider.ignoring_.capacity() == 0 && !spareLists_.empty()) {
+void PhysicsWorld::link(Collider& a, Collider& b) {
+    takeSpareList(a);
+    takeSpareList(b);
+    a.ignoring_.push_back({&b, static_cast<std::uint32_t>(b.ignoring_.size())});
+    b.ignoring_.push_back({&a, static_cast<std::uint32_t>(a.ignoring_.size() - 1)});
+}
+
+void PhysicsWorld::unlink(Collider& collider, std::size_t index) {
+    auto& list = collider.ignoring_;
+    if (index + 1 != list.size()) {
+        list[index] = list.back();  // the last link moves here: its partner learns where
+        list[index].other->ignoring_[list[index].back].back = static_cast<std::uint32_t>(index);
+    }
+    list.pop_back();
+}
+
+void PhysicsWorld::takeSpareList(Collider& collider) {
+    if (collider.ignoring_.capacity() > 0) return;
+    if (!spareLists_.empty()) {
         collider.ignoring_ = std::move(spareLists_.back());
         spareLists_.pop_back();
     }
-    collider.ignoring_.push_back(&partner);
+    // A collider that ignores one usually ignores many (a stone every stone and coin): room
+    // for a field's worth at once, in recycled memory.
+    if (collider.ignoring_.capacity() == 0) collider.ignoring_.reserve(partnersAtOnce);
 }
 
 void PhysicsWorld::dispatchContacts() {

@@ -30,8 +30,14 @@ PhysicsWorld::PhysicsWorld(Engine& engine, PhysicsSettings settings)
       recorder_(std::make_unique<ContactRecorder>(ignored_, events_)) {
     world_->SetContactListener(recorder_.get());
     world_->SetContactFilter(recorder_.get());
-    events_.reserve(64);
-    dispatching_.reserve(64);
+    // Room for a busy step's events and for the partner lists of colliders that go away, so
+    // play does not grow them one peak at a time.
+    events_.reserve(512);
+    dispatching_.reserve(512);
+    spareLists_.reserve(maxSpareLists);
+    bodies_.reserve(512);
+    colliders_.reserve(512);
+    joined_.reserve(1024);
     engine_.provide<PhysicsWorld>(this);
     engine_.addSystem(this);
 }

@@ -13,6 +13,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/ContactEvent.h"
 #include "engine/physics/PairSet.h"
 
@@ -98,7 +99,9 @@ private:
     void addOwnBody(Collider& collider);
     void removeOwnBody(Collider& collider);
     void forgetIgnored(Collider& collider);
-    void rememberPartner(Collider& collider, Collider& partner);
+    void link(Collider& a, Collider& b);
+    void unlink(Collider& collider, std::size_t index);
+    void takeSpareList(Collider& collider);
     void stopContacts(Collider& a, Collider& b);
     void syncBeforeStep();
     void syncAfterStep();
@@ -127,8 +130,9 @@ private:
     std::uint64_t leaves_ = 0;
     // Partner lists of colliders that went away, kept for the next colliders that ignore others
     // (bullets come and go every frame); bounded so a burst does not pin memory for good.
-    std::vector<std::vector<Collider*>> spareLists_;
+    std::vector<PooledVector<IgnoredPartner>> spareLists_;
     static constexpr std::size_t maxSpareLists = 1024;
+    static constexpr std::size_t partnersAtOnce = 128;
 };
 
 }  // namespace px

@@ -93,11 +93,13 @@ public:
 private:
     DrawCommand& next() {
         if (size_ == slotCount_) {
-            slots_.emplace_back();
+            // Room for any label, so a slot that later holds a longer text does not reach the heap.
+            slots_.emplace_back().text.text.reserve(longText);
             slotCount_ = slots_.size();
         }
         return slots_[size_++];
     }
+    static constexpr std::size_t longText = 64;
     std::vector<DrawCommand> slots_;  // the first size_ are this list's commands
     std::size_t slotCount_ = 0;       // slots_.size(), kept to spare a division per command
     std::size_t size_ = 0;

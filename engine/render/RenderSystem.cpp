@@ -13,6 +13,7 @@ RenderSystem::RenderSystem(Engine& engine, Renderer* renderer)
     engine_.provide<RenderSystem>(this);
     engine_.provide<TextureLibrary>(&textures_);
     engine_.addSystem(this);
+    sorted_.reserve(1024);  // room for a busy scene, so play does not grow it one peak at a time
     std::vector<Drawable*> existing;
     for (const auto& root : engine_.world().roots()) root->getComponentsInChildren(existing);
     for (Drawable* d : existing)

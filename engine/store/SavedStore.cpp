@@ -143,6 +143,12 @@ void SavedStore::set(std::string_view key, Value value) {
     if (it != values_.end()) {
         if (sameValue(it->second, value)) return;  // nothing to write
         it->second = value;
+    } else if (!spareValues_.empty()) {
+        auto node = std::move(spareValues_.back());
+        spareValues_.pop_back();
+        node.key().assign(key);
+        node.mapped() = value;
+        values_.insert(std::move(node));
     } else {
         values_.emplace(std::string(key), value);
     }
@@ -175,7 +181,12 @@ void SavedStore::recyclePending() {
 void SavedStore::deleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it == values_.end()) return;  // already absent: nothing to write
-    values_.erase(it);
+    // The node is kept for the next new key: a key deleted and written again (a run's score)
+    // costs no allocation.
+    if (spareValues_.size() < maxSpare)
+        spareValues_.push_back(values_.extract(it));
+    else
+        values_.erase(it);
     auto pending = pending_.find(key);
     if (pending != pending_.end())
         pending->second = std::nullopt;

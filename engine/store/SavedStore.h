@@ -92,6 +92,7 @@ private:
     std::map<std::string, Value, std::less<>> values_;
     StoreFile::Changes pending_;
     std::vector<StoreFile::Changes::node_type> spare_;  // committed nodes kept for reuse
+    std::vector<std::map<std::string, Value, std::less<>>::node_type> spareValues_;  // deleted keys' nodes
     static constexpr std::size_t maxSpare = 64;
     void addPending(std::string_view key, std::optional<StoredValue> change);
     void recyclePending();

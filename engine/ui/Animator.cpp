@@ -28,8 +28,7 @@ Animator::Animator(const Animator& o)
     : ComponentOf<Animator>(o),
       speed(o.speed),
       unscaledTime(o.unscaledTime),
-      states_(o.states_),
-      transitions_(o.transitions_),
+      graph_(o.graph_),
       parameters_(o.parameters_),
       defaultState_(o.defaultState_) {}
 
@@ -49,8 +48,13 @@ void Animator::addTrigger(std::string name) {
     parameters_.push_back({std::move(name), AnimatorCondition::Kind::Trigger, false, false});
 }
 
+Animator::Graph& Animator::ownGraph() {
+    if (graph_.use_count() > 1) graph_ = std::make_shared<Graph>(*graph_);
+    return *graph_;
+}
+
 AnimationClip& Animator::addState(std::string name, AnimationClip clip) {
-    return states_.emplace_back(State{std::move(name), std::move(clip)}).clip;
+    return ownGraph().states.emplace_back(State{std::move(name), std::move(clip)}).clip;
 }
 
 void Animator::setDefaultState(std::string_view name) {
@@ -58,7 +62,7 @@ void Animator::setDefaultState(std::string_view name) {
 }
 
 AnimatorTransition& Animator::addTransition(std::string from, std::string to) {
-    AnimatorTransition& t = transitions_.emplace_back();
+    AnimatorTransition& t = ownGraph().transitions.emplace_back();
     t.from = std::move(from);
     t.to = std::move(to);
     return t;
@@ -76,8 +80,8 @@ Animator::Parameter* Animator::findParameter(std::string_view name, bool report)
 }
 
 int Animator::findState(std::string_view name) const {
-    for (std::size_t i = 0; i < states_.size(); ++i)
-        if (states_[i].name == name) return static_cast<int>(i);
+    for (std::size_t i = 0; i < graph_->states.size(); ++i)
+        if (graph_->states[i].name == name) return static_cast<int>(i);
     return -1;
 }
 
@@ -122,12 +126,12 @@ void Animator::play(std::string_view state) {
 
 const std::string& Animator::currentState() const {
     static const std::string none;
-    return current_ >= 0 ? states_[current_].name : none;
+    return current_ >= 0 ? graph_->states[current_].name : none;
 }
 
 float Animator::normalizedTime() const {
     if (current_ < 0) return 0;
-    float length = states_[current_].clip.length();
+    float length = graph_->states[current_].clip.length();
     return length > 0 ? time_ / length : 1.f;
 }
 
@@ -151,13 +155,13 @@ bool Animator::runTransitions() {
     // Any-state transitions are tried first, then those of the current state, in the order
     // they were added; at most one fires per update.
     for (int pass = 0; pass < 2; ++pass) {
-        for (const AnimatorTransition& t : transitions_) {
+        for (const AnimatorTransition& t : graph_->transitions) {
             bool fromAny = t.from.empty();
             if (fromAny != (pass == 0)) continue;
             int target = findState(t.to);
             if (target < 0) continue;
             if (fromAny && target == current_ && !t.canTransitionToSelf) continue;
-            if (!fromAny && t.from != states_[current_].name) continue;
+            if (!fromAny && t.from != graph_->states[current_].name) continue;
             if (t.exitTime >= 0 && normalizedTime() < t.exitTime) continue;
             if (!conditionsHold(t)) continue;
             for (const AnimatorCondition& c : t.conditions)
@@ -171,7 +175,7 @@ bool Animator::runTransitions() {
 }
 
 void Animator::update(float dt) {
-    if (states_.empty()) return;
+    if (graph_->states.empty()) return;
     if (current_ < 0) enter(defaultState_);
     runTransitions();
     float from = time_;
@@ -181,7 +185,7 @@ void Animator::update(float dt) {
 }
 
 void Animator::fireEvents(float from, float to) {
-    const AnimationClip& clip = states_[current_].clip;
+    const AnimationClip& clip = graph_->states[current_].clip;
     bool inclusive = fresh_;
     fresh_ = false;
     if (clip.events().empty()) return;

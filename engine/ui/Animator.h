@@ -9,10 +9,12 @@
 // parameters return to their initial values and the default state restarts on reactivation.
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/AnimationClip.h"
@@ -124,16 +126,26 @@ private:
     TrackValue neutral(const Binding& b) const;
     void rewind();
 
-    std::deque<State> states_;
-    std::deque<AnimatorTransition> transitions_;
-    mutable std::vector<Parameter> parameters_;
+    // The states and transitions, shared by an animator and its clones (which only read them)
+    // and copied on the first change of a shared one, so cloning an animated object copies no
+    // clip.
+    struct Graph {
+        std::deque<State> states;
+        std::deque<AnimatorTransition> transitions;
+    };
+    Graph& ownGraph();
+    template <class T>
+    using List = std::vector<T, PoolAllocator<T>>;  // recycled memory: animators come and go with objects
+
+    std::shared_ptr<Graph> graph_ = std::make_shared<Graph>();
+    mutable List<Parameter> parameters_;
     mutable std::vector<std::string> reported_;  // names already reported as unknown
     int defaultState_ = 0;
     int current_ = -1;
     float time_ = 0;
     bool fresh_ = false;         // events at time 0 of the current state have not fired yet
     std::uint64_t entries_ = 0;  // counts state entries, so events can tell they were overtaken
-    std::vector<Binding> bindings_;
+    List<Binding> bindings_;
 };
 
 }  // namespace px

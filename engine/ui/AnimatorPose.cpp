@@ -120,7 +120,7 @@ void Animator::write(Binding& b, const TrackValue& v) {
 void Animator::applyPose() {
     if (current_ < 0) return;
     for (Binding& b : bindings_) b.touched = false;
-    const AnimationClip& clip = states_[current_].clip;
+    const AnimationClip& clip = graph_->states[current_].clip;
     float length = clip.length();
     float local = time_;
     if (length <= 0)
@@ -148,7 +148,7 @@ void Animator::applyPose() {
 
 void Animator::rewind() {
     // Undo the pose, except the object's own active flag: it is being hidden right now.
-    std::vector<Binding> undo = std::move(bindings_);
+    List<Binding> undo = std::move(bindings_);
     bindings_.clear();
     if (!object().isDestroying())
         for (Binding& b : undo)

@@ -12,6 +12,10 @@
 namespace px {
 
 UiSystem::UiSystem(Engine& engine) : engine_(engine) {
+    // Room for a busy scene's lists, so play does not grow them one peak at a time.
+    animators_.reserve(256);
+    effects_.reserve(256);
+    buttons_.reserve(256);
     engine_.provide<UiSystem>(this);
     engine_.addSystem(this);
 }
@@ -37,22 +41,24 @@ Button* UiSystem::buttonAt(Vec2 p) const {
         }
     };
     World& world = engine_.world();
-    for (Image* img : world.findObjectsOfType<Image>()) {
+    world.findObjectsOfType(images_);
+    for (Image* img : images_) {
         if (!img->raycastTarget || !img->isLive() || img->object().space() != Space::Screen) continue;
         Vec2 c = img->object().transform().position().xy();
         Vec2 half = img->scaledSize() * 0.5f;
         if (std::fabs(p.x - c.x) <= half.x && std::fabs(p.y - c.y) <= half.y)
             consider(img->object(), img->sortingOrder, img->liveOrder());
     }
-    for (Button* b : world.findObjectsOfType<Button>()) {
+    world.findObjectsOfType(pressable_);
+    for (Button* b : pressable_) {
         if (!b->isLive() || b->object().space() != Space::Screen || !b->contains(p)) continue;
         const Image* img = b->image();
         consider(b->object(), img ? img->sortingOrder : 0, img ? img->liveOrder() : b->liveOrder());
     }
     // The touch goes to the nearest enabled button at or above the target.
     for (SceneObject* o = top; o; o = o->parent())
-        for (Button* b : o->getComponents<Button>())
-            if (b->enabled()) return b;
+        for (const auto& c : o->components())
+            if (auto* b = componentCast<Button>(c.get()); b && b->enabled()) return b;
     return nullptr;
 }
 

@@ -20,6 +20,7 @@ namespace px {
 
 class Animator;
 class Button;
+class Image;
 class ParticleEffect;
 
 class UiSystem : public System {
@@ -69,6 +70,8 @@ private:
     std::vector<Animator*> animators_;
     std::vector<ParticleEffect*> effects_;
     std::vector<Button*> buttons_;
+    mutable std::vector<Image*> images_;  // the look-up of a press, kept between presses
+    mutable std::vector<Button*> pressable_;
 };
 
 }  // namespace px

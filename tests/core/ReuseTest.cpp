@@ -3,6 +3,7 @@
 // destruction queue and the recycled memory blocks.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -204,8 +205,32 @@ TEST(BlockPoolTest, ABlockGivenBackServesTheNextRequestOfItsSizeOnly) {
     EXPECT_NE(fresh, small) << "a block is handed out once";
     for (void* b : {small, fresh}) BlockPool::release(b, 40);
     BlockPool::release(large, 700);
-    void* huge = BlockPool::allocate(4096);  // beyond the pooled sizes: the heap's own
-    BlockPool::release(huge, 4096);
+    void* huge = BlockPool::allocate(1 << 20);  // beyond the pooled sizes: the heap's own
+    BlockPool::release(huge, 1 << 20);
+}
+
+// Sizes share a block when they fall in one class: 64-byte steps up to 1 KiB, then powers of
+// two up to 64 KiB (the sizes growing lists ask for).
+TEST(BlockPoolTest, SizesShareABlockOnlyWithinTheirClass) {
+    if (!BlockPool::recycles()) GTEST_SKIP() << "blocks go straight to the heap in this build";
+    struct Case {
+        std::size_t given, asked;
+        bool same;
+    };
+    const Case cases[] = {
+        {40, 64, true},       {65, 128, true},      {1000, 1024, true},  {1024, 1025, false},
+        {1500, 2048, true},   {3000, 4096, true},   {3000, 4097, false}, {2048, 2049, false},
+        {40000, 65536, true}, {16384, 8192, false},
+    };
+    for (const Case& c : cases) {
+        void* block = BlockPool::allocate(c.given);
+        std::memset(block, 0x5a, c.given);  // the whole size is usable
+        BlockPool::release(block, c.given);
+        void* again = BlockPool::allocate(c.asked);
+        std::memset(again, 0xa5, c.asked);
+        EXPECT_EQ(again == block, c.same) << c.given << " then " << c.asked;
+        BlockPool::release(again, c.asked);
+    }
 }
 
 }  // namespace

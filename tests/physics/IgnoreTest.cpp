@@ -1,4 +1,9 @@
 // Ignored collider pairs: both orders, pairs already in contact, and cleanup.
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "tests/physics/PhysicsFixture.h"
 
 namespace physics_test {
@@ -136,6 +141,62 @@ INSTANTIATE_TEST_SUITE_P(
                                   }},
                       CleanupCase{"Deactivated", [](px::World&, px::SceneObject& o) { o.setActive(false); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Many colliders, each in many pairs, pairs ignored and collided again in a shuffled order and
+// colliders going away one by one: after every change the world ignores exactly the pairs a
+// plain set of the live pairs holds (each side forgets the other without a stale entry left).
+TEST_F(PhysicsTest, IgnoredPairsFollowEveryAdditionRemovalAndDepartureInAnyOrder) {
+    constexpr int count = 12;
+    std::vector<px::Collider*> cs;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "c" + std::to_string(i);
+        cs.push_back(&collider(
+            ball(name.c_str(),
+                 {100.f + 150.f * static_cast<float>(i % 6), 2000.f + 150.f * static_cast<float>(i / 6)}, 20,
+                 {.gravityScale = 0})));
+    }
+    std::vector<bool> live(count, true);
+    std::set<std::pair<int, int>> model;
+    auto check = [&](const char* after) {
+        ASSERT_EQ(physics.ignoredPairCount(), model.size()) << after;
+        for (int i = 0; i < count; ++i)
+            for (int j = i + 1; j < count; ++j)
+                if (live[i] && live[j]) {
+                    ASSERT_EQ(physics.isIgnoring(*cs[i], *cs[j]), model.count({i, j}) == 1)
+                        << after << ": " << i << "-" << j;
+                }
+    };
+    std::mt19937 rng(11);
+    auto pick = [&] { return static_cast<int>(rng() % count); };
+    auto leave = [&](int gone) {
+        cs[gone]->setEnabled(false);
+        live[gone] = false;
+        std::erase_if(model, [&](const auto& p) { return p.first == gone || p.second == gone; });
+        check("a collider left");
+    };
+    for (int op = 0; op < 600; ++op) {
+        const int i = pick(), j = pick();
+        if (op % 50 == 49) {  // one leaves for good, another comes back with no pairs
+            if (live[i]) leave(i);
+            if (!live[j]) {
+                cs[j]->setEnabled(true);
+                live[j] = true;
+            }
+            continue;
+        }
+        if (i == j || !live[i] || !live[j]) continue;
+        const bool ignore = rng() % 3 != 0;
+        physics.ignoreCollision(*cs[i], *cs[j], ignore);
+        if (ignore)
+            model.insert({std::min(i, j), std::max(i, j)});
+        else
+            model.erase({std::min(i, j), std::max(i, j)});
+        check("a pair changed");
+    }
+    for (int i = 0; i < count; ++i)
+        if (live[i]) leave(i);
+    EXPECT_EQ(physics.ignoredPairCount(), 0u);
+}
 
 TEST_F(PhysicsTest, CollidersOutsideTheWorldCannotBePaired) {
     auto& floorObj = floor("floor", 100);
