@@ -165,6 +165,13 @@ void SdlRenderer::beginFrame(Color clear) {
 }
 
 void SdlRenderer::submit(const DrawList& list, const TextureLibrary& library) {
+    // Textures not made yet (a scene opening, a picture drawn for the first time) are made
+    // before drawing, side by side.
+    drawnIds_.clear();
+    for (const DrawCommand& c : list.commands())
+        if (c.kind == DrawCommand::Kind::Quad && c.quad.texture != TextureLibrary::white)
+            drawnIds_.push_back(c.quad.texture);
+    library.prepare(drawnIds_);
     if (listCount_ == lists_.size()) {
         lists_.emplace_back();
         libraries_.push_back(nullptr);
@@ -268,6 +275,10 @@ void SdlRenderer::endFrame() {
         canvas_.attach(nullptr, 0, 0, 0);
     }
     lastClear_ = clear_;
+    for (std::size_t i = 0; i < listCount_; ++i)
+        if (std::find(libraries_.begin(), libraries_.begin() + static_cast<std::ptrdiff_t>(i),
+                      libraries_[i]) == libraries_.begin() + static_cast<std::ptrdiff_t>(i))
+            forgetReleased(*libraries_[i]);
     // The moment StartupBench measures start-up to.
     if (!framePresented_ && std::getenv("PELLARIX_STARTUP_MARK")) {
         std::fputs("presented\n", stderr);
@@ -276,6 +287,31 @@ void SdlRenderer::endFrame() {
     framePresented_ = true;
     ++presented_;
     if (frame_ % 60 == 0) releaseUnused();
+}
+
+void SdlRenderer::forgetReleased(const TextureLibrary& library) {
+    library.finishFrame();
+    if (library.releases() == seenReleases_) return;
+    seenReleases_ = library.releases();
+    // Copies of textures the library let go are let go too; they are made again if drawn again.
+    for (std::size_t id = 1; id < textures_.size(); ++id) {
+        Uploaded& u = textures_[id];
+        if (u.texture && !library.isMade(static_cast<TextureId>(id))) {
+            SDL_DestroyTexture(u.texture);
+            u = Uploaded{};
+        }
+    }
+    for (std::size_t id = 1; id < pictures_.size(); ++id)
+        if (!pictures_[id].levels.empty() && !library.isMade(static_cast<TextureId>(id)))
+            pictures_[id] = Picture{};
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (!library.isMade(it->first.id)) {
+            scaledPixels_ -= it->second.image.pixels.size();
+            it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void SdlRenderer::releaseUnused() {

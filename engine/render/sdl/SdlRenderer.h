@@ -110,6 +110,8 @@ private:
     void drawQuad(const QuadCommand& q, const TextureLibrary& library, Mapping map);
     void drawText(const TextCommand& t, Mapping map);
     void releaseUnused();
+    // Ends library's frame and drops the copies of the textures it released.
+    void forgetReleased(const TextureLibrary& library);
     bool canvasScreenshot(const std::string& path);
     bool rendererScreenshot(const std::string& path);
 
@@ -138,6 +140,8 @@ private:
     std::vector<DrawList> lists_;
     std::vector<const TextureLibrary*> libraries_;
     std::size_t listCount_ = 0;
+    std::vector<TextureId> drawnIds_;  // textures of the list being submitted
+    std::uint64_t seenReleases_ = 0;   // the library's release count when copies were last dropped
     Color lastClear_{};
     bool framePresented_ = false;
 };
