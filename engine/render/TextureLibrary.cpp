@@ -39,7 +39,7 @@ TextureId TextureLibrary::addRecipe(const std::string& name, int width, int heig
     Entry& e = entries_[id - 1];
     if (e.made) ++releases_;  // a replaced recipe drops the old image
     e.image = PixelImage();
-    e.made = false;
+    e.made = e.lent = false;
     e.make = std::move(make);
     e.width = width;
     e.height = height;
@@ -56,6 +56,7 @@ void TextureLibrary::replace(TextureId id, PixelImage image) {
     e.image = std::move(image);
     e.make = nullptr;
     e.made = true;
+    e.lent = false;
     e.version = nextVersion_++;
 }
 
@@ -83,7 +84,7 @@ const TextureLibrary::Entry* TextureLibrary::entry(TextureId id) const {
 const PixelImage* TextureLibrary::image(TextureId id) const {
     const Entry* e = entry(id);
     if (!e) return nullptr;
-    if (!e->made) makeAll({id});
+    if (!e->made || e->lent) makeAll({id}, true);
     return &e->image;
 }
 
@@ -133,7 +134,7 @@ void TextureLibrary::finishFrame() const {
         const auto id = static_cast<TextureId>(i + 1);
         if (!e.make || !e.made || wanted_.count(id) || drawnInOpening_.count(id)) continue;
         e.image = PixelImage();
-        e.made = false;
+        e.made = e.lent = false;
         e.version = nextVersion_++;
         released = true;
     }
@@ -148,10 +149,19 @@ std::size_t TextureLibrary::madeBytes() const {
     return bytes;
 }
 
-void TextureLibrary::makeAll(const std::vector<TextureId>& ids) const {
+void TextureLibrary::lend(TextureId id) const {
+    const Entry* found = entry(id);
+    if (!found || !found->make || !found->made) return;
+    Entry& e = entries_[id - 1];
+    e.image = PixelImage();
+    e.lent = true;
+}
+
+void TextureLibrary::makeAll(const std::vector<TextureId>& ids, bool lentToo) const {
     std::vector<TextureId> todo;
     for (TextureId id : ids)
-        if (const Entry* e = entry(id); e && !e->made && e->make) todo.push_back(id);
+        if (const Entry* e = entry(id); e && e->make && (!e->made || (lentToo && e->lent)))
+            todo.push_back(id);
     std::sort(todo.begin(), todo.end());
     todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
     if (todo.empty()) return;
@@ -171,8 +181,9 @@ void TextureLibrary::makeAll(const std::vector<TextureId>& ids) const {
     for (std::size_t i = 0; i < todo.size(); ++i) {
         Entry& e = entries_[todo[i] - 1];
         e.image = std::move(images[i]);
+        if (!e.made) e.version = nextVersion_++;  // lent pixels come back as they were
         e.made = true;
-        e.version = nextVersion_++;
+        e.lent = false;
     }
 }
 

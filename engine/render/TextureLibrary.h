@@ -78,9 +78,12 @@ public:
     // At the end of a drawn frame: the first after beginScene releases the recipe images the new
     // scene neither resolved nor drew in it.
     void finishFrame() const;
+    // A back end now holds its own copy of id's image: a recipe texture lets its pixels go (it
+    // stays made, same version; asked for again, the same pixels are made again).
+    void lend(TextureId id) const;
     // Counts releases, so that renderers know when to drop copies of released textures.
     std::uint64_t releases() const { return releases_; }
-    // Bytes of the images that exist now.
+    // Bytes of the images held now (lent ones not counted).
     std::size_t madeBytes() const;
 
 private:
@@ -92,10 +95,11 @@ private:
         int width = 0, height = 0;
         Making making = Making::WithScene;
         bool made = false;
+        bool lent = false;  // made, but its pixels let go while a back end holds a copy
     };
     const Entry* entry(TextureId id) const;
-    // Makes the images of ids not made yet, side by side.
-    void makeAll(const std::vector<TextureId>& ids) const;
+    // Makes the images of ids not made yet (and of lent ones when `lentToo`), side by side.
+    void makeAll(const std::vector<TextureId>& ids, bool lentToo = false) const;
 
     // Images are made (and released) from const access too: they are a cache of the recipes.
     mutable std::vector<Entry> entries_;  // id - 1

@@ -293,19 +293,21 @@ void SdlRenderer::forgetReleased(const TextureLibrary& library) {
     library.finishFrame();
     if (library.releases() == seenReleases_) return;
     seenReleases_ = library.releases();
-    // Copies of textures the library let go are let go too; they are made again if drawn again.
+    // Copies of textures the library let go (their version moved on) are let go too; they are
+    // made again if drawn again.
     for (std::size_t id = 1; id < textures_.size(); ++id) {
         Uploaded& u = textures_[id];
-        if (u.texture && !library.isMade(static_cast<TextureId>(id))) {
+        if (u.texture && u.version != library.version(static_cast<TextureId>(id))) {
             SDL_DestroyTexture(u.texture);
             u = Uploaded{};
         }
     }
     for (std::size_t id = 1; id < pictures_.size(); ++id)
-        if (!pictures_[id].levels.empty() && !library.isMade(static_cast<TextureId>(id)))
+        if (!pictures_[id].levels.empty() &&
+            pictures_[id].version != library.version(static_cast<TextureId>(id)))
             pictures_[id] = Picture{};
     for (auto it = scaled_.begin(); it != scaled_.end();) {
-        if (!library.isMade(it->first.id)) {
+        if (it->first.version != library.version(it->first.id)) {
             scaledPixels_ -= it->second.image.pixels.size();
             it = scaled_.erase(it);
         } else {
@@ -329,12 +331,12 @@ void SdlRenderer::releaseUnused() {
 
 const SdlRenderer::Uploaded* SdlRenderer::texture(TextureId id, const TextureLibrary& library) {
     if (id == TextureLibrary::white) return &white_;
-    const PixelImage* image = library.image(id);
-    if (!image || image->width() <= 0 || image->height() <= 0) return nullptr;
     if (textures_.size() <= id) textures_.resize(id + 1);
     Uploaded& u = textures_[id];
-    std::uint64_t version = library.version(id);
-    if (u.texture && u.version == version) return &u;
+    if (u.texture && u.version == library.version(id)) return &u;
+    const PixelImage* image = library.image(id);
+    if (!image || image->width() <= 0 || image->height() <= 0) return nullptr;
+    const std::uint64_t version = library.version(id);
     if (u.texture && (u.width != image->width() || u.height != image->height())) {
         SDL_DestroyTexture(u.texture);
         u.texture = nullptr;
@@ -351,21 +353,25 @@ const SdlRenderer::Uploaded* SdlRenderer::texture(TextureId id, const TextureLib
     std::vector<std::uint8_t> pixels = pixelsWithBledEdges(*image);  // no dark fringe when filtered
     SDL_UpdateTexture(u.texture, nullptr, pixels.data(), image->width() * 4);
     u.version = version;
+    library.lend(id);  // the uploaded copy is the one kept
     return &u;
 }
 
 SdlRenderer::Picture* SdlRenderer::picture(TextureId id, const TextureLibrary& library) {
     if (id == TextureLibrary::white) return nullptr;
-    const PixelImage* image = library.image(id);
-    if (!image || image->width() <= 0 || image->height() <= 0) return nullptr;
     if (pictures_.size() <= id) pictures_.resize(id + 1);
     Picture& p = pictures_[id];
+    if (!p.levels.empty() && p.version == library.version(id)) {
+        p.lastFrame = frame_;
+        return &p;
+    }
+    const PixelImage* image = library.image(id);
+    if (!image || image->width() <= 0 || image->height() <= 0) return nullptr;
     p.lastFrame = frame_;
-    const std::uint64_t version = library.version(id);
-    if (!p.levels.empty() && p.version == version) return &p;
     p.levels.clear();
     p.levels.push_back(CanvasImage::from(*image));  // half sizes are made when first drawn
-    p.version = version;
+    p.version = library.version(id);
+    library.lend(id);  // the canvas copy is the one kept
     return &p;
 }
 
