@@ -80,10 +80,14 @@ private:
         int width = 0, height = 0;
     };
     // A library image for the canvas, with its half-size chain.
+    // A full-size picture drawn only through scaled copies lets its levels go (made again from
+    // the library when next sampled); its version and opacity stay known.
     struct Picture {
         std::vector<CanvasImage> levels;  // levels[0] is the image itself, then halves as needed
-        std::uint64_t version = 0;
-        std::uint64_t lastFrame = 0;
+        std::uint64_t version = 0;        // 0: not converted yet
+        std::uint64_t lastFrame = 0;      // drawn, directly or through a scaled copy
+        std::uint64_t lastSampled = 0;    // its levels read
+        bool opaque = false;
     };
     // A part of a library image scaled to a size in output pixels.
     struct ScaledKey {
@@ -105,7 +109,8 @@ private:
     // that what comes before it need not be drawn.
     std::size_t firstVisible(const DrawList& list, CanvasRect view, Mapping map) const;
     const Uploaded* texture(TextureId id, const TextureLibrary& library);
-    Picture* picture(TextureId id, const TextureLibrary& library);
+    // The canvas picture of id; with needPixels false, one whose levels were let go will do.
+    Picture* picture(TextureId id, const TextureLibrary& library, bool needPixels = true);
     const CanvasImage* scaled(const ScaledKey& key, const CanvasImage& source);
     void drawQuad(const QuadCommand& q, const TextureLibrary& library, Mapping map);
     void drawText(const TextCommand& t, Mapping map);
