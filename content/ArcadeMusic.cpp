@@ -86,7 +86,9 @@ Tune backgroundTune() {
 }
 
 std::shared_ptr<const AudioClip> makeBackgroundMusic() {
-    return Sequencer().render(backgroundTune(), "background_music", 0.6f);
+    // Kept once, as the mixer's 16-bit samples at the device rate: the float mix goes here.
+    std::shared_ptr<const AudioClip> mixed = Sequencer().render(backgroundTune(), "background_music", 0.6f);
+    return AudioClip::fromPcm16(mixed->name(), mixed->toPcm16(), mixed->channels(), mixed->sampleRate());
 }
 
 }  // namespace px
