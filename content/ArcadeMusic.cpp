@@ -86,9 +86,8 @@ Tune backgroundTune() {
 }
 
 std::shared_ptr<const AudioClip> makeBackgroundMusic() {
-    // Kept once, as the mixer's 16-bit samples at the device rate: the float mix goes here.
-    std::shared_ptr<const AudioClip> mixed = Sequencer().render(backgroundTune(), "background_music", 0.6f);
-    return AudioClip::fromPcm16(mixed->name(), mixed->toPcm16(), mixed->channels(), mixed->sampleRate());
+    // Kept once, as the mixer's 16-bit samples at the device rate.
+    return Sequencer().renderPcm16(backgroundTune(), "background_music", 0.6f);
 }
 
 }  // namespace px

@@ -111,8 +111,9 @@ FieldObjects buildField(px::Engine& engine, float cannonLine, const px::SceneObj
 void buildAudioManager(px::Engine& engine) {
     px::SceneObject& o = engine.world().create("AudioManager", px::Space::World);
     auto& manager = o.addComponent<AudioManagerScript>();
-    // The music takes a while to synthesise: made on a worker thread, it starts when ready.
-    static const auto music = px::LateClip::start(&px::makeBackgroundMusic);
+    // The music takes a while to synthesise: made on a worker thread once the first frames are
+    // shown, it starts when ready.
+    static const auto music = px::LateClip::start(&px::makeBackgroundMusic, std::chrono::milliseconds(300));
     static const auto shot = px::makeBulletFire();
     static const auto boom = px::makeBallExplosion();
     manager.sound.push_back({"BackgroundMusic", nullptr, 0.55f, 1, true, nullptr, music});
