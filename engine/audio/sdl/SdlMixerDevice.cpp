@@ -90,8 +90,7 @@ Mix_Chunk* SdlMixerDevice::chunkFor(const std::shared_ptr<const AudioClip>& clip
     const std::vector<std::int16_t>& pcm = inPlace ? own : entry.pcm;
     if (pcm.empty()) return nullptr;
     auto bytes = static_cast<Uint32>(pcm.size() * sizeof(std::int16_t));
-    // SDL_mixer only reads a chunk's buffer.
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): Mix_QuickLoad_RAW takes a mutable pointer
+    // SDL_mixer only reads a chunk's buffer, though Mix_QuickLoad_RAW takes a mutable pointer.
     entry.chunk = Mix_QuickLoad_RAW(const_cast<Uint8*>(reinterpret_cast<const Uint8*>(pcm.data())), bytes);
     if (!entry.chunk) return nullptr;
     // The vector's buffer does not move when the entry is moved into the map.

@@ -11,7 +11,12 @@
 // scaled once and then copied (a size seen only once is sampled from a half-size chain
 // instead), only turned sprites are sampled through their turn, and what lies under the last
 // opaque quad covering the screen is skipped. Pictures and scaled copies not drawn for a few
-// seconds are let go. Text is SDL_ttf through an LRU cache, drawn at the window's pixel size.
+// seconds are let go, and so is a full-screen picture drawn only through its scaled copy. Text
+// is SDL_ttf through an LRU cache, drawn at the window's pixel size.
+//
+// Texture lifetime: before drawing a list the library makes what it draws (TextureLibrary::
+// prepare); an uploaded or converted copy is the one kept (the library lends its pixels), and
+// copies of textures the library released are dropped at the end of the frame.
 //
 // Screenshots are logical-size pictures: the last frame's list is drawn again at logical size.
 
