@@ -2,6 +2,9 @@
 #include "content/Field.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <mutex>
 
 #include "content/ArcadeSounds.h"
 #include "content/Build.h"
@@ -108,12 +111,42 @@ FieldObjects buildField(px::Engine& engine, float cannonLine, const px::SceneObj
     return f;
 }
 
+namespace {
+
+// Start-up's first frames, which the music's synthesis leaves the processor and the memory to.
+constexpr int startupFrames = 3;
+
+std::promise<void>& startupShown() {
+    static std::promise<void> shown;
+    return shown;
+}
+
+// Counts the frames of the first scene and tells when start-up's have been shown.
+class StartupFrames : public px::BehaviourOf<StartupFrames> {
+public:
+    void update() override {
+        if (++frames_ != startupFrames) return;
+        static std::once_flag once;
+        std::call_once(once, [] { startupShown().set_value(); });
+    }
+
+private:
+    int frames_ = 0;
+};
+
+}  // namespace
+
 void buildAudioManager(px::Engine& engine) {
     px::SceneObject& o = engine.world().create("AudioManager", px::Space::World);
     auto& manager = o.addComponent<AudioManagerScript>();
-    // The music takes a while to synthesise: made on a worker thread once the first frames are
-    // shown, it starts when ready.
-    static const auto music = px::LateClip::start(&px::makeBackgroundMusic, std::chrono::milliseconds(300));
+    o.addComponent<StartupFrames>();
+    // The music takes a while to synthesise: made on a worker thread once start-up's frames are
+    // shown (a run that draws none still gets it after a while), it starts when ready.
+    static const std::shared_future<void> shown = startupShown().get_future().share();
+    static const auto music = px::LateClip::start([] {
+        shown.wait_for(std::chrono::seconds(2));
+        return px::makeBackgroundMusic();
+    });
     static const auto shot = px::makeBulletFire();
     static const auto boom = px::makeBallExplosion();
     manager.sound.push_back({"BackgroundMusic", nullptr, 0.55f, 1, true, nullptr, music});

@@ -1,18 +1,15 @@
 #include "engine/audio/LateClip.h"
 
 #include <chrono>
-#include <thread>
 
 #include "engine/audio/AudioClip.h"
 
 namespace px {
 
-std::shared_ptr<LateClip> LateClip::start(std::function<std::shared_ptr<const AudioClip>()> make,
-                                          std::chrono::milliseconds delay) {
+std::shared_ptr<LateClip> LateClip::start(std::function<std::shared_ptr<const AudioClip>()> make) {
     std::shared_ptr<LateClip> late(new LateClip);
     late->clip_ =
-        std::async(std::launch::async, [make = std::move(make), delay]() -> std::shared_ptr<const AudioClip> {
-            if (delay.count() > 0) std::this_thread::sleep_for(delay);
+        std::async(std::launch::async, [make = std::move(make)]() -> std::shared_ptr<const AudioClip> {
             try {
                 return make();
             } catch (...) {

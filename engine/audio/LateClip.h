@@ -3,7 +3,6 @@
 // to audio sources before it exists so that nothing waits for it: a source asked to play it
 // early starts it as soon as it is ready.
 
-#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -14,10 +13,8 @@ class AudioClip;
 
 class LateClip {
 public:
-    // Starts make() on a worker thread at once, or after `delay`: start-up's first frames then
-    // have the processor and the memory to themselves.
-    static std::shared_ptr<LateClip> start(std::function<std::shared_ptr<const AudioClip>()> make,
-                                           std::chrono::milliseconds delay = std::chrono::milliseconds(0));
+    // Starts make() on a worker thread at once.
+    static std::shared_ptr<LateClip> start(std::function<std::shared_ptr<const AudioClip>()> make);
     // Waits for the worker (a clip being made is finished first).
     ~LateClip();
     LateClip(const LateClip&) = delete;
