@@ -114,7 +114,7 @@ FieldObjects buildField(px::Engine& engine, float cannonLine, const px::SceneObj
 namespace {
 
 // Start-up's first frames, which the music's synthesis leaves the processor and the memory to.
-constexpr int startupFrames = 3;
+constexpr int startupFrames = 10;
 
 std::promise<void>& startupShown() {
     static std::promise<void> shown;

@@ -112,15 +112,18 @@ std::uint64_t TextureLibrary::version(TextureId id) const {
 void TextureLibrary::beginScene() {
     wanted_.clear();
     sceneOpening_ = true;
+    makeResolved_ = false;
 }
 
 void TextureLibrary::prepare(const std::vector<TextureId>& drawn, bool makeImages) const {
     std::vector<TextureId> missing;
-    if (sceneOpening_) {
-        drawnInOpening_.insert(drawn.begin(), drawn.end());
+    if (sceneOpening_) drawnInOpening_.insert(drawn.begin(), drawn.end());
+    // The opening frame makes only what it draws; the next one the rest the scene resolved.
+    if (!makeImages) return;
+    if (makeResolved_) {
+        makeResolved_ = false;
         missing.assign(wanted_.begin(), wanted_.end());
     }
-    if (!makeImages) return;
     missing.insert(missing.end(), drawn.begin(), drawn.end());
     makeAll(missing);
 }
@@ -128,6 +131,7 @@ void TextureLibrary::prepare(const std::vector<TextureId>& drawn, bool makeImage
 void TextureLibrary::finishFrame() const {
     if (!sceneOpening_) return;
     sceneOpening_ = false;
+    makeResolved_ = true;
     bool released = false;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         Entry& e = entries_[i];

@@ -5,8 +5,9 @@
 //
 // Lifetime of recipe textures: beginScene() opens a scene build; every name the build resolves
 // is what that scene uses (unless the recipe is made only when drawn). The first frame drawn
-// after it makes what the scene resolved, side by side on a few threads (prepare()), and at its
-// end releases the images the new scene neither resolved nor drew (finishFrame()). A released texture is made
+// after it makes only what it draws, side by side on a few threads (prepare()), and at its end
+// releases the images the new scene neither resolved nor drew (finishFrame()); the next frame
+// makes the rest of what the scene resolved, so that nothing waits for it later. A released texture is made
 // again, the same pixels under a new version, when it is needed again; renderers drop their copies of it when
 // they see releases() change. Replacing an image keeps its id and changes its version, which tells back ends
 // to re-upload.
@@ -72,8 +73,8 @@ public:
     // A scene is being built: what is resolved from now on is what it uses.
     void beginScene();
     // Before `drawn` is drawn (a renderer calls it for each list): makes the images of drawn and,
-    // after beginScene, of what the new scene resolved, side by side; with makeImages false it
-    // only notes what is drawn (a back end that needs no pixels).
+    // in the frame after a scene's opening one, of what the scene resolved, side by side; with
+    // makeImages false it only notes what is drawn (a back end that needs no pixels).
     void prepare(const std::vector<TextureId>& drawn, bool makeImages = true) const;
     // At the end of a drawn frame: the first after beginScene releases the recipe images the new
     // scene neither resolved nor drew in it.
@@ -107,6 +108,7 @@ private:
     std::unordered_set<std::string> reported_;  // missing names already logged
     std::unordered_set<TextureId> wanted_;      // resolved by the scene being built
     mutable bool sceneOpening_ = false;         // beginScene called, its first frame not yet finished
+    mutable bool makeResolved_ = false;         // that frame finished: the next makes what was resolved
     mutable std::unordered_set<TextureId> drawnInOpening_;  // drawn in that first frame
     mutable std::uint64_t releases_ = 0;
     mutable std::uint64_t nextVersion_ = 1;

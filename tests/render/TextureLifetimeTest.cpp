@@ -41,10 +41,11 @@ protected:
         library.prepare(drawn);
         library.finishFrame();
     }
-    // A scene change: the new scene's build resolves `uses`, then its first frame draws `drawn`.
+    // A scene change: the new scene's build resolves `uses`, then its first frames draw `drawn`.
     void openScene(const std::vector<std::string>& uses, const std::vector<px::TextureId>& drawn = {}) {
         library.beginScene();
         for (const std::string& name : uses) library.resolve(name, "test", log);
+        frame(drawn);
         frame(drawn);
     }
 
@@ -73,7 +74,13 @@ TEST_F(TextureLifetimeTest, UnusedTexturesGoAfterASceneChangeAndComeBackIdentica
                         other = recipe("other", 5, Making::WhenDrawn);
     const px::TextureId fixed = library.add("fixed", picture(6));
 
-    openScene({"menu", "both", "shown", "other"}, {shown});
+    // The opening frame makes only what it draws; the next one what the scene resolved.
+    library.beginScene();
+    for (const char* name : {"menu", "both", "shown", "other"}) library.resolve(name, "test", log);
+    frame({shown});
+    EXPECT_TRUE(library.isMade(shown));
+    EXPECT_FALSE(library.isMade(menu)) << "not drawn: it does not hold up the opening frame";
+    frame({shown});
     struct Case {
         const char* what;
         px::TextureId id;
