@@ -70,7 +70,12 @@ SdlRenderer::SdlRenderer(SDL_Window* window, Screen logical, SdlRendererOptions 
     : window_(window), logical_(logical) {
     if (!window) throw std::runtime_error("SdlRenderer needs a window");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    if (!options.software) {
+    // SDL's framebuffer hint set to 0 asks for a window drawn without the graphics card: the
+    // canvas then draws it at once, without opening a GPU renderer only to set it aside.
+    const char* acceleration = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    const bool unaccelerated =
+        acceleration && (std::strcmp(acceleration, "0") == 0 || SDL_strcasecmp(acceleration, "false") == 0);
+    if (!options.software && !unaccelerated) {
         Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
         if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
         renderer_ = SDL_CreateRenderer(window, -1, flags);
