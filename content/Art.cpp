@@ -54,10 +54,6 @@ Painted& painted() {
 
 }  // namespace
 
-void preloadArt() {
-    // Pieces are read from the cache piece by piece as scenes need them; nothing to do ahead.
-}
-
 namespace art {
 
 PixelImage paintPiece(const ArtPiece& piece) {

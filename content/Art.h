@@ -36,10 +36,6 @@ namespace content {
 // same pixels on every run.
 void paintArt(px::TextureLibrary& library);
 
-// Kept for start-up's order: pieces are read from the cache as scenes need them, so there is
-// nothing to read ahead.
-void preloadArt();
-
 // Every texture name paintArt adds, in a stable order.
 std::vector<std::string> artNames();
 
