@@ -116,10 +116,15 @@ void TextureLibrary::beginScene() {
 }
 
 void TextureLibrary::prepare(const std::vector<TextureId>& drawn, bool makeImages) const {
-    std::vector<TextureId> missing;
     if (sceneOpening_) drawnInOpening_.insert(drawn.begin(), drawn.end());
-    // The opening frame makes only what it draws; the next one the rest the scene resolved.
     if (!makeImages) return;
+    // Most frames have every image already: nothing is allocated then.
+    bool anyMissing = makeResolved_;
+    for (std::size_t i = 0; i < drawn.size() && !anyMissing; ++i)
+        if (const Entry* e = entry(drawn[i]); e && e->make && !e->made) anyMissing = true;
+    if (!anyMissing) return;
+    // The opening frame makes only what it draws; the next one the rest the scene resolved.
+    std::vector<TextureId> missing;
     if (makeResolved_) {
         makeResolved_ = false;
         missing.assign(wanted_.begin(), wanted_.end());
