@@ -2,7 +2,9 @@
 #include "content/Field.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <mutex>
 
@@ -116,18 +118,29 @@ namespace {
 // Start-up's first frames, which the music's synthesis leaves the processor and the memory to.
 constexpr int startupFrames = 10;
 
-std::promise<void>& startupShown() {
-    static std::promise<void> shown;
-    return shown;
+// Opens when start-up's frames have been shown, or when the program ends first (then the music
+// is not made at all, and the end waits for nothing).
+struct StartupGate {
+    std::promise<void> shown;
+    std::shared_future<void> opened = shown.get_future().share();
+    std::once_flag once;
+    std::atomic<bool> ending{false};
+
+    void open() {
+        std::call_once(once, [this] { shown.set_value(); });
+    }
+};
+
+StartupGate& startupGate() {
+    static StartupGate gate;
+    return gate;
 }
 
-// Counts the frames of the first scene and tells when start-up's have been shown.
+// Counts the frames of the first scene and opens the gate after start-up's.
 class StartupFrames : public px::BehaviourOf<StartupFrames> {
 public:
     void update() override {
-        if (++frames_ != startupFrames) return;
-        static std::once_flag once;
-        std::call_once(once, [] { startupShown().set_value(); });
+        if (++frames_ == startupFrames) startupGate().open();
     }
 
 private:
@@ -142,11 +155,17 @@ void buildAudioManager(px::Engine& engine) {
     o.addComponent<StartupFrames>();
     // The music takes a while to synthesise: made on a worker thread once start-up's frames are
     // shown (a run that draws none still gets it after a while), it starts when ready.
-    static const std::shared_future<void> shown = startupShown().get_future().share();
-    static const auto music = px::LateClip::start([] {
-        shown.wait_for(std::chrono::seconds(2));
+    static const auto music = px::LateClip::start([]() -> std::shared_ptr<const px::AudioClip> {
+        startupGate().opened.wait_for(std::chrono::seconds(2));
+        if (startupGate().ending) return nullptr;
         return px::makeBackgroundMusic();
     });
+    // Registered after the clip, so this runs before the clip's end waits for its worker.
+    static const int endsGate = std::atexit([] {
+        startupGate().ending = true;
+        startupGate().open();
+    });
+    (void)endsGate;
     static const auto shot = px::makeBulletFire();
     static const auto boom = px::makeBallExplosion();
     manager.sound.push_back({"BackgroundMusic", nullptr, 0.55f, 1, true, nullptr, music});
