@@ -56,9 +56,8 @@ Game::Game(const Options& options) : options_(options), parts_(std::make_unique<
         parts_->crash = std::make_unique<px::CrashReport>(dataDir / "pellarix-crash.txt",
                                                           dataDir / "pellarix.log", PELLARIX_VERSION);
     }
-    // Painted art is kept between runs; reading it back overlaps opening the store and the window.
+    // Painted art is kept between runs and read back piece by piece as scenes need it.
     content::setArtCacheFolder(content::defaultArtCacheFolder());
-    content::preloadArt();
     parts_->store = px::SavedStore::open(dataDir / "save.db", engine_.log());
     if (options_.headless) {
         std::unique_ptr<px::Renderer> renderer;

@@ -5,6 +5,8 @@
 // set. The game runs windowed (on SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise)
 // for a number of frames, the bare program waits as many, with the painted-art cache of a
 // folder of the bench's own (filled by one run first, then measured warm; one cold run too).
+// With SDL_FRAMEBUFFER_ACCELERATION=0 (the default here) the game draws on its own canvas
+// without opening a GPU renderer; the bare program opens one all the same.
 //
 //   bench_StartupBench build/bench/pellarix build/bench/bench/bench_BareWindow [RUNS [FRAMES]]
 #include <fcntl.h>
@@ -110,13 +112,15 @@ int main(int argc, char** argv) {
     const double g = median(gameMs), b = median(bareMs);
     const double gm = *std::max_element(gameMb.begin(), gameMb.end()),
                  bm = *std::max_element(bareMb.begin(), bareMb.end());
-    std::printf("start-up to the first presented frame (median of %d, %s frames each, wall clock):\n", runs,
-                frames.c_str());
+    std::printf(
+        "start-up to the first presented frame (median of %d, %s frames each, wall clock;\n"
+        "SDL_VIDEODRIVER=%s, SDL_FRAMEBUFFER_ACCELERATION=%s):\n",
+        runs, frames.c_str(), std::getenv("SDL_VIDEODRIVER"), std::getenv("SDL_FRAMEBUFFER_ACCELERATION"));
     std::printf("  game (art cache warm) : %8.1f ms   (cold, painting the art: %.1f ms)\n", g, cold.startMs);
     std::printf("  bare SDL window       : %8.1f ms\n", b);
     std::printf("  ratio                 : %8.2f  (goal <= 2: %s)\n", g / b, g / b <= 2 ? "meets" : "misses");
     std::printf("peak memory (largest resident set):\n");
-    std::printf("  game %.1f MB, bare SDL window %.1f MB: + %.1f MB  (goal <= + 40 MB: %s)\n", gm, bm,
-                gm - bm, gm - bm <= 40 ? "meets" : "misses");
+    std::printf("  game %.1f MB, bare SDL window %.1f MB: %+.1f MB  (goal <= +40 MB: %s)\n", gm, bm, gm - bm,
+                gm - bm <= 40 ? "meets" : "misses");
     return 0;
 }

@@ -86,7 +86,8 @@ Tune backgroundTune() {
 }
 
 std::shared_ptr<const AudioClip> makeBackgroundMusic() {
-    return Sequencer().render(backgroundTune(), "background_music", 0.6f);
+    // Kept once, as the mixer's 16-bit samples at the device rate.
+    return Sequencer().renderPcm16(backgroundTune(), "background_music", 0.6f);
 }
 
 }  // namespace px

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <tuple>
 
 #include "content/ArtCache.h"
 #include "content/ArtKit.h"
@@ -39,24 +42,25 @@ std::filesystem::path cacheFile() {
     return artCacheFolder().empty() ? std::filesystem::path() : artCacheFolder() / "art.bin";
 }
 
-// The cache being read by preloadArt(), if it was called.
-std::future<std::optional<std::vector<px::PixelImage>>>& preloaded() {
-    static std::future<std::optional<std::vector<px::PixelImage>>> pending;
-    return pending;
+// Pieces painted in this process, by name and size, for the libraries that have no cache.
+struct Painted {
+    std::mutex guard;
+    std::map<std::tuple<std::string, int, int>, std::shared_ptr<const px::PixelImage>> images;
+};
+Painted& painted() {
+    static Painted p;
+    return p;
 }
 
 }  // namespace
 
-void preloadArt() {
-    const std::filesystem::path cache = cacheFile();
-    if (cache.empty() || preloaded().valid()) return;
-    preloaded() = std::async(std::launch::async, [cache] {
-        const std::vector<ArtShape> shapes = shapesOf(allPieces());
-        return loadArt(cache, artKey(shapes), shapes);
-    });
-}
-
 namespace art {
+
+PixelImage paintPiece(const ArtPiece& piece) {
+    PixelImage image(piece.width, piece.height);
+    piece.paint(image);
+    return image;
+}
 
 std::vector<px::PixelImage> paintPieces(const std::vector<ArtPiece>& pieces) {
     std::vector<px::PixelImage> images(pieces.size());
@@ -64,10 +68,7 @@ std::vector<px::PixelImage> paintPieces(const std::vector<ArtPiece>& pieces) {
     // painting, which keeps the result identical whatever the thread count.
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t i = next++; i < pieces.size(); i = next++) {
-            images[i] = px::PixelImage(pieces[i].width, pieces[i].height);
-            pieces[i].paint(images[i]);
-        }
+        for (std::size_t i = next++; i < pieces.size(); i = next++) images[i] = paintPiece(pieces[i]);
     };
     const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     std::vector<std::thread> helpers;
@@ -77,27 +78,47 @@ std::vector<px::PixelImage> paintPieces(const std::vector<ArtPiece>& pieces) {
     return images;
 }
 
+void addRecipes(px::TextureLibrary& library, std::vector<ArtPiece> pieces,
+                const std::filesystem::path& file) {
+    using Making = px::TextureLibrary::Making;
+    std::shared_ptr<ArtPack> pack;
+    if (!file.empty()) {
+        std::vector<ArtShape> shapes = shapesOf(pieces);
+        const std::uint64_t key = artKey(shapes);
+        pack = std::make_shared<ArtPack>(file, key, std::move(shapes));
+    }
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        auto piece = std::make_shared<const ArtPiece>(std::move(pieces[i]));
+        px::TextureLibrary::Make make;
+        if (pack) {
+            make = [pack, piece, i] {
+                if (std::optional<PixelImage> cached = pack->load(i)) return std::move(*cached);
+                PixelImage image = paintPiece(*piece);
+                pack->store(i, image);
+                return image;
+            };
+        } else {
+            make = [piece] {
+                const std::tuple<std::string, int, int> key{piece->name, piece->width, piece->height};
+                Painted& memo = painted();
+                {
+                    std::lock_guard lock(memo.guard);
+                    if (auto it = memo.images.find(key); it != memo.images.end()) return *it->second;
+                }
+                auto image = std::make_shared<const PixelImage>(paintPiece(*piece));
+                std::lock_guard lock(memo.guard);
+                return *memo.images.emplace(key, std::move(image)).first->second;
+            };
+        }
+        library.addRecipe(piece->name, piece->width, piece->height, std::move(make),
+                          piece->whenDrawn ? Making::WhenDrawn : Making::WithScene);
+    }
+}
+
 }  // namespace art
 
 void paintArt(px::TextureLibrary& library) {
-    const std::vector<art::ArtPiece> pieces = allPieces();
-    const std::vector<ArtShape> shapes = shapesOf(pieces);
-    // Painted art is read back from the cache folder when this program painted it before
-    // (already being read on a worker thread after preloadArt()).
-    const std::filesystem::path cache = cacheFile();
-    const std::uint64_t key = cache.empty() ? 0 : artKey(shapes);
-    std::optional<std::vector<px::PixelImage>> cached;
-    if (preloaded().valid())
-        cached = preloaded().get();
-    else if (!cache.empty())
-        cached = loadArt(cache, key, shapes);
-    if (cached) {
-        for (std::size_t i = 0; i < pieces.size(); ++i) library.add(pieces[i].name, std::move((*cached)[i]));
-        return;
-    }
-    std::vector<px::PixelImage> images = art::paintPieces(pieces);
-    if (!cache.empty()) saveArt(cache, key, shapes, images);
-    for (std::size_t i = 0; i < pieces.size(); ++i) library.add(pieces[i].name, std::move(images[i]));
+    art::addRecipes(library, allPieces(), cacheFile());
 }
 
 std::vector<std::string> artNames() {

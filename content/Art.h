@@ -1,6 +1,7 @@
 #pragma once
-// The game's procedural art: every texture is painted at start-up into a TextureLibrary under a
-// fixed name. Sizes below are what each texture is painted at (px); the game scales them.
+// The game's procedural art: every texture is a recipe of the TextureLibrary under a fixed name,
+// painted (or read from the disk cache) when a scene needs it. Sizes below are what each texture is painted
+// at (px); the game scales them.
 //
 // Tinted at run time (painted in white and greys so the tint gives the colour):
 //   stone_base, button, button_round, bar_fill, title_strip, panel (white-ish; may be tinted),
@@ -29,14 +30,11 @@ class TextureLibrary;
 
 namespace content {
 
-// Paints every texture named by artNames() and adds it to `library` (an existing name is
-// replaced), or reads them from the cache in artCacheFolder() (ArtCache.h) when this program
-// painted them there before. Deterministic: the same pixels on every run.
+// Adds every texture named by artNames() to `library` as a recipe (an existing name is
+// replaced): made when first needed, read from the cache in artCacheFolder() (ArtCache.h) when
+// this program painted it there before, else painted (and written there). Deterministic: the
+// same pixels on every run.
 void paintArt(px::TextureLibrary& library);
-
-// Starts reading the art cache of artCacheFolder() on a worker thread, for the next paintArt to
-// take (start-up does other work meanwhile); nothing without a cache folder.
-void preloadArt();
 
 // Every texture name paintArt adds, in a stable order.
 std::vector<std::string> artNames();

@@ -1,18 +1,20 @@
 #include "content/ArtCache.h"
 
 #include <elf.h>
+#include <fcntl.h>
 #include <link.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 namespace content {
 namespace {
 
-constexpr char magic[8] = {'P', 'X', 'A', 'R', 'T', 'C', '0', '1'};
+constexpr char magic[8] = {'P', 'X', 'A', 'R', 'T', 'P', '0', '2'};
 constexpr std::uint64_t formatVersion = 1;  // bump when the painters change what they paint without a rebuild
 
 std::filesystem::path& folderSetting() {
@@ -95,83 +97,160 @@ std::uint64_t artKey(const std::vector<ArtShape>& pieces) {
     return h;
 }
 
-std::optional<std::vector<px::PixelImage>> loadArt(const std::filesystem::path& file, std::uint64_t key,
-                                                   const std::vector<ArtShape>& pieces) {
-    // Read piece by piece straight into the images, hashing on the way; the images are only
-    // handed out once the checksum at the end agrees.
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    auto read = [&](void* to, std::size_t n) {
-        if (!in.read(static_cast<char*>(to), static_cast<std::streamsize>(n))) return false;
-        h = hashBytes(to, n, h);
-        return true;
-    };
-    char head[sizeof magic];
+namespace {
+
+// Layout: magic, key, piece count (4 bytes) and 4 spare, one checksum per piece (0: absent), then
+// the pieces' pixels one after another in their order.
+constexpr std::uint64_t headSize = sizeof magic + 8 + 8;
+
+// The checksum of piece `index`'s pixels under key; never 0, which marks an absent piece.
+std::uint64_t pieceSum(const px::PixelImage& image, std::uint64_t key, std::size_t index) {
+    const std::uint64_t h =
+        hashBytes(image.pixels().data(), image.pixels().size(), key ^ (index * 0x9e3779b97f4a7c15ull));
+    return h == 0 ? 1 : h;
+}
+
+bool readAt(int fd, void* to, std::size_t n, std::uint64_t at) {
+    auto* p = static_cast<char*>(to);
+    while (n > 0) {
+        const ssize_t got = ::pread(fd, p, n, static_cast<off_t>(at));
+        if (got <= 0) return false;
+        p += got, n -= static_cast<std::size_t>(got), at += static_cast<std::uint64_t>(got);
+    }
+    return true;
+}
+
+bool writeAt(int fd, const void* from, std::size_t n, std::uint64_t at) {
+    const auto* p = static_cast<const char*>(from);
+    while (n > 0) {
+        const ssize_t put = ::pwrite(fd, p, n, static_cast<off_t>(at));
+        if (put <= 0) return false;
+        p += put, n -= static_cast<std::size_t>(put), at += static_cast<std::uint64_t>(put);
+    }
+    return true;
+}
+
+// A file descriptor closed when it goes.
+struct File {
+    int fd = -1;
+    File(const std::filesystem::path& path, int flags) : fd(::open(path.c_str(), flags | O_CLOEXEC, 0644)) {}
+    ~File() {
+        if (fd >= 0) ::close(fd);
+    }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+};
+
+}  // namespace
+
+ArtPack::ArtPack(std::filesystem::path file, std::uint64_t key, std::vector<ArtShape> pieces)
+    : file_(std::move(file)), key_(key), pieces_(std::move(pieces)) {
+    std::uint64_t at = headSize + 8 * pieces_.size();
+    for (const ArtShape& p : pieces_) {
+        offsets_.push_back(at);
+        at += std::uint64_t(std::max(p.width, 0)) * std::uint64_t(std::max(p.height, 0)) * 4;
+    }
+    total_ = at;
+}
+
+bool ArtPack::matches(int fd) const {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || std::uint64_t(st.st_size) != total_) return false;
+    char head[headSize];
+    if (!readAt(fd, head, sizeof head, 0) || std::memcmp(head, magic, sizeof magic) != 0) return false;
     std::uint64_t stored = 0;
     std::uint32_t count = 0;
-    if (!read(head, sizeof head) || std::memcmp(head, magic, sizeof magic) != 0 ||
-        !read(&stored, sizeof stored) || stored != key || !read(&count, sizeof count) ||
-        count != pieces.size())
-        return std::nullopt;
+    std::memcpy(&stored, head + sizeof magic, 8);
+    std::memcpy(&count, head + sizeof magic + 8, 4);
+    return stored == key_ && count == pieces_.size();
+}
+
+std::optional<px::PixelImage> ArtPack::load(std::size_t index) const {
+    if (index >= pieces_.size()) return std::nullopt;
+    File in(file_, O_RDONLY);
+    if (in.fd < 0 || !matches(in.fd)) return std::nullopt;
+    std::uint64_t sum = 0;
+    if (!readAt(in.fd, &sum, sizeof sum, headSize + 8 * index) || sum == 0) return std::nullopt;
+    px::PixelImage image(pieces_[index].width, pieces_[index].height);
+    if (!readAt(in.fd, image.pixels().data(), image.pixels().size(), offsets_[index])) return std::nullopt;
+    if (pieceSum(image, key_, index) != sum) return std::nullopt;  // damaged
+    return image;
+}
+
+bool ArtPack::start() {
+    std::error_code ec;
+    std::filesystem::create_directories(file_.parent_path(), ec);
+    {
+        File existing(file_, O_RDONLY);
+        if (existing.fd >= 0 && matches(existing.fd)) return true;
+    }
+    // A fresh file under a temporary name, renamed into place: every piece absent.
+    const std::filesystem::path temporary = file_.string() + ".tmp-" + std::to_string(::getpid());
+    bool ok = false;
+    {
+        File out(temporary, O_WRONLY | O_CREAT | O_TRUNC);
+        std::string head(headSize + 8 * pieces_.size(), '\0');
+        std::memcpy(head.data(), magic, sizeof magic);
+        std::memcpy(head.data() + sizeof magic, &key_, 8);
+        const auto count = static_cast<std::uint32_t>(pieces_.size());
+        std::memcpy(head.data() + sizeof magic + 8, &count, 4);
+        ok = out.fd >= 0 && writeAt(out.fd, head.data(), head.size(), 0) &&
+             ::ftruncate(out.fd, static_cast<off_t>(total_)) == 0;
+    }
+    if (ok) {
+        std::filesystem::rename(temporary, file_, ec);
+        ok = !ec;
+    }
+    if (!ok) std::filesystem::remove(temporary, ec);
+    return ok;
+}
+
+bool ArtPack::store(std::size_t index, const px::PixelImage& image) {
+    if (index >= pieces_.size() || image.width() != pieces_[index].width ||
+        image.height() != pieces_[index].height)
+        return false;
+    {
+        std::lock_guard lock(starting_);
+        if (!started_) started_ = start();
+        if (!started_) return false;
+    }
+    File out(file_, O_RDWR);
+    if (out.fd < 0 || !matches(out.fd)) return false;
+    // The pixels first, then their checksum: a write cut short leaves a piece that fails its sum.
+    const std::uint64_t sum = pieceSum(image, key_, index);
+    return writeAt(out.fd, image.pixels().data(), image.pixels().size(), offsets_[index]) &&
+           writeAt(out.fd, &sum, sizeof sum, headSize + 8 * index);
+}
+
+std::optional<std::vector<px::PixelImage>> loadArt(const std::filesystem::path& file, std::uint64_t key,
+                                                   const std::vector<ArtShape>& pieces) {
+    const ArtPack pack(file, key, pieces);
     std::vector<px::PixelImage> images;
     images.reserve(pieces.size());
-    std::string name;
-    for (const ArtShape& p : pieces) {
-        std::uint32_t nameLength = 0;
-        std::int32_t w = 0, h2 = 0;
-        if (!read(&nameLength, sizeof nameLength) || nameLength != p.name.size()) return std::nullopt;
-        name.resize(nameLength);
-        if (!read(name.data(), nameLength) || name != p.name) return std::nullopt;
-        if (!read(&w, sizeof w) || !read(&h2, sizeof h2) || w != p.width || h2 != p.height)
-            return std::nullopt;
-        px::PixelImage image(w, h2);
-        if (!read(image.pixels().data(), image.pixels().size())) return std::nullopt;
-        images.push_back(std::move(image));
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        std::optional<px::PixelImage> image = pack.load(i);
+        if (!image) return std::nullopt;
+        images.push_back(std::move(*image));
     }
-    std::uint64_t sum = 0;
-    if (!in.read(reinterpret_cast<char*>(&sum), sizeof sum) || sum != h) return std::nullopt;  // damaged
-    if (in.peek() != std::char_traits<char>::eof()) return std::nullopt;  // more than written
     return images;
 }
 
 bool saveArt(const std::filesystem::path& file, std::uint64_t key, const std::vector<ArtShape>& pieces,
              const std::vector<px::PixelImage>& images) {
     if (pieces.size() != images.size()) return false;
-    // Hashed field by field, as loadArt reads them.
-    std::string data;
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    auto add = [&](const void* from, std::size_t n) {
-        data.append(static_cast<const char*>(from), n);
-        h = hashBytes(from, n, h);
-    };
-    auto addValue = [&](auto v) { add(&v, sizeof v); };
-    add(magic, sizeof magic);
-    addValue(key);
-    addValue(static_cast<std::uint32_t>(pieces.size()));
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        addValue(static_cast<std::uint32_t>(pieces[i].name.size()));
-        add(pieces[i].name.data(), pieces[i].name.size());
-        addValue(static_cast<std::int32_t>(images[i].width()));
-        addValue(static_cast<std::int32_t>(images[i].height()));
-        add(images[i].pixels().data(), images[i].pixels().size());
-    }
-    data.append(reinterpret_cast<const char*>(&h), sizeof h);
+    // Written whole under a temporary name and renamed into place.
+    const std::filesystem::path temporary = file.string() + ".whole-" + std::to_string(::getpid());
     std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    const std::filesystem::path temporary = file.string() + ".tmp-" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out.write(data.data(), static_cast<std::streamsize>(data.size())) || !out.flush()) {
-            out.close();
-            std::filesystem::remove(temporary, ec);
-            return false;
-        }
+    std::filesystem::remove(temporary, ec);
+    ArtPack pack(temporary, key, pieces);
+    bool ok = true;
+    for (std::size_t i = 0; i < pieces.size() && ok; ++i) ok = pack.store(i, images[i]);
+    if (ok) {
+        std::filesystem::rename(temporary, file, ec);
+        ok = !ec;
     }
-    std::filesystem::rename(temporary, file, ec);
-    const bool renamed = !ec;
-    if (!renamed) std::filesystem::remove(temporary, ec);
-    return renamed;
+    if (!ok) std::filesystem::remove(temporary, ec);
+    return ok;
 }
 
 }  // namespace content

@@ -1,13 +1,15 @@
 #pragma once
 // ArtCache: the painted art kept on disk between runs, so that start-up reads it instead of
-// painting it again. One file in the cache folder holds every texture; it is keyed by a hash
-// of what the painting depends on (the program's build, the names and sizes of the pieces) and
-// ends with a checksum of its contents: a file with another key, a bad checksum or a wrong
-// shape is ignored and painted over. Writes go to a temporary file renamed into place, so a
-// crash mid-write never leaves a damaged file under the real name.
+// painting it again. A pack file in the cache folder holds a family of pieces, each at a fixed
+// place with a checksum of its own, so that a scene reads only the pieces it needs, piece by
+// piece. A pack is keyed by a hash of what the painting depends on (the program's build, the
+// names and sizes of the pieces): a file with another key or of the wrong size is started
+// afresh, a piece with a bad checksum (damaged, or cut short by a crash mid-write) is painted
+// again and written over.
 
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,10 +33,37 @@ const std::filesystem::path& artCacheFolder();
 
 // The key of a painting of these pieces by this very program.
 std::uint64_t artKey(const std::vector<ArtShape>& pieces);
+// A pack of pieces in one cache file, read and written piece by piece (safe from several threads).
+class ArtPack {
+public:
+    // The pack of pieces under key in file (the file need not exist yet).
+    ArtPack(std::filesystem::path file, std::uint64_t key, std::vector<ArtShape> pieces);
+    // The image of piece `index` when the file holds a sound copy of it, else nullopt.
+    std::optional<px::PixelImage> load(std::size_t index) const;
+    // Writes the image of piece `index`, starting the file afresh when it holds another pack;
+    // false when it cannot be written.
+    bool store(std::size_t index, const px::PixelImage& image);
+    // The pieces, in their order.
+    const std::vector<ArtShape>& pieces() const { return pieces_; }
+
+private:
+    bool matches(int fd) const;  // the file's head and size are this pack's
+    bool start();                // writes a fresh file of this pack, every piece absent
+
+    std::filesystem::path file_;
+    std::uint64_t key_;
+    std::vector<ArtShape> pieces_;
+    std::vector<std::uint64_t> offsets_;  // of each piece's pixels
+    std::uint64_t total_ = 0;             // the file's size
+    std::mutex starting_;
+    bool started_ = false;  // the file is known to be this pack's
+};
+
 // The cached images of the pieces (in their order) when file holds exactly them under key.
 std::optional<std::vector<px::PixelImage>> loadArt(const std::filesystem::path& file, std::uint64_t key,
                                                    const std::vector<ArtShape>& pieces);
-// Writes the images of the pieces under key; false when the file cannot be written.
+// Writes the images of the pieces under key as a whole pack (a temporary file renamed into
+// place); false when the file cannot be written.
 bool saveArt(const std::filesystem::path& file, std::uint64_t key, const std::vector<ArtShape>& pieces,
              const std::vector<px::PixelImage>& images);
 

@@ -151,12 +151,13 @@ void paintCannonBody(PixelImage& image, const CannonTheme& theme) {
 void addCannonArt(std::vector<ArtPiece>& pieces) {
     for (int i = 0; i < tex::cannonCount; ++i) {
         const CannonTheme* t = &cannonTheme(i);
+        // Made when drawn: scenes hold every cannon's pictures but show the chosen one.
         pieces.push_back(
-            {tex::cannon_body(i), 256, 160, [t](PixelImage& image) { paintCannonBody(image, *t); }});
+            {tex::cannon_body(i), 256, 160, [t](PixelImage& image) { paintCannonBody(image, *t); }, true});
+        pieces.push_back({tex::cannon_barrel(i), 128, 200,
+                          [t](PixelImage& image) { paintCannonBarrel(image, *t); }, true});
         pieces.push_back(
-            {tex::cannon_barrel(i), 128, 200, [t](PixelImage& image) { paintCannonBarrel(image, *t); }});
-        pieces.push_back(
-            {tex::cannon_wheel(i), 96, 96, [t](PixelImage& image) { paintCannonWheel(image, *t); }});
+            {tex::cannon_wheel(i), 96, 96, [t](PixelImage& image) { paintCannonWheel(image, *t); }, true});
     }
 }
 

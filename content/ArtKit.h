@@ -4,12 +4,17 @@
 // the few drawing moves (outlined fills, gloss, sparkles, soft glows) that give the art its look.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/paint/Painter.h"
+
+namespace px {
+class TextureLibrary;
+}
 
 namespace content::art {
 
@@ -27,6 +32,7 @@ struct ArtPiece {
     std::string name;
     int width = 0, height = 0;
     std::function<void(PixelImage&)> paint;
+    bool whenDrawn = false;  // made only when drawn (one theme's pieces of ten), not as a scene opens
 };
 
 // The families, each appending its pieces in a fixed order.
@@ -41,6 +47,12 @@ void addThemeArt(std::vector<ArtPiece>& pieces);       // theme thumbnails and d
 
 // Paints every piece onto a transparent image of its size, side by side on a few threads.
 std::vector<PixelImage> paintPieces(const std::vector<ArtPiece>& pieces);
+// Paints one piece onto a transparent image of its size.
+PixelImage paintPiece(const ArtPiece& piece);
+// Adds a recipe for each piece to library: read from the cache pack `file` (empty: no cache)
+// when it holds the piece, else painted (and written there). Without a cache, pieces are
+// painted once per process and copied into each library (tests build many engines).
+void addRecipes(px::TextureLibrary& library, std::vector<ArtPiece> pieces, const std::filesystem::path& file);
 
 // Opaque-or-not grey of level v in [0, 1]: the colour of every texture tinted at run time.
 constexpr Color grey(float v, float alpha = 1.f) {

@@ -1,11 +1,10 @@
 // The themes' textures. The decoration sprites and a small picture of each theme for the shop's
-// slides are painted with the rest of the art; the full pictures are painted at the size they are
-// shown at, once per screen size, when a scene that shows a theme is built.
-#include <map>
-#include <mutex>
+// slides are recipes of the art library; the full pictures are recipes at the size they are
+// shown at on this screen. All of them are made only when drawn: one theme shows at a time.
 #include <string>
 #include <utility>
 
+#include "content/ArtCache.h"
 #include "content/ArtKit.h"
 #include "content/Catalog.h"
 #include "content/TextureNames.h"
@@ -19,9 +18,12 @@ namespace art {
 
 void addThemeArt(std::vector<ArtPiece>& pieces) {
     for (const catalog::ThemeEntry& theme : catalog::themes) {
-        pieces.push_back({thumbnailTexture(theme), thumbnailSize.width, thumbnailSize.height, theme.picture});
+        // Made when drawn: a scene builds every theme's templates but shows one theme.
+        pieces.push_back(
+            {thumbnailTexture(theme), thumbnailSize.width, thumbnailSize.height, theme.picture, true});
         for (const catalog::DecorationPiece& piece : theme.decoration)
-            pieces.push_back({catalog::pieceTexture(theme, piece), piece.width, piece.height, piece.paint});
+            pieces.push_back(
+                {catalog::pieceTexture(theme, piece), piece.width, piece.height, piece.paint, true});
     }
 }
 
@@ -40,22 +42,18 @@ void ensureThemePictures(px::Engine& engine) {
     if (!library) return;
     const PictureSize size = pictureSize(engine.screen());
     const catalog::ThemeEntry& first = catalog::themes.front();
-    if (const px::PixelImage* shown = library->image(library->id(first.textureStem)))
-        if (shown->width() == size.width && shown->height() == size.height) return;
-    // Painted once per screen size and copied into each engine (tests build many engines).
-    static std::mutex guard;
-    static std::map<std::pair<int, int>, std::vector<px::PixelImage>> painted;
-    std::lock_guard lock(guard);
-    std::vector<px::PixelImage>& pictures = painted[{size.width, size.height}];
-    if (pictures.empty()) {
-        std::vector<art::ArtPiece> pieces;
-        pieces.reserve(catalog::themes.size());
-        for (const catalog::ThemeEntry& theme : catalog::themes)
-            pieces.push_back({std::string(theme.textureStem), size.width, size.height, theme.picture});
-        pictures = art::paintPieces(pieces);
-    }
-    for (std::size_t i = 0; i < catalog::themes.size(); ++i)
-        library->add(std::string(catalog::themes[i].textureStem), pictures[i]);
+    if (library->imageSize(library->id(first.textureStem)) == std::pair{size.width, size.height}) return;
+    // Recipes: a picture is made only when drawn (the chosen theme's), read from a cache pack
+    // of this screen size when one was painted before.
+    std::vector<art::ArtPiece> pieces;
+    pieces.reserve(catalog::themes.size());
+    for (const catalog::ThemeEntry& theme : catalog::themes)
+        pieces.push_back({std::string(theme.textureStem), size.width, size.height, theme.picture, true});
+    const std::filesystem::path file = artCacheFolder().empty()
+                                           ? std::filesystem::path()
+                                           : artCacheFolder() / ("themes-" + std::to_string(size.width) +
+                                                                 "x" + std::to_string(size.height) + ".bin");
+    art::addRecipes(*library, std::move(pieces), file);
 }
 
 }  // namespace content

@@ -1,7 +1,6 @@
 #include "content/Build.h"
 
 #include "content/Art.h"
-#include "content/ArtCache.h"
 #include "content/TextureNames.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/TextureLibrary.h"
@@ -91,21 +90,11 @@ void checkRole(const px::SceneObject& child, std::size_t role) {
 
 void ensureArt(px::Engine& engine) {
     auto* library = engine.find<px::TextureLibrary>();
-    if (!library || library->contains(tex::stone_base)) return;
-    // With the disk cache (the game) the art is read into the engine's library directly, so that
-    // no second copy stays in memory; without it (tests build many engines) it is painted once per
-    // process and copied into each engine.
-    if (!artCacheFolder().empty()) {
-        paintArt(*library);
-        return;
-    }
-    static const px::TextureLibrary painted = [] {
-        px::TextureLibrary l;
-        paintArt(l);
-        return l;
-    }();
-    for (const std::string& name : artNames())
-        if (const px::PixelImage* img = painted.image(painted.id(name))) library->add(name, *img);
+    if (!library) return;
+    // Recipes only: each picture is made (read from the disk cache, else painted) when a scene
+    // that uses it opens, and let go after a scene change that leaves it unused.
+    if (!library->contains(tex::stone_base)) paintArt(*library);
+    library->beginScene();
 }
 
 }  // namespace content

@@ -2,6 +2,11 @@
 #include "content/Field.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <mutex>
 
 #include "content/ArcadeSounds.h"
 #include "content/Build.h"
@@ -108,11 +113,59 @@ FieldObjects buildField(px::Engine& engine, float cannonLine, const px::SceneObj
     return f;
 }
 
+namespace {
+
+// Start-up's first frames, which the music's synthesis leaves the processor and the memory to.
+constexpr int startupFrames = 10;
+
+// Opens when start-up's frames have been shown, or when the program ends first (then the music
+// is not made at all, and the end waits for nothing).
+struct StartupGate {
+    std::promise<void> shown;
+    std::shared_future<void> opened = shown.get_future().share();
+    std::once_flag once;
+    std::atomic<bool> ending{false};
+
+    void open() {
+        std::call_once(once, [this] { shown.set_value(); });
+    }
+};
+
+StartupGate& startupGate() {
+    static StartupGate gate;
+    return gate;
+}
+
+// Counts the frames of the first scene and opens the gate after start-up's.
+class StartupFrames : public px::BehaviourOf<StartupFrames> {
+public:
+    void update() override {
+        if (++frames_ == startupFrames) startupGate().open();
+    }
+
+private:
+    int frames_ = 0;
+};
+
+}  // namespace
+
 void buildAudioManager(px::Engine& engine) {
     px::SceneObject& o = engine.world().create("AudioManager", px::Space::World);
     auto& manager = o.addComponent<AudioManagerScript>();
-    // The music takes a while to synthesise: made on a worker thread, it starts when ready.
-    static const auto music = px::LateClip::start(&px::makeBackgroundMusic);
+    o.addComponent<StartupFrames>();
+    // The music takes a while to synthesise: made on a worker thread once start-up's frames are
+    // shown (a run that draws none still gets it after a while), it starts when ready.
+    static const auto music = px::LateClip::start([]() -> std::shared_ptr<const px::AudioClip> {
+        startupGate().opened.wait_for(std::chrono::seconds(2));
+        if (startupGate().ending) return nullptr;
+        return px::makeBackgroundMusic();
+    });
+    // Registered after the clip, so this runs before the clip's end waits for its worker.
+    static const int endsGate = std::atexit([] {
+        startupGate().ending = true;
+        startupGate().open();
+    });
+    (void)endsGate;
     static const auto shot = px::makeBulletFire();
     static const auto boom = px::makeBallExplosion();
     manager.sound.push_back({"BackgroundMusic", nullptr, 0.55f, 1, true, nullptr, music});

@@ -27,7 +27,7 @@ inline constexpr PictureSize thumbnailSize{216, 384};
 std::string thumbnailTexture(const catalog::ThemeEntry& theme);
 // The size a theme picture is painted at on this screen.
 PictureSize pictureSize(px::Screen screen);
-// Paints the ten pictures at the engine's screen size (once per size) into its texture library.
+// Adds the ten pictures at the engine's screen size to its texture library as recipes, made when drawn.
 void ensureThemePictures(px::Engine& engine);
 
 // The ten theme templates, by theme index.

@@ -24,9 +24,13 @@ void putLittleEndian(std::string& out, std::uint32_t value, int bytes) {
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int channels, int sampleRate)
     : name_(std::move(name)), samples_(std::move(samples)), channels_(channels), sampleRate_(sampleRate) {
+    check();
+}
+
+void AudioClip::check() const {
     if (channels_ != 1 && channels_ != 2)
         throw std::invalid_argument("AudioClip '" + name_ + "': channels must be 1 or 2");
-    if (samples_.size() % static_cast<std::size_t>(channels_) != 0)
+    if ((samples_.size() + pcm_.size()) % static_cast<std::size_t>(channels_) != 0)
         throw std::invalid_argument("AudioClip '" + name_ + "': stereo samples must come in pairs");
     if (sampleRate_ <= 0)
         throw std::invalid_argument("AudioClip '" + name_ + "': sample rate must be positive");
@@ -37,7 +41,30 @@ std::shared_ptr<const AudioClip> AudioClip::create(std::string name, std::vector
     return std::make_shared<const AudioClip>(std::move(name), std::move(samples), channels, sampleRate);
 }
 
+std::shared_ptr<const AudioClip> AudioClip::fromPcm16(std::string name, std::vector<std::int16_t> samples,
+                                                      int channels, int sampleRate) {
+    auto clip = std::make_shared<AudioClip>(std::move(name), std::vector<float>{}, 1, sampleRate);
+    clip->pcm_ = std::move(samples);
+    clip->channels_ = channels;
+    clip->check();
+    return clip;
+}
+
+const std::vector<float>& AudioClip::samples() const {
+    std::call_once(floatCopy_, [this] {
+        if (pcm_.empty()) return;
+        samples_.reserve(pcm_.size());
+        for (std::int16_t s : pcm_) samples_.push_back(static_cast<float>(s) / 32767.f);
+    });
+    return samples_;
+}
+
 float AudioClip::peak() const {
+    if (!pcm_.empty()) {
+        int best = 0;
+        for (std::int16_t s : pcm_) best = std::max(best, std::abs(int(s)));
+        return static_cast<float>(best) / 32767.f;
+    }
     float best = 0;
     for (float s : samples_)
         if (std::abs(s) > best) best = std::abs(s);  // false for NaN, so NaN never wins
@@ -50,16 +77,18 @@ std::vector<std::int16_t> AudioClip::toPcm16(int outputChannels) const {
         throw std::invalid_argument("AudioClip::toPcm16: output channels must be 0, 1 or 2");
     std::vector<std::int16_t> out;
     out.reserve(frames() * static_cast<std::size_t>(outputChannels));
+    if (!pcm_.empty() && outputChannels == channels_) return pcm_;
+    const std::vector<float>& in = samples();  // a 16-bit clip converted to mix its channels
     if (outputChannels == channels_) {
-        for (float s : samples_) out.push_back(toPcmSample(s));
+        for (float s : in) out.push_back(toPcmSample(s));
     } else if (outputChannels == 2) {  // mono to both sides
-        for (float s : samples_) {
+        for (float s : in) {
             out.push_back(toPcmSample(s));
             out.push_back(toPcmSample(s));
         }
     } else {  // stereo averaged to mono
-        for (std::size_t i = 0; i + 1 < samples_.size(); i += 2)
-            out.push_back(toPcmSample(0.5f * (samples_[i] + samples_[i + 1])));
+        for (std::size_t i = 0; i + 1 < in.size(); i += 2)
+            out.push_back(toPcmSample(0.5f * (in[i] + in[i + 1])));
     }
     return out;
 }

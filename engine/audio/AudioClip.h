@@ -1,11 +1,13 @@
 #pragma once
-// AudioClip: an immutable block of float samples (mono, or stereo interleaved left/right)
-// at a fixed sample rate. Clips are shared by every source that plays them, so APIs pass
-// std::shared_ptr<const AudioClip>.
+// AudioClip: an immutable block of samples (mono, or stereo interleaved left/right) at a fixed
+// sample rate, kept either as floats or as signed 16-bit samples, the mixer's own format (a
+// long clip such as the music is kept that way once, and the mixer plays it in place). Clips
+// are shared by every source that plays them, so APIs pass std::shared_ptr<const AudioClip>.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,15 +28,25 @@ public:
     static std::shared_ptr<const AudioClip> create(std::string name, std::vector<float> samples,
                                                    int channels = 1, int sampleRate = standardSampleRate);
 
+    // A clip kept as signed 16-bit samples (value / 32767 is the float sample); the same checks
+    // as the constructor.
+    static std::shared_ptr<const AudioClip> fromPcm16(std::string name, std::vector<std::int16_t> samples,
+                                                      int channels = 1, int sampleRate = standardSampleRate);
+
     const std::string& name() const { return name_; }
     // Frames per second.
     int sampleRate() const { return sampleRate_; }
     // 1 (mono) or 2 (stereo interleaved).
     int channels() const { return channels_; }
-    // All samples, interleaved when stereo.
-    const std::vector<float>& samples() const { return samples_; }
+    // All samples, interleaved when stereo. A 16-bit clip makes this float copy on the first
+    // call and keeps it (for tools and tests; playing reads pcm16()).
+    const std::vector<float>& samples() const;
+    // The samples of a 16-bit clip, interleaved when stereo; empty for a float clip.
+    const std::vector<std::int16_t>& pcm16() const { return pcm_; }
     // Number of frames (samples per channel).
-    std::size_t frames() const { return samples_.size() / static_cast<std::size_t>(channels_); }
+    std::size_t frames() const {
+        return (pcm_.empty() ? samples_.size() : pcm_.size()) / static_cast<std::size_t>(channels_);
+    }
     // Duration in seconds.
     double seconds() const { return static_cast<double>(frames()) / sampleRate_; }
     // Largest absolute sample value (NaN samples are ignored).
@@ -50,10 +62,14 @@ public:
     bool writeWav(const std::string& path) const;
 
 private:
+    void check() const;
+
     std::string name_;
-    std::vector<float> samples_;
+    mutable std::vector<float> samples_;  // a 16-bit clip's float copy, made on demand
+    std::vector<std::int16_t> pcm_;       // the samples of a 16-bit clip
     int channels_;
     int sampleRate_;
+    mutable std::once_flag floatCopy_;
 };
 
 }  // namespace px

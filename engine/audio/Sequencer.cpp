@@ -1,7 +1,11 @@
 #include "engine/audio/Sequencer.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/Math.h"
 
@@ -119,6 +123,36 @@ std::vector<float> Sequencer::voice(const Note& note, double secondsPerBeat, std
 }
 
 std::shared_ptr<const AudioClip> Sequencer::render(const Tune& tune, std::string name, float peak) const {
+    return AudioClip::create(std::move(name), mix(tune, peak), 2, synth_.sampleRate());
+}
+
+std::shared_ptr<const AudioClip> Sequencer::renderPcm16(const Tune& tune, std::string name,
+                                                        float peak) const {
+    std::vector<float> mixed = mix(tune, peak);
+    std::vector<std::int16_t> out;
+    out.reserve(mixed.size());
+    // Whole pages of the mix already converted are returned as the conversion goes (read as
+    // zeros afterwards, never read again); the partial pages at both ends stay with the block.
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(mixed.data());
+    std::uintptr_t released = (start + page - 1) / page * page;
+    constexpr std::size_t block = 1 << 16;  // samples converted between releases
+    for (std::size_t i = 0; i < mixed.size(); ++i) {
+        const float v = mixed[i];
+        out.push_back(
+            std::isnan(v) ? 0 : static_cast<std::int16_t>(std::lround(std::clamp(v, -1.f, 1.f) * 32767.f)));
+        if ((i + 1) % block != 0) continue;
+        const std::uintptr_t upto = (start + (i + 1) * sizeof(float)) / page * page;
+        if (upto > released) {
+            // NOLINTNEXTLINE(performance-no-int-to-ptr): page addresses are computed as integers
+            ::madvise(reinterpret_cast<void*>(released), upto - released, MADV_DONTNEED);
+            released = upto;
+        }
+    }
+    return AudioClip::fromPcm16(std::move(name), std::move(out), 2, synth_.sampleRate());
+}
+
+std::vector<float> Sequencer::mix(const Tune& tune, float peak) const {
     double secondsPerBeat = tune.secondsPerBeat();
     std::size_t loopFrames = std::max<std::size_t>(synth_.framesFor(tune.loopBeats() * secondsPerBeat), 1);
     // Mixed straight into the interleaved loop (no separate channel buffers to copy from), so
@@ -149,7 +183,7 @@ std::shared_ptr<const AudioClip> Sequencer::render(const Tune& tune, std::string
     Synth::normalize(mixed, 1.f);
     Synth::softClip(mixed, 1.4f);
     Synth::normalize(mixed, peak);
-    return AudioClip::create(std::move(name), std::move(mixed), 2, synth_.sampleRate());
+    return mixed;
 }
 
 }  // namespace px

@@ -23,6 +23,9 @@ public:
     // One loop of `tune` (Tune::loopBeats() long at its tempo) as a stereo clip named `name`,
     // scaled so its largest sample is `peak`. Deterministic: noise seeds come from note order.
     std::shared_ptr<const AudioClip> render(const Tune& tune, std::string name, float peak = 0.6f) const;
+    // The same loop as 16-bit samples at the synth's rate (the mixer's format), the float mix
+    // handed back to the system as it is converted, so that the two are never both held whole.
+    std::shared_ptr<const AudioClip> renderPcm16(const Tune& tune, std::string name, float peak = 0.6f) const;
 
     // The mono sound of one note, from its start to the end of its release tail, before pan and
     // gain; drums ignore pitch and length. noiseSeed feeds the drums' noise.
@@ -33,6 +36,8 @@ public:
     static float pan(Instrument instrument);
 
 private:
+    // render()'s interleaved stereo samples.
+    std::vector<float> mix(const Tune& tune, float peak) const;
     std::vector<float> pitched(const Note& note, double gateSeconds) const;
     std::vector<float> drum(Instrument instrument, std::uint64_t noiseSeed) const;
 

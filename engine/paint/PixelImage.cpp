@@ -84,7 +84,7 @@ bool writeFile(const std::string& path, const std::vector<std::uint8_t>& header,
 
 PixelImage::PixelImage(int width, int height, Color fill)
     : width_(std::max(0, width)), height_(std::max(0, height)), pixels_(std::size_t(width_) * height_ * 4) {
-    this->fill(fill);
+    if (!(toRgba8(fill) == Rgba8{})) this->fill(fill);  // the pixels start transparent black
 }
 
 Rgba8 PixelImage::pixel(int x, int y) const {

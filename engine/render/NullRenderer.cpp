@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/TextureLibrary.h"
+
 namespace px {
 
 void NullRenderer::beginFrame(Color clear) {
@@ -9,13 +11,25 @@ void NullRenderer::beginFrame(Color clear) {
     quads_ = texts_ = 0;
 }
 
-void NullRenderer::submit(const DrawList& list, const TextureLibrary& /*library*/) {
+void NullRenderer::submit(const DrawList& list, const TextureLibrary& library) {
+    drawn_.clear();
     for (const DrawCommand& c : list.commands()) {
-        if (c.kind == DrawCommand::Kind::Quad)
+        if (c.kind == DrawCommand::Kind::Quad) {
             ++quads_;
-        else
+            if (c.quad.texture != TextureLibrary::white) drawn_.push_back(c.quad.texture);
+        } else {
             ++texts_;
+        }
     }
+    // Nothing is drawn, so no image is made; what would be drawn still keeps textures alive.
+    library.prepare(drawn_, false);
+    library_ = &library;
+}
+
+void NullRenderer::endFrame() {
+    ++frames_;
+    if (library_) library_->finishFrame();
+    library_ = nullptr;
 }
 
 bool NullRenderer::screenshot(const std::string& /*path*/) {

@@ -3,6 +3,7 @@
 // measures text approximately (0.55 x size per character, 1.2 x size per line).
 
 #include <cstddef>
+#include <vector>
 
 #include "engine/render/Renderer.h"
 
@@ -12,7 +13,7 @@ class NullRenderer : public Renderer {
 public:
     void beginFrame(Color clear) override;
     void submit(const DrawList& list, const TextureLibrary& library) override;
-    void endFrame() override { ++frames_; }
+    void endFrame() override;
     // Nothing is drawn, so there is nothing to save: always false.
     bool screenshot(const std::string& path) override;
     Vec2 measureText(std::string_view text, float fontSize, bool bold) override {
@@ -33,6 +34,8 @@ public:
 
 private:
     std::size_t frames_ = 0, quads_ = 0, texts_ = 0;
+    std::vector<TextureId> drawn_;             // textures of the list being submitted
+    const TextureLibrary* library_ = nullptr;  // the library of this frame's lists
     Color clear_{0, 0, 0, 1};
 };
 

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "content/ArcadeSounds.h"
+#include "engine/audio/Sequencer.h"
+#include "engine/audio/sdl/Resample.h"
 
 namespace px {
 namespace {
@@ -107,6 +109,14 @@ TEST_F(BackgroundMusic, JoinsItsStartWithoutAClick) {
         EXPECT_LT(seam, 0.05f) << "channel " << channel;
         EXPECT_LE(seam, typicalSteep) << "channel " << channel;
     }
+}
+
+// Kept once, in the mixer's format: the very samples the mixer used to convert the float mix to.
+TEST_F(BackgroundMusic, IsKeptAsTheMixersSixteenBitSamples) {
+    const std::shared_ptr<const AudioClip> mixed = Sequencer().render(backgroundTune(), "mix", 0.6f);
+    ASSERT_EQ(music->pcm16().size(), 2 * music->frames());
+    EXPECT_EQ(music->sampleRate(), AudioClip::standardSampleRate);
+    EXPECT_TRUE(music->pcm16() == resampleToPcm16(*mixed, 1.0, AudioClip::standardSampleRate, 2));
 }
 
 TEST_F(BackgroundMusic, IsTheSameEveryRun) {

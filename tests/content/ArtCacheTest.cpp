@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "content/ArtCache.h"
+#include "content/ArtKit.h"
+#include "engine/render/TextureLibrary.h"
 
 namespace content {
 namespace {
@@ -74,6 +76,55 @@ TEST_F(ArtCacheTest, RefusesDamagedForeignOrMismatchedFiles) {
     write(flipped);
     ASSERT_TRUE(saveArt(file_, key_, shapes_, images_));
     EXPECT_TRUE(loadArt(file_, key_, shapes_));
+}
+
+// Pieces read from the cache one by one: a damaged piece is painted again (the same pixels) and
+// written over, while the sound pieces are read, not painted.
+TEST_F(ArtCacheTest, ADamagedPieceIsPaintedAgainAndWrittenOver) {
+    const std::filesystem::path file = folder_ / "pieces.bin";
+    std::vector<int> painted(images_.size(), 0);
+    auto pieces = [&] {
+        std::vector<art::ArtPiece> out;
+        for (std::size_t i = 0; i < shapes_.size(); ++i)
+            out.push_back(
+                {shapes_[i].name, shapes_[i].width, shapes_[i].height, [&, i](px::PixelImage& image) {
+                     ++painted[i];
+                     image = images_[i];
+                 }});
+        return out;
+    };
+    auto readAll = [&] {
+        px::TextureLibrary library;
+        art::addRecipes(library, pieces(), file);
+        for (std::size_t i = 0; i < shapes_.size(); ++i) {
+            const px::PixelImage* image = library.image(library.id(shapes_[i].name));
+            ASSERT_NE(image, nullptr);
+            EXPECT_EQ(image->pixels(), images_[i].pixels()) << shapes_[i].name;
+        }
+    };
+    readAll();
+    EXPECT_EQ(painted, (std::vector<int>{1, 1})) << "a new cache paints every piece once";
+    readAll();
+    EXPECT_EQ(painted, (std::vector<int>{1, 1})) << "a filled cache is read";
+
+    // One byte of the second piece's pixels (the file's last bytes) changed.
+    std::string data;
+    {
+        std::ifstream in(file, std::ios::binary);
+        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    data[data.size() - 2] ^= 0x40;
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << data;
+    std::vector<ArtShape> shapes;
+    for (const art::ArtPiece& p : pieces()) shapes.push_back({p.name, p.width, p.height});
+    const ArtPack pack(file, artKey(shapes), shapes);
+    EXPECT_TRUE(pack.load(0)) << "the sound piece still reads";
+    EXPECT_FALSE(pack.load(1)) << "the damaged piece is refused";
+
+    readAll();
+    EXPECT_EQ(painted, (std::vector<int>{1, 2})) << "only the damaged piece is painted again";
+    ASSERT_TRUE(pack.load(1)) << "and written over";
+    EXPECT_EQ(pack.load(1)->pixels(), images_[1].pixels());
 }
 
 }  // namespace

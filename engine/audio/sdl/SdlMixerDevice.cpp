@@ -80,10 +80,18 @@ Mix_Chunk* SdlMixerDevice::chunkFor(const std::shared_ptr<const AudioClip>& clip
 
     CachedChunk entry;
     entry.clip = clip;
-    entry.pcm = resampleToPcm16(*clip, static_cast<double>(step) / pitchSteps, rate_, channels_);
-    if (entry.pcm.empty()) return nullptr;
-    auto bytes = static_cast<Uint32>(entry.pcm.size() * sizeof(std::int16_t));
-    entry.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(entry.pcm.data()), bytes);
+    // A 16-bit clip already in the device's format plays from its own samples; anything else is
+    // converted once per pitch.
+    const std::vector<std::int16_t>& own = clip->pcm16();
+    const bool inPlace = !own.empty() && step == std::lround(pitchSteps) && clip->sampleRate() == rate_ &&
+                         clip->channels() == channels_;
+    if (!inPlace)
+        entry.pcm = resampleToPcm16(*clip, static_cast<double>(step) / pitchSteps, rate_, channels_);
+    const std::vector<std::int16_t>& pcm = inPlace ? own : entry.pcm;
+    if (pcm.empty()) return nullptr;
+    auto bytes = static_cast<Uint32>(pcm.size() * sizeof(std::int16_t));
+    // SDL_mixer only reads a chunk's buffer, though Mix_QuickLoad_RAW takes a mutable pointer.
+    entry.chunk = Mix_QuickLoad_RAW(const_cast<Uint8*>(reinterpret_cast<const Uint8*>(pcm.data())), bytes);
     if (!entry.chunk) return nullptr;
     // The vector's buffer does not move when the entry is moved into the map.
     return cache_.emplace(key, std::move(entry)).first->second.chunk;

@@ -59,7 +59,8 @@ protected:
 private:
     struct CachedChunk {
         std::shared_ptr<const AudioClip> clip;  // keeps the samples' source alive for the key
-        std::vector<std::int16_t> pcm;          // the chunk's buffer (the chunk does not own it)
+        std::vector<std::int16_t> pcm;          // the chunk's buffer (the chunk does not own it); empty
+                                                // when the chunk plays the clip's own 16-bit samples
         Mix_Chunk* chunk = nullptr;
     };
     using Key = std::pair<const AudioClip*, long>;  // clip and pitch step

@@ -39,8 +39,9 @@ bool drawsOnTheCpu(SDL_Renderer* renderer) {
     throw std::runtime_error(what + ": " + SDL_GetError());
 }
 
-constexpr std::uint64_t keepFrames = 300;           // pictures and scaled copies not drawn for 5 s go
-constexpr std::size_t scaledPixelBudget = 8 << 20;  // scaled copies kept at most (32 MB)
+constexpr std::uint64_t keepFrames = 300;            // pictures and scaled copies not drawn for 5 s go
+constexpr std::size_t scaledPixelBudget = 8 << 20;   // scaled copies kept at most (32 MB)
+constexpr std::size_t largePicturePixels = 1 << 20;  // a picture this large is kept only while sampled
 
 // The source rectangle of a quad in texels of a width x height image.
 CanvasRect sourceRect(const QuadCommand& q, int width, int height) {
@@ -69,7 +70,12 @@ SdlRenderer::SdlRenderer(SDL_Window* window, Screen logical, SdlRendererOptions 
     : window_(window), logical_(logical) {
     if (!window) throw std::runtime_error("SdlRenderer needs a window");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    if (!options.software) {
+    // SDL's framebuffer hint set to 0 asks for a window drawn without the graphics card: the
+    // canvas then draws it at once, without opening a GPU renderer only to set it aside.
+    const char* acceleration = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    const bool unaccelerated =
+        acceleration && (std::strcmp(acceleration, "0") == 0 || SDL_strcasecmp(acceleration, "false") == 0);
+    if (!options.software && !unaccelerated) {
         Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
         if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
         renderer_ = SDL_CreateRenderer(window, -1, flags);
@@ -165,6 +171,13 @@ void SdlRenderer::beginFrame(Color clear) {
 }
 
 void SdlRenderer::submit(const DrawList& list, const TextureLibrary& library) {
+    // Textures not made yet (a scene opening, a picture drawn for the first time) are made
+    // before drawing, side by side.
+    drawnIds_.clear();
+    for (const DrawCommand& c : list.commands())
+        if (c.kind == DrawCommand::Kind::Quad && c.quad.texture != TextureLibrary::white)
+            drawnIds_.push_back(c.quad.texture);
+    library.prepare(drawnIds_);
     if (listCount_ == lists_.size()) {
         lists_.emplace_back();
         libraries_.push_back(nullptr);
@@ -205,7 +218,7 @@ void SdlRenderer::submit(const DrawList& list, const TextureLibrary& library) {
         canvas_.fill({view.x + view.w, view.y, canvas_.width() - view.x - view.w, view.h}, {0, 0, 0, 1});
         canvas_.setClip(view);
         for (const DrawCommand& c : list.commands())
-            if (c.kind == DrawCommand::Kind::Quad) picture(c.quad.texture, library);  // opacity known
+            if (c.kind == DrawCommand::Kind::Quad) picture(c.quad.texture, library, false);  // opacity known
         from = firstVisible(list, view, map);
         if (from == 0) canvas_.fill(view, clear_);
         cleared_ = true;
@@ -223,7 +236,7 @@ std::size_t SdlRenderer::firstVisible(const DrawList& list, CanvasRect view, Map
         const QuadCommand& q = c.quad;
         if (q.rotation != 0 || q.color.a < 1 || q.texture >= pictures_.size()) continue;
         const Picture& p = pictures_[q.texture];
-        if (p.levels.empty() || !p.levels[0].opaque) continue;
+        if (p.version == 0 || !p.opaque) continue;
         const float x0 = map.left + (q.center.x - q.size.x * 0.5f) * map.scale;
         const float y0 = map.top + (q.center.y - q.size.y * 0.5f) * map.scale;
         const float x1 = x0 + q.size.x * map.scale, y1 = y0 + q.size.y * map.scale;
@@ -268,6 +281,10 @@ void SdlRenderer::endFrame() {
         canvas_.attach(nullptr, 0, 0, 0);
     }
     lastClear_ = clear_;
+    for (std::size_t i = 0; i < listCount_; ++i)
+        if (std::find(libraries_.begin(), libraries_.begin() + static_cast<std::ptrdiff_t>(i),
+                      libraries_[i]) == libraries_.begin() + static_cast<std::ptrdiff_t>(i))
+            forgetReleased(*libraries_[i]);
     // The moment StartupBench measures start-up to.
     if (!framePresented_ && std::getenv("PELLARIX_STARTUP_MARK")) {
         std::fputs("presented\n", stderr);
@@ -276,11 +293,43 @@ void SdlRenderer::endFrame() {
     framePresented_ = true;
     ++presented_;
     if (frame_ % 60 == 0) releaseUnused();
+    // Full-screen pictures drawn only through their scaled copies since the last frame go at once.
+    for (Picture& p : pictures_)
+        if (!p.levels.empty() && p.lastSampled + 1 < frame_ &&
+            p.levels[0].pixels.size() >= largePicturePixels)
+            p.levels.clear();
+}
+
+void SdlRenderer::forgetReleased(const TextureLibrary& library) {
+    library.finishFrame();
+    if (library.releases() == seenReleases_) return;
+    seenReleases_ = library.releases();
+    // Copies of textures the library let go (their version moved on) are let go too; they are
+    // made again if drawn again.
+    for (std::size_t id = 1; id < textures_.size(); ++id) {
+        Uploaded& u = textures_[id];
+        if (u.texture && u.version != library.version(static_cast<TextureId>(id))) {
+            SDL_DestroyTexture(u.texture);
+            u = Uploaded{};
+        }
+    }
+    for (std::size_t id = 1; id < pictures_.size(); ++id)
+        if (!pictures_[id].levels.empty() &&
+            pictures_[id].version != library.version(static_cast<TextureId>(id)))
+            pictures_[id] = Picture{};
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (it->first.version != library.version(it->first.id)) {
+            scaledPixels_ -= it->second.image.pixels.size();
+            it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void SdlRenderer::releaseUnused() {
     for (Picture& p : pictures_)
-        if (!p.levels.empty() && frame_ - p.lastFrame > keepFrames) p = Picture{};
+        if (p.version != 0 && frame_ - p.lastFrame > keepFrames) p = Picture{};
     for (auto it = scaled_.begin(); it != scaled_.end();) {
         if (frame_ - it->second.lastFrame > keepFrames) {
             scaledPixels_ -= it->second.image.pixels.size();
@@ -293,12 +342,12 @@ void SdlRenderer::releaseUnused() {
 
 const SdlRenderer::Uploaded* SdlRenderer::texture(TextureId id, const TextureLibrary& library) {
     if (id == TextureLibrary::white) return &white_;
-    const PixelImage* image = library.image(id);
-    if (!image || image->width() <= 0 || image->height() <= 0) return nullptr;
     if (textures_.size() <= id) textures_.resize(id + 1);
     Uploaded& u = textures_[id];
-    std::uint64_t version = library.version(id);
-    if (u.texture && u.version == version) return &u;
+    if (u.texture && u.version == library.version(id)) return &u;
+    const PixelImage* image = library.image(id);
+    if (!image || image->width() <= 0 || image->height() <= 0) return nullptr;
+    const std::uint64_t version = library.version(id);
     if (u.texture && (u.width != image->width() || u.height != image->height())) {
         SDL_DestroyTexture(u.texture);
         u.texture = nullptr;
@@ -315,21 +364,27 @@ const SdlRenderer::Uploaded* SdlRenderer::texture(TextureId id, const TextureLib
     std::vector<std::uint8_t> pixels = pixelsWithBledEdges(*image);  // no dark fringe when filtered
     SDL_UpdateTexture(u.texture, nullptr, pixels.data(), image->width() * 4);
     u.version = version;
+    library.lend(id);  // the uploaded copy is the one kept
     return &u;
 }
 
-SdlRenderer::Picture* SdlRenderer::picture(TextureId id, const TextureLibrary& library) {
+SdlRenderer::Picture* SdlRenderer::picture(TextureId id, const TextureLibrary& library, bool needPixels) {
     if (id == TextureLibrary::white) return nullptr;
-    const PixelImage* image = library.image(id);
-    if (!image || image->width() <= 0 || image->height() <= 0) return nullptr;
     if (pictures_.size() <= id) pictures_.resize(id + 1);
     Picture& p = pictures_[id];
+    if ((!p.levels.empty() || (!needPixels && p.version != 0)) && p.version == library.version(id)) {
+        p.lastFrame = frame_;
+        return &p;
+    }
+    const PixelImage* image = library.image(id);
+    if (!image || image->width() <= 0 || image->height() <= 0) return nullptr;
     p.lastFrame = frame_;
-    const std::uint64_t version = library.version(id);
-    if (!p.levels.empty() && p.version == version) return &p;
     p.levels.clear();
     p.levels.push_back(CanvasImage::from(*image));  // half sizes are made when first drawn
-    p.version = version;
+    p.version = library.version(id);
+    p.opaque = p.levels[0].opaque;
+    p.lastSampled = frame_;
+    library.lend(id);  // the canvas copy is the one kept
     return &p;
 }
 
@@ -376,19 +431,29 @@ void SdlRenderer::drawQuad(const QuadCommand& q, const TextureLibrary& library, 
     const CanvasImage* image = &whitePixel_;
     CanvasRect src{0, 0, 1, 1};
     if (q.texture != TextureLibrary::white) {
-        Picture* p = picture(q.texture, library);
-        if (!p) return;
-        image = &p->levels[0];
-        src = sourceRect(q, image->width, image->height);
+        const auto [iw, ih] = library.imageSize(q.texture);
+        src = sourceRect(q, iw, ih);
         if (src.w <= 0 || src.h <= 0) return;
         const int tw = std::max(1, static_cast<int>(std::lround(w))),
                   th = std::max(1, static_cast<int>(std::lround(h)));
-        if (tw != src.w || th != src.h) {
-            const ScaledKey key{q.texture, p->version, src.x, src.y, src.w, src.h, tw, th};
-            if (const CanvasImage* made = scaled(key, *image)) {
-                image = made;
+        const bool resized = tw != src.w || th != src.h;
+        const ScaledKey key{q.texture, library.version(q.texture), src.x, src.y, src.w, src.h, tw, th};
+        // A scaled copy made before serves without the full-size picture.
+        auto made = resized ? scaled_.find(key) : scaled_.end();
+        if (made != scaled_.end()) {
+            made->second.lastFrame = frame_;
+            if (q.texture < pictures_.size()) pictures_[q.texture].lastFrame = frame_;
+            image = &made->second.image;
+            src = {0, 0, tw, th};
+        } else {
+            Picture* p = picture(q.texture, library);
+            if (!p) return;
+            p->lastSampled = frame_;
+            image = &p->levels[0];
+            if (const CanvasImage* copy = resized ? scaled(key, *image) : nullptr) {
+                image = copy;
                 src = {0, 0, tw, th};
-            } else {
+            } else if (resized) {
                 // Sampled from the smallest half-size level still at least as large as drawn.
                 std::size_t level = 0;
                 while ((src.w >> (level + 1)) >= tw && (src.h >> (level + 1)) >= th) {

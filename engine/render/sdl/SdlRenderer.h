@@ -11,7 +11,12 @@
 // scaled once and then copied (a size seen only once is sampled from a half-size chain
 // instead), only turned sprites are sampled through their turn, and what lies under the last
 // opaque quad covering the screen is skipped. Pictures and scaled copies not drawn for a few
-// seconds are let go. Text is SDL_ttf through an LRU cache, drawn at the window's pixel size.
+// seconds are let go, and so is a full-screen picture drawn only through its scaled copy. Text
+// is SDL_ttf through an LRU cache, drawn at the window's pixel size.
+//
+// Texture lifetime: before drawing a list the library makes what it draws (TextureLibrary::
+// prepare); an uploaded or converted copy is the one kept (the library lends its pixels), and
+// copies of textures the library released are dropped at the end of the frame.
 //
 // Screenshots are logical-size pictures: the last frame's list is drawn again at logical size.
 
@@ -80,10 +85,14 @@ private:
         int width = 0, height = 0;
     };
     // A library image for the canvas, with its half-size chain.
+    // A full-size picture drawn only through scaled copies lets its levels go (made again from
+    // the library when next sampled); its version and opacity stay known.
     struct Picture {
         std::vector<CanvasImage> levels;  // levels[0] is the image itself, then halves as needed
-        std::uint64_t version = 0;
-        std::uint64_t lastFrame = 0;
+        std::uint64_t version = 0;        // 0: not converted yet
+        std::uint64_t lastFrame = 0;      // drawn, directly or through a scaled copy
+        std::uint64_t lastSampled = 0;    // its levels read
+        bool opaque = false;
     };
     // A part of a library image scaled to a size in output pixels.
     struct ScaledKey {
@@ -105,11 +114,14 @@ private:
     // that what comes before it need not be drawn.
     std::size_t firstVisible(const DrawList& list, CanvasRect view, Mapping map) const;
     const Uploaded* texture(TextureId id, const TextureLibrary& library);
-    Picture* picture(TextureId id, const TextureLibrary& library);
+    // The canvas picture of id; with needPixels false, one whose levels were let go will do.
+    Picture* picture(TextureId id, const TextureLibrary& library, bool needPixels = true);
     const CanvasImage* scaled(const ScaledKey& key, const CanvasImage& source);
     void drawQuad(const QuadCommand& q, const TextureLibrary& library, Mapping map);
     void drawText(const TextCommand& t, Mapping map);
     void releaseUnused();
+    // Ends library's frame and drops the copies of the textures it released.
+    void forgetReleased(const TextureLibrary& library);
     bool canvasScreenshot(const std::string& path);
     bool rendererScreenshot(const std::string& path);
 
@@ -138,6 +150,8 @@ private:
     std::vector<DrawList> lists_;
     std::vector<const TextureLibrary*> libraries_;
     std::size_t listCount_ = 0;
+    std::vector<TextureId> drawnIds_;  // textures of the list being submitted
+    std::uint64_t seenReleases_ = 0;   // the library's release count when copies were last dropped
     Color lastClear_{};
     bool framePresented_ = false;
 };
