@@ -1,7 +1,8 @@
 // The reference of StartupBench: a bare SDL program that opens the game's window (half the
 // logical screen, resizable) and presents one frame, the way the game's renderer would: through
 // an accelerated SDL renderer when there is a GPU, else by filling the window's surface (it
-// pays, like the game, for finding out that OpenGL is Mesa's software rasterizer). It
+// pays, like the game, for finding out that OpenGL is Mesa's software rasterizer; with
+// SDL_FRAMEBUFFER_ACCELERATION=0 it tries no renderer at all, as the game does). It
 // writes "presented" to stderr at that moment, then stays until it has seen the frames the game
 // is asked to run (argument 1, 0 by default), so that both programs are measured alike.
 #include <SDL.h>
@@ -22,7 +23,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    // As the game does: SDL_FRAMEBUFFER_ACCELERATION=0 keeps pictures off the graphics card, so
+    // no renderer is tried and the window's surface is filled.
+    const char* acceleration = std::getenv("SDL_FRAMEBUFFER_ACCELERATION");
+    const bool tryGpu = !acceleration || std::strcmp(acceleration, "0") != 0;
+    SDL_Renderer* renderer = tryGpu ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     SDL_RendererInfo info{};
     // As the game decides: OpenGL on Mesa's software rasterizers counts as no GPU.
     bool cpu = !renderer || SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE);
