@@ -5,8 +5,14 @@
 // channel. Sprites drawn at their own size and upright take that direct path; scaled, turned or
 // mirrored ones are sampled bilinearly through the inverse of their placement, from an image
 // no more than twice their size (see CanvasImage::halved) so that shrinking does not alias.
+//
+// A canvas may queue its drawing instead (setThreads): finish() then draws the queued calls in
+// horizontal bands shared by a few worker threads, each band clipping every call, which gives
+// the same words as drawing them one by one. Row blending goes through the kernels of
+// CanvasBlend (vector ones where the processor has them).
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -48,6 +54,11 @@ struct CanvasPlacement {
 
 class SoftwareCanvas {
 public:
+    SoftwareCanvas();
+    ~SoftwareCanvas();
+    SoftwareCanvas(SoftwareCanvas&&) noexcept;
+    SoftwareCanvas& operator=(SoftwareCanvas&&) noexcept;
+
     // Draws into memory of its own, width x height (contents undefined until filled).
     void resize(int width, int height);
     // Draws into width x height words at pixels (not owned), stride words from a row to the next.
@@ -66,17 +77,34 @@ public:
     void fill(CanvasRect rect, Color color);
     // Draws the part src of image as placed, over what is there.
     void draw(const CanvasImage& image, CanvasRect src, const CanvasPlacement& at);
+    // The same, keeping image alive until it is drawn (for pictures that may be let go before
+    // a queued frame is finished).
+    void draw(std::shared_ptr<const CanvasImage> image, CanvasRect src, const CanvasPlacement& at);
     // True when the placement draws image upright at its own size, so draw() copies rows.
     static bool direct(const CanvasImage& image, CanvasRect src, const CanvasPlacement& at);
 
+    // 0 (the default): draw() and fill() draw at once. 1 or more: they are queued (the images
+    // they name must live until finish()) and finish() draws them on that many threads, the
+    // caller's included; the other threads are made here, once.
+    void setThreads(int threads);
+    int threads() const { return threads_; }
+    // Draws what is queued (nothing to do when drawing at once).
+    void finish();
+
 private:
-    void blit(const CanvasImage& image, CanvasRect src, int x, int y, const CanvasPlacement& at);
-    void sample(const CanvasImage& image, CanvasRect src, const CanvasPlacement& at);
+    struct Job;
+    struct Pool;
+    // Draws the queued jobs in rows [top, bottom) with scratch for a row of samples.
+    void drawBand(int top, int bottom, std::vector<std::uint32_t>& scratch) const;
 
     int width_ = 0, height_ = 0, stride_ = 0;
     std::uint32_t* pixels_ = nullptr;
     std::vector<std::uint32_t> own_;
     CanvasRect clip_{};
+    int threads_ = 0;
+    std::vector<Job> jobs_;
+    std::unique_ptr<Pool> pool_;
+    std::vector<std::uint32_t> scratch_;  // a row of samples when drawing at once
 };
 
 }  // namespace px

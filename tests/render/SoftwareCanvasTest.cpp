@@ -1,11 +1,19 @@
 // The software canvas: premultiplied blending, the direct path agreeing with the sampled one,
-// turning and mirroring, clipping, and the scaled copies' filtering.
+// turning and mirroring, clipping, the scaled copies' filtering, a busy scene against the frame
+// stored before the fast paths, queued drawing in bands, and the vector blend kernels.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <iterator>
+#include <vector>
 
+#include "engine/render/CanvasBlend.h"
 #include "engine/render/SoftwareCanvas.h"
+#include "tests/render/CanvasScene.h"
+#include "tests/render/CanvasSceneReference.h"
 
 namespace px {
 namespace {
@@ -119,6 +127,85 @@ TEST(SoftwareCanvas, ScaledCopiesAverageWhatTheyShrinkAndKeepSolidEdges) {
     const CanvasImage half = solid(5, 3, Color::hex(0xffffff)).halved();
     EXPECT_EQ(half.width, 3);
     EXPECT_EQ(half.height, 2);
+}
+
+}  // namespace
+}  // namespace px
+
+namespace px {
+namespace {
+
+int worstChannel(const std::uint32_t* a, const std::uint32_t* b, int count, int& at) {
+    int worst = 0;
+    for (int i = 0; i < count; ++i)
+        for (int shift : {0, 8, 16}) {
+            const int d =
+                std::abs(static_cast<int>(channelOf(a[i], shift)) - static_cast<int>(channelOf(b[i], shift)));
+            if (d > worst) worst = d, at = i;
+        }
+    return worst;
+}
+
+TEST(SoftwareCanvas, BusySceneMatchesTheStoredFrameAndQueuedDrawingMatchesDrawingAtOnce) {
+    const test::SceneImages images;
+    SoftwareCanvas atOnce;
+    atOnce.resize(test::sceneWidth, test::sceneHeight);
+    test::drawScene(atOnce, images);
+    constexpr int count = test::sceneWidth * test::sceneHeight;
+    static_assert(std::size(test::sceneReference) == count);
+    int at = -1;
+    EXPECT_LE(worstChannel(atOnce.pixels(), test::sceneReference, count, at), 1)
+        << "at " << at % test::sceneWidth << "," << at / test::sceneWidth;
+    // Queued and drawn in bands on several threads: the very same words.
+    for (int threads : {1, 2, 3, 5}) {
+        SoftwareCanvas queued;
+        queued.setThreads(threads);
+        queued.resize(test::sceneWidth, test::sceneHeight);
+        std::fill(queued.pixels(), queued.pixels() + count, 0x12345678u);
+        test::drawScene(queued, images);
+        EXPECT_EQ(queued.pixels()[count / 2], 0x12345678u) << "nothing is drawn before finish()";
+        queued.finish();
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(queued.pixels()[i], atOnce.pixels()[i]) << threads << " " << i;
+    }
+}
+
+TEST(SoftwareCanvas, EveryBlendKernelGivesThePortableWords) {
+    // Words of every kind: clear, opaque, translucent (premultiplied), and ones over the top.
+    std::vector<std::uint32_t> src, dst;
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int i = 0; i < 1031; ++i) {
+        const std::uint32_t a = i % 7 == 0 ? 0 : (i % 5 == 0 ? 255 : next() >> 24);
+        auto channel = [&] { return a == 0 ? 0 : (next() >> 24) % (a + 1); };
+        src.push_back(i % 97 == 0 ? next() : (a << 24 | channel() << 16 | channel() << 8 | channel()));
+        dst.push_back(next() | (i % 3 ? 0xff000000u : 0));
+    }
+    const blend::Factors tints[] = {{}, {{128, 128, 128, 128}}, {{200, 50, 256, 230}}, {{0, 0, 0, 1}}};
+    int count = 0;
+    const blend::Kernels* const* sets = blend::available(count);
+    ASSERT_GE(count, 1);
+    for (int n : {0, 1, 3, 4, 7, 8, 9, 31, 1031})
+        for (std::size_t t = 0; t <= std::size(tints); ++t) {
+            std::vector<std::uint32_t> want = dst;
+            if (t == std::size(tints))
+                blend::portable().overRow(want.data(), src.data(), n);
+            else
+                blend::portable().overRowTinted(want.data(), src.data(), n, tints[t]);
+            for (int k = 0; k < count; ++k) {
+                std::vector<std::uint32_t> got = dst;
+                if (t == std::size(tints))
+                    sets[k]->overRow(got.data(), src.data(), n);
+                else
+                    sets[k]->overRowTinted(got.data(), src.data(), n, tints[t]);
+                ASSERT_EQ(got, want) << sets[k]->name << " n " << n << " tint " << t;
+            }
+        }
+    // The portable blend itself: opaque replaces, clear keeps, half over black halves.
+    EXPECT_EQ(blend::over(0xff00ff00u, 0xff123456u), 0xff123456u);
+    EXPECT_EQ(blend::over(0xff00ff00u, 0u), 0xff00ff00u);
+    EXPECT_EQ(blend::over(0xffffffffu, 0x80800000u), 0xffff7f7fu);
+    EXPECT_EQ(blend::tinted(0xffffffffu, {{128, 256, 0, 256}}), 0xff00ff7fu);
 }
 
 }  // namespace

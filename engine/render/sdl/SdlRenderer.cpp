@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/paint/TransparentEdges.h"
 #include "engine/render/Letterbox.h"
@@ -91,6 +92,8 @@ SdlRenderer::SdlRenderer(SDL_Window* window, Screen logical, SdlRendererOptions 
             white_.width = white_.height = 1;
         } else if (!SDL_GetWindowSurface(window)) {
             fail("cannot draw into the window");
+        } else {
+            canvas_.setThreads(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
         }
         into_ = &canvas_;
         whitePixel_.width = whitePixel_.height = 1;
@@ -119,6 +122,7 @@ std::string SdlRenderer::driverName() const {
 }
 
 void SdlRenderer::releaseTextures() {
+    canvas_.finish();  // queued drawing may name the pictures
     for (Uploaded& u : textures_)
         if (u.texture) SDL_DestroyTexture(u.texture);
     textures_.clear();
@@ -254,6 +258,7 @@ void SdlRenderer::endFrame() {
             canvas_.setClip({0, 0, canvas_.width(), canvas_.height()});
             canvas_.fill({0, 0, canvas_.width(), canvas_.height()}, {0, 0, 0, 1});
         }
+        canvas_.finish();
         if (canvas_.pixels() && !canvasLayout(surface)) {
             SDL_Surface* from =
                 SDL_CreateRGBSurfaceWithFormatFrom(spare_.data(), canvas_.width(), canvas_.height(), 32,
@@ -327,6 +332,7 @@ SdlRenderer::Picture* SdlRenderer::picture(TextureId id, const TextureLibrary& l
     p.lastFrame = frame_;
     const std::uint64_t version = library.version(id);
     if (!p.levels.empty() && p.version == version) return &p;
+    into_->finish();  // queued drawing may name the old picture
     p.levels.clear();
     p.levels.push_back(CanvasImage::from(*image));  // half sizes are made when first drawn
     p.version = version;
@@ -454,7 +460,7 @@ void SdlRenderer::drawText(const TextCommand& t, Mapping map) {
     at.rotation = t.rotation;
     at.pivot = {ax - x, h * 0.5f};
     at.tint = {1, 1, 1, t.color.a};
-    into_->draw(*e->image, {0, 0, e->width, e->height}, at);
+    into_->draw(e->image, {0, 0, e->width, e->height}, at);  // kept until drawn: the cache may let it go
 }
 
 Vec2 SdlRenderer::measureText(std::string_view text, float fontSize, bool bold) {

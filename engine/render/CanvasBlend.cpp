@@ -1,0 +1,185 @@
+#include "engine/render/CanvasBlend.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define PX_BLEND_X86 1
+#endif
+
+namespace px::blend {
+namespace {
+
+constexpr std::uint32_t lowMask = 0x00ff00ffu;  // blue and red of a word; >> 8 gives green and alpha
+
+// Each channel of p times inverse / 255, rounded: t = c * inverse + 128, (t + t / 256) / 256 is
+// exact for every product of two bytes.
+std::uint32_t scale255(std::uint32_t p, std::uint32_t inverse) {
+    std::uint32_t rb = (p & lowMask) * inverse + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & lowMask)) >> 8) & lowMask;
+    std::uint32_t ag = ((p >> 8) & lowMask) * inverse + 0x00800080u;
+    ag = (ag + ((ag >> 8) & lowMask)) & ~lowMask;
+    return rb | ag;
+}
+
+void overRowPortable(std::uint32_t* d, const std::uint32_t* s, int n) {
+    for (int i = 0; i < n; ++i) d[i] = over(d[i], s[i]);
+}
+
+void overRowTintedPortable(std::uint32_t* d, const std::uint32_t* s, int n, const Factors& f) {
+    for (int i = 0; i < n; ++i) d[i] = over(d[i], tinted(s[i], f));
+}
+
+constexpr Kernels portableKernels{overRowPortable, overRowTintedPortable, "portable"};
+
+#if PX_BLEND_X86
+// Four words at a time in 16-bit lanes. The tint is (c * k) >> 8 and the blend s + (d * inv +
+// 128 + ((d * inv + 128) >> 8)) >> 8 per channel, all of which fit 16 bits, then a 32-bit add
+// like the portable one, so the words agree bit for bit.
+__m128i tint4(__m128i s, __m128i k) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), k), 8);
+    const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), k), 8);
+    return _mm_packus_epi16(lo, hi);
+}
+
+__m128i over4(__m128i d, __m128i s) {
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    __m128i inv = _mm_sub_epi32(_mm_set1_epi32(255), _mm_srli_epi32(s, 24));
+    inv = _mm_or_si128(inv, _mm_slli_epi32(inv, 16));  // each word: inv in both 16-bit halves
+    const __m128i invLo = _mm_unpacklo_epi32(inv, inv), invHi = _mm_unpackhi_epi32(inv, inv);
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), invLo), half);
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), invHi), half);
+    lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+    return _mm_add_epi32(s, _mm_packus_epi16(lo, hi));
+}
+
+// Writes s over four words at d, skipping fully transparent and storing fully opaque groups.
+void put4(std::uint32_t* d, __m128i s) {
+    const __m128i alpha = _mm_srli_epi32(s, 24);
+    const int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128()));
+    if (clear == 0xffff) return;
+    auto* at = reinterpret_cast<__m128i*>(d);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xffff) {
+        _mm_storeu_si128(at, s);
+        return;
+    }
+    _mm_storeu_si128(at, over4(_mm_loadu_si128(at), s));
+}
+
+void overRowSse2(std::uint32_t* d, const std::uint32_t* s, int n) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) put4(d + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+    for (; i < n; ++i) d[i] = over(d[i], s[i]);
+}
+
+void overRowTintedSse2(std::uint32_t* d, const std::uint32_t* s, int n, const Factors& f) {
+    const __m128i k =
+        _mm_setr_epi16(static_cast<short>(f.k[0]), static_cast<short>(f.k[1]), static_cast<short>(f.k[2]),
+                       static_cast<short>(f.k[3]), static_cast<short>(f.k[0]), static_cast<short>(f.k[1]),
+                       static_cast<short>(f.k[2]), static_cast<short>(f.k[3]));
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        put4(d + i, tint4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), k));
+    for (; i < n; ++i) d[i] = over(d[i], tinted(s[i], f));
+}
+
+constexpr Kernels sse2Kernels{overRowSse2, overRowTintedSse2, "sse2"};
+
+// The same eight words at a time (the unpacks and packs work within 128-bit halves, so the
+// words stay in order).
+__attribute__((target("avx2"))) __m256i over8(__m256i d, __m256i s) {
+    const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128);
+    __m256i inv = _mm256_sub_epi32(_mm256_set1_epi32(255), _mm256_srli_epi32(s, 24));
+    inv = _mm256_or_si256(inv, _mm256_slli_epi32(inv, 16));
+    const __m256i invLo = _mm256_unpacklo_epi32(inv, inv), invHi = _mm256_unpackhi_epi32(inv, inv);
+    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), invLo), half);
+    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), invHi), half);
+    lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
+    hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+    return _mm256_add_epi32(s, _mm256_packus_epi16(lo, hi));
+}
+
+__attribute__((target("avx2"))) __m256i tint8(__m256i s, __m256i k) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), k), 8);
+    const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), k), 8);
+    return _mm256_packus_epi16(lo, hi);
+}
+
+__attribute__((target("avx2"))) void put8(std::uint32_t* d, __m256i s) {
+    if (_mm256_testz_si256(s, s)) return;
+    auto* at = reinterpret_cast<__m256i*>(d);
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    if (_mm256_testc_si256(s, opaque)) {  // every alpha 255
+        _mm256_storeu_si256(at, s);
+        return;
+    }
+    _mm256_storeu_si256(at, over8(_mm256_loadu_si256(at), s));
+}
+
+__attribute__((target("avx2"))) void overRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) put8(d + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
+    overRowSse2(d + i, s + i, n - i);
+}
+
+__attribute__((target("avx2"))) void overRowTintedAvx2(std::uint32_t* d, const std::uint32_t* s, int n,
+                                                       const Factors& f) {
+    const auto a = static_cast<short>(f.k[0]), b = static_cast<short>(f.k[1]), c = static_cast<short>(f.k[2]),
+               e = static_cast<short>(f.k[3]);
+    const __m256i k = _mm256_setr_epi16(a, b, c, e, a, b, c, e, a, b, c, e, a, b, c, e);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        put8(d + i, tint8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)), k));
+    overRowTintedSse2(d + i, s + i, n - i, f);
+}
+
+constexpr Kernels avx2Kernels{overRowAvx2, overRowTintedAvx2, "avx2"};
+#endif
+
+struct Sets {
+    const Kernels* list[3] = {};
+    int count = 0;
+    Sets() {
+        list[count++] = &portableKernels;
+#if PX_BLEND_X86
+        list[count++] = &sse2Kernels;
+        if (__builtin_cpu_supports("avx2")) list[count++] = &avx2Kernels;
+#endif
+    }
+};
+
+const Sets& sets() {
+    static const Sets s;
+    return s;
+}
+
+}  // namespace
+
+std::uint32_t tinted(std::uint32_t p, const Factors& f) {
+    return ((p >> 24) * f.k[3] >> 8) << 24 | (((p >> 16) & 255) * f.k[2] >> 8) << 16 |
+           (((p >> 8) & 255) * f.k[1] >> 8) << 8 | ((p & 255) * f.k[0] >> 8);
+}
+
+std::uint32_t over(std::uint32_t d, std::uint32_t s) {
+    const std::uint32_t a = s >> 24;
+    if (a == 255) return s;
+    if (s == 0) return d;
+    return s + scale255(d, 255 - a);
+}
+
+const Kernels& portable() {
+    return portableKernels;
+}
+
+const Kernels& best() {
+    static const Kernels& chosen = *sets().list[sets().count - 1];
+    return chosen;
+}
+
+const Kernels* const* available(int& count) {
+    count = sets().count;
+    return sets().list;
+}
+
+}  // namespace px::blend
