@@ -1,5 +1,7 @@
 #include "engine/render/CanvasBlend.h"
 
+#include <cstring>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define PX_BLEND_X86 1
@@ -28,7 +30,16 @@ void overRowTintedPortable(std::uint32_t* d, const std::uint32_t* s, int n, cons
     for (int i = 0; i < n; ++i) d[i] = over(d[i], tinted(s[i], f));
 }
 
-constexpr Kernels portableKernels{overRowPortable, overRowTintedPortable, "portable"};
+void sampleRowPortable(std::uint32_t* out, const std::uint32_t* base, int stride, int u, int v, int stepU,
+                       int stepV, int n) {
+    for (int i = 0; i < n; ++i, u += stepU, v += stepV) {
+        const std::uint32_t* q = base + static_cast<std::ptrdiff_t>(v >> 16) * stride + (u >> 16);
+        out[i] = bilinear(q[0], q[1], q[stride], q[stride + 1], static_cast<std::uint32_t>((u >> 8) & 255),
+                          static_cast<std::uint32_t>((v >> 8) & 255));
+    }
+}
+
+constexpr Kernels portableKernels{overRowPortable, overRowTintedPortable, sampleRowPortable, "portable"};
 
 #if PX_BLEND_X86
 // Four words at a time in 16-bit lanes. The tint is (c * k) >> 8 and the blend s + (d * inv +
@@ -83,7 +94,7 @@ void overRowTintedSse2(std::uint32_t* d, const std::uint32_t* s, int n, const Fa
     for (; i < n; ++i) d[i] = over(d[i], tinted(s[i], f));
 }
 
-constexpr Kernels sse2Kernels{overRowSse2, overRowTintedSse2, "sse2"};
+constexpr Kernels sse2Kernels{overRowSse2, overRowTintedSse2, sampleRowPortable, "sse2"};
 
 // The same eight words at a time (the unpacks and packs work within 128-bit halves, so the
 // words stay in order).
@@ -134,7 +145,48 @@ __attribute__((target("avx2"))) void overRowTintedAvx2(std::uint32_t* d, const s
     overRowTintedSse2(d + i, s + i, n - i, f);
 }
 
-constexpr Kernels avx2Kernels{overRowAvx2, overRowTintedAvx2, "avx2"};
+// Eight samples at a time: the texels gathered, then the portable mix's arithmetic in 16-bit
+// lanes, (a (256 - w) + b w) >> 8 across and then down, which fits 16 bits exactly.
+__attribute__((target("avx2"))) __m256i lerp8(__m256i a, __m256i b, __m256i w) {
+    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, keep), _mm256_mullo_epi16(b, w)), 8);
+}
+
+__attribute__((target("avx2"))) void sampleRowAvx2(std::uint32_t* out, const std::uint32_t* base, int stride,
+                                                   int u, int v, int stepU, int stepV, int n) {
+    const __m256i zero = _mm256_setzero_si256(), byte = _mm256_set1_epi32(255);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i us = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(stepU)));
+    __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(stepV)));
+    const __m256i du = _mm256_set1_epi32(stepU * 8), dv = _mm256_set1_epi32(stepV * 8);
+    const __m256i rows = _mm256_set1_epi32(stride);
+    const auto* b = reinterpret_cast<const int*>(base);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i at =
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vs, 16), rows), _mm256_srai_epi32(us, 16));
+        const __m256i p00 = _mm256_i32gather_epi32(b, at, 4), p01 = _mm256_i32gather_epi32(b + 1, at, 4);
+        const __m256i p10 = _mm256_i32gather_epi32(b + stride, at, 4),
+                      p11 = _mm256_i32gather_epi32(b + stride + 1, at, 4);
+        __m256i fx = _mm256_and_si256(_mm256_srli_epi32(us, 8), byte);
+        __m256i fy = _mm256_and_si256(_mm256_srli_epi32(vs, 8), byte);
+        fx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
+        fy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
+        const __m256i fxLo = _mm256_unpacklo_epi32(fx, fx), fxHi = _mm256_unpackhi_epi32(fx, fx);
+        const __m256i fyLo = _mm256_unpacklo_epi32(fy, fy), fyHi = _mm256_unpackhi_epi32(fy, fy);
+        const __m256i topLo = lerp8(_mm256_unpacklo_epi8(p00, zero), _mm256_unpacklo_epi8(p01, zero), fxLo);
+        const __m256i topHi = lerp8(_mm256_unpackhi_epi8(p00, zero), _mm256_unpackhi_epi8(p01, zero), fxHi);
+        const __m256i botLo = lerp8(_mm256_unpacklo_epi8(p10, zero), _mm256_unpacklo_epi8(p11, zero), fxLo);
+        const __m256i botHi = lerp8(_mm256_unpackhi_epi8(p10, zero), _mm256_unpackhi_epi8(p11, zero), fxHi);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                            _mm256_packus_epi16(lerp8(topLo, botLo, fyLo), lerp8(topHi, botHi, fyHi)));
+        us = _mm256_add_epi32(us, du);
+        vs = _mm256_add_epi32(vs, dv);
+    }
+    sampleRowPortable(out + i, base, stride, u + i * stepU, v + i * stepV, stepU, stepV, n - i);
+}
+
+constexpr Kernels avx2Kernels{overRowAvx2, overRowTintedAvx2, sampleRowAvx2, "avx2"};
 #endif
 
 struct Sets {
@@ -155,6 +207,38 @@ const Sets& sets() {
 }
 
 }  // namespace
+
+// Bilinear mix of four texels (top left, top right, bottom left, bottom right) with weights
+// fx, fy in 0..255, four channels at once in 16-bit lanes (SSE2 or NEON through the compiler's
+// vector types).
+namespace {
+using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
+using Lanes8 = std::uint16_t __attribute__((vector_size(16)));
+}  // namespace
+
+std::uint32_t bilinear(std::uint32_t p00, std::uint32_t p01, std::uint32_t p10, std::uint32_t p11,
+                       std::uint32_t fx, std::uint32_t fy) {
+    auto lanes = [](std::uint32_t top, std::uint32_t bottom) {
+        const std::uint64_t both = top | static_cast<std::uint64_t>(bottom) << 32;
+        Bytes8 b;
+        std::memcpy(&b, &both, 8);
+        return __builtin_convertvector(b, Lanes8);
+    };
+    const Lanes8 left = lanes(p00, p10), right = lanes(p01, p11);
+    const auto wx = static_cast<std::uint16_t>(fx), wy = static_cast<std::uint16_t>(fy);
+    const Lanes8 across =
+        (left * static_cast<std::uint16_t>(256 - wx) + right * wx) >> 8;  // top row, bottom row
+#if defined(__clang__)
+    const Lanes8 swapped = __builtin_shufflevector(across, across, 4, 5, 6, 7, 0, 1, 2, 3);
+#else
+    const Lanes8 swapped = __builtin_shuffle(across, Lanes8{4, 5, 6, 7, 0, 1, 2, 3});
+#endif
+    const Lanes8 mixed = (across * static_cast<std::uint16_t>(256 - wy) + swapped * wy) >> 8;
+    const Bytes8 out = __builtin_convertvector(mixed, Bytes8);
+    std::uint32_t word;
+    std::memcpy(&word, &out, 4);
+    return word;
+}
 
 std::uint32_t tinted(std::uint32_t p, const Factors& f) {
     return ((p >> 24) * f.k[3] >> 8) << 24 | (((p >> 16) & 255) * f.k[2] >> 8) << 16 |

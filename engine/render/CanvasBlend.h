@@ -20,10 +20,19 @@ std::uint32_t tinted(std::uint32_t p, const Factors& f);
 // s over d: s + d * (255 - alpha of s) / 255, each channel rounded.
 std::uint32_t over(std::uint32_t d, std::uint32_t s);
 
-// One kernel set: d[i] = over(d[i], s[i]) and d[i] = over(d[i], tinted(s[i], f)) for i < n.
+// Bilinear mix of four texels (top left, top right, bottom left, bottom right) with weights
+// fx, fy in 0..255.
+std::uint32_t bilinear(std::uint32_t p00, std::uint32_t p01, std::uint32_t p10, std::uint32_t p11,
+                       std::uint32_t fx, std::uint32_t fy);
+
+// One kernel set: d[i] = over(d[i], s[i]) and d[i] = over(d[i], tinted(s[i], f)) for i < n;
+// sampleRow writes n bilinear samples of a picture (base, stride words a row) at 16.16
+// coordinates (u, v) + i (stepU, stepV), all of whose four texels lie in the picture.
 struct Kernels {
     void (*overRow)(std::uint32_t* d, const std::uint32_t* s, int n);
     void (*overRowTinted)(std::uint32_t* d, const std::uint32_t* s, int n, const Factors& f);
+    void (*sampleRow)(std::uint32_t* out, const std::uint32_t* base, int stride, int u, int v, int stepU,
+                      int stepV, int n);
     const char* name;
 };
 

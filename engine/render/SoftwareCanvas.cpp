@@ -19,35 +19,6 @@ std::uint32_t premultiply(const std::uint8_t* p) {
     return a << 24 | mul(p[0]) << 16 | mul(p[1]) << 8 | mul(p[2]);
 }
 
-// Bilinear mix of four texels (top left, top right, bottom left, bottom right) with weights
-// fx, fy in 0..255, four channels at once in 16-bit lanes (SSE2 or NEON through the compiler's
-// vector types).
-using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
-using Lanes8 = std::uint16_t __attribute__((vector_size(16)));
-std::uint32_t bilinear(std::uint32_t p00, std::uint32_t p01, std::uint32_t p10, std::uint32_t p11,
-                       std::uint32_t fx, std::uint32_t fy) {
-    auto lanes = [](std::uint32_t top, std::uint32_t bottom) {
-        const std::uint64_t both = top | static_cast<std::uint64_t>(bottom) << 32;
-        Bytes8 b;
-        std::memcpy(&b, &both, 8);
-        return __builtin_convertvector(b, Lanes8);
-    };
-    const Lanes8 left = lanes(p00, p10), right = lanes(p01, p11);
-    const auto wx = static_cast<std::uint16_t>(fx), wy = static_cast<std::uint16_t>(fy);
-    const Lanes8 across =
-        (left * static_cast<std::uint16_t>(256 - wx) + right * wx) >> 8;  // top row, bottom row
-#if defined(__clang__)
-    const Lanes8 swapped = __builtin_shufflevector(across, across, 4, 5, 6, 7, 0, 1, 2, 3);
-#else
-    const Lanes8 swapped = __builtin_shuffle(across, Lanes8{4, 5, 6, 7, 0, 1, 2, 3});
-#endif
-    const Lanes8 mixed = (across * static_cast<std::uint16_t>(256 - wy) + swapped * wy) >> 8;
-    const Bytes8 out = __builtin_convertvector(mixed, Bytes8);
-    std::uint32_t word;
-    std::memcpy(&word, &out, 4);
-    return word;
-}
-
 // A straight tint as 0..256 multipliers of the premultiplied channels.
 blend::Factors factorsOf(Color c) {
     auto k = [](float v) { return static_cast<std::uint16_t>(std::lround(std::clamp(v, 0.f, 1.f) * 256.f)); };
@@ -230,23 +201,42 @@ void sampleInto(const Target& t, ImageView image, CanvasRect src, const CanvasPl
         first = std::max(first, 0);
         last = std::min(last, box.w);
         if (first >= last) continue;
-        int u = uStart + first * stepU, v = vStart + first * stepV;
         std::uint32_t* out = samples.data();
-        for (int i = first; i < last; ++i, u += stepU, v += stepV) {
-            std::uint32_t p = 0;
-            if (u >= lowU && v >= lowV && u < highU && v < highV) {
-                const int tx = u >> 16, ty = v >> 16;  // floor
-                const auto fx = static_cast<std::uint32_t>((u >> 8) & 255),
-                           fy = static_cast<std::uint32_t>((v >> 8) & 255);
-                if (tx >= 0 && ty >= 0 && tx + 1 < w && ty + 1 < h) {
-                    const std::uint32_t* q = base + static_cast<std::ptrdiff_t>(ty) * stride + tx;
-                    p = bilinear(q[0], q[1], q[stride], q[stride + 1], fx, fy);
-                } else {
-                    p = bilinear(texelAt(tx, ty), texelAt(tx + 1, ty), texelAt(tx, ty + 1),
-                                 texelAt(tx + 1, ty + 1), fx, fy);
+        // Samples of [from, to), each checked against the picture's edges.
+        auto edgeSamples = [&](int from, int to) {
+            int u = uStart + from * stepU, v = vStart + from * stepV;
+            for (int i = from; i < to; ++i, u += stepU, v += stepV) {
+                std::uint32_t p = 0;
+                if (u >= lowU && v >= lowV && u < highU && v < highV) {
+                    const int tx = u >> 16, ty = v >> 16;  // floor
+                    const auto fx = static_cast<std::uint32_t>((u >> 8) & 255),
+                               fy = static_cast<std::uint32_t>((v >> 8) & 255);
+                    p = blend::bilinear(texelAt(tx, ty), texelAt(tx + 1, ty), texelAt(tx, ty + 1),
+                                        texelAt(tx + 1, ty + 1), fx, fy);
                 }
+                out[i - first] = p;
             }
-            out[i - first] = p;
+        };
+        // The run whose four texels all lie inside the picture goes to the row kernel: an
+        // estimate of it shrunk until both its ends are inside (the inside of a row is one run).
+        int inFirst = first, inLast = last;
+        narrow(uStart, stepU, 0, (w - 1) << 16, inFirst, inLast);
+        narrow(vStart, stepV, 0, (h - 1) << 16, inFirst, inLast);
+        auto inside = [&](int i) {
+            const int u = uStart + i * stepU, v = vStart + i * stepV;
+            return u >= 0 && v >= 0 && u < (w - 1) << 16 && v < (h - 1) << 16;
+        };
+        inFirst = std::max(inFirst, first);
+        inLast = std::min(inLast, last);
+        while (inFirst < inLast && !inside(inFirst)) ++inFirst;
+        while (inFirst < inLast && !inside(inLast - 1)) --inLast;
+        if (inFirst >= inLast) {
+            edgeSamples(first, last);
+        } else {
+            edgeSamples(first, inFirst);
+            kernels.sampleRow(out + (inFirst - first), base, stride, uStart + inFirst * stepU,
+                              vStart + inFirst * stepV, stepU, stepV, inLast - inFirst);
+            edgeSamples(inLast, last);
         }
         std::uint32_t* d = t.pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(t.stride) +
                            static_cast<std::size_t>(box.x + first);

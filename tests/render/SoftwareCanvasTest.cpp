@@ -201,6 +201,26 @@ TEST(SoftwareCanvas, EveryBlendKernelGivesThePortableWords) {
                 ASSERT_EQ(got, want) << sets[k]->name << " n " << n << " tint " << t;
             }
         }
+    // Bilinear samples along rows of every slope, all texels inside a 37 x 23 picture.
+    struct Walk {
+        int u, v, stepU, stepV;
+    };
+    const Walk walks[] = {{0, 0, 65536, 0},
+                          {3 << 16 | 77, 5 << 16 | 200, 12345, 4321},
+                          {35 << 16 | 65535, 21 << 16 | 1, -40000, -21000},
+                          {18 << 16, 2 << 16, 1, 23456}};
+    const int pw = 37;
+    for (const Walk& w : walks) {
+        std::vector<std::uint32_t> want(25), got(25);
+        blend::portable().sampleRow(want.data(), src.data(), pw, w.u, w.v, w.stepU, w.stepV, 17);
+        for (int k = 0; k < count; ++k) {
+            std::fill(got.begin(), got.end(), 0u);
+            sets[k]->sampleRow(got.data(), src.data(), pw, w.u, w.v, w.stepU, w.stepV, 17);
+            ASSERT_EQ(got, want) << sets[k]->name << " u " << w.u;
+        }
+    }
+    EXPECT_EQ(blend::bilinear(0xff000000u, 0xff0000ffu, 0xff000000u, 0xff0000ffu, 128, 77), 0xff00007fu)
+        << "half way across, anywhere down";
     // The portable blend itself: opaque replaces, clear keeps, half over black halves.
     EXPECT_EQ(blend::over(0xff00ff00u, 0xff123456u), 0xff123456u);
     EXPECT_EQ(blend::over(0xff00ff00u, 0u), 0xff00ff00u);

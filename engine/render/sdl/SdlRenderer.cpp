@@ -93,7 +93,13 @@ SdlRenderer::SdlRenderer(SDL_Window* window, Screen logical, SdlRendererOptions 
         } else if (!SDL_GetWindowSurface(window)) {
             fail("cannot draw into the window");
         } else {
-            canvas_.setThreads(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
+            // A few threads share the frame's bands; PELLARIX_CANVAS_THREADS sets how many (1 for
+            // instruction counts of the whole frame under callgrind).
+            const char* wanted = std::getenv("PELLARIX_CANVAS_THREADS");
+            const int threads = wanted ? std::atoi(wanted) : 0;
+            canvas_.setThreads(
+                threads > 0 ? std::min(threads, 64)
+                            : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
         }
         into_ = &canvas_;
         whitePixel_.width = whitePixel_.height = 1;
