@@ -249,6 +249,11 @@ void sampleInto(const Target& t, ImageView image, CanvasRect src, const CanvasPl
 
 }  // namespace
 
+std::uint64_t CanvasImage::nextStamp() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 CanvasImage CanvasImage::from(const PixelImage& image) {
     CanvasImage out;
     out.width = image.width();
@@ -352,8 +357,32 @@ CanvasImage CanvasImage::resampled(int x, int y, int w, int h, int outWidth, int
     return out;
 }
 
+// What makes a queued call the same as one of the frame before.
+struct SoftwareCanvas::Key {
+    bool fill = false;
+    std::uint32_t word = 0;
+    std::uint64_t stamp = 0;
+    CanvasRect rect{}, clip{}, src{};
+    CanvasPlacement at;
+    blend::Factors factors;
+
+    bool operator==(const Key& o) const {
+        auto same = [](CanvasRect a, CanvasRect b) {
+            return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+        };
+        const CanvasPlacement &a = at, &b = o.at;
+        return fill == o.fill && word == o.word && stamp == o.stamp && same(rect, o.rect) &&
+               same(clip, o.clip) && same(src, o.src) && a.x == b.x && a.y == b.y && a.w == b.w &&
+               a.h == b.h && a.rotation == b.rotation && a.pivot.x == b.pivot.x && a.pivot.y == b.pivot.y &&
+               a.flipX == b.flipX && a.flipY == b.flipY && a.clampEdges == b.clampEdges &&
+               factors.k[0] == o.factors.k[0] && factors.k[1] == o.factors.k[1] &&
+               factors.k[2] == o.factors.k[2] && factors.k[3] == o.factors.k[3];
+    }
+};
+
 // A queued fill or draw.
 struct SoftwareCanvas::Job {
+    Key key;
     bool fill = false;
     bool direct = false;
     std::uint32_t word = 0;  // a fill's colour
@@ -483,6 +512,9 @@ void SoftwareCanvas::fill(CanvasRect rect, Color color) {
     job.fill = true;
     job.word = word;
     job.rect = rect;
+    job.key.fill = true;
+    job.key.word = word;
+    job.key.rect = rect;
 }
 
 bool SoftwareCanvas::direct(const CanvasImage&, CanvasRect src, const CanvasPlacement& at) {
@@ -525,18 +557,31 @@ void SoftwareCanvas::draw(std::shared_ptr<const CanvasImage> image, CanvasRect s
     job.x = x;
     job.y = y;
     job.factors = factors;
+    job.key.stamp = image->stamp;
+    job.key.rect = bounds;
+    job.key.clip = clip_;
+    job.key.src = src;
+    job.key.at = at;
+    job.key.factors = factors;
     job.keep = std::move(image);
 }
 
 void SoftwareCanvas::drawBand(int top, int bottom, std::vector<std::uint32_t>& scratch) const {
+    const Pass& pass = pass_;
+    if (pass.copyLayer)
+        for (int y = top; y < bottom; ++y)
+            std::memcpy(pass.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pass.stride),
+                        layer_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_),
+                        static_cast<std::size_t>(width_) * sizeof(std::uint32_t));
     const CanvasRect band{0, top, width_, bottom - top};
-    for (const Job& job : jobs_) {
+    for (std::size_t i = pass.from; i < pass.to; ++i) {
+        const Job& job = jobs_[i];
         if (job.rect.y >= bottom || job.rect.y + job.rect.h <= top) continue;
         if (job.fill) {
-            fillInto({pixels_, stride_, band, &scratch}, intersect(job.rect, band), job.word);
+            fillInto({pass.pixels, pass.stride, band, &scratch}, intersect(job.rect, band), job.word);
             continue;
         }
-        const Target t{pixels_, stride_, intersect(job.clip, band), &scratch};
+        const Target t{pass.pixels, pass.stride, intersect(job.clip, band), &scratch};
         if (job.direct)
             blitInto(t, job.image, job.src, job.x, job.y, job.factors);
         else
@@ -544,9 +589,33 @@ void SoftwareCanvas::drawBand(int top, int bottom, std::vector<std::uint32_t>& s
     }
 }
 
+void SoftwareCanvas::runPass(const Pass& pass) {
+    pass_ = pass;
+    pool_->run(*this, height_);
+}
+
 void SoftwareCanvas::finish() {
     if (jobs_.empty()) return;
-    if (pool_ && pixels_ && height_ > 0) pool_->run(*this, height_);
+    if (!pool_ || !pixels_ || height_ <= 0) {
+        jobs_.clear();
+        return;
+    }
+    // How many jobs at the bottom are the same as the frame before's.
+    std::size_t same = 0;
+    while (same < jobs_.size() && same < previous_.size() && jobs_[same].key == previous_[same]) ++same;
+    if (layerWidth_ != width_ || layerHeight_ != height_) layerJobs_ = 0;
+    if (layerJobs_ > same) layerJobs_ = 0;  // the cached bottom changed
+    if (same > layerJobs_) {
+        // More of the bottom stays put: compose it into the layer.
+        layer_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+        runPass({layer_.data(), width_, 0, same, false});
+        layerJobs_ = same;
+        layerWidth_ = width_;
+        layerHeight_ = height_;
+    }
+    runPass({pixels_, stride_, layerJobs_, jobs_.size(), layerJobs_ > 0});
+    previous_.resize(jobs_.size());
+    for (std::size_t i = 0; i < jobs_.size(); ++i) previous_[i] = jobs_[i].key;
     jobs_.clear();
 }
 

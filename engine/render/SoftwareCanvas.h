@@ -8,8 +8,11 @@
 //
 // A canvas may queue its drawing instead (setThreads): finish() then draws the queued calls in
 // horizontal bands shared by a few worker threads, each band clipping every call, which gives
-// the same words as drawing them one by one. Row blending goes through the kernels of
-// CanvasBlend (vector ones where the processor has them).
+// the same words as drawing them one by one. The longest run of calls at the bottom of the
+// frame that is the same as in the frame before (same pictures, places, tints and clips, in the
+// same order) is composed once into a layer of the canvas's own; later frames start by copying
+// that layer and draw only the rest. Pixels a frame never fills are undefined either way. Row blending goes
+// through the kernels of CanvasBlend (vector ones where the processor has them).
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +28,11 @@ struct CanvasImage {
     int width = 0, height = 0;
     std::vector<std::uint32_t> pixels;
     bool opaque = false;  // every pixel has alpha 255
+    // Tells pictures apart for the canvas's cached layer: a new picture gets a new one, so a
+    // picture's words must not change once it has been drawn (make a new one instead).
+    std::uint64_t stamp = nextStamp();
+
+    static std::uint64_t nextStamp();
 
     // The straight-alpha image premultiplied.
     static CanvasImage from(const PixelImage& image);
@@ -94,8 +102,18 @@ public:
 private:
     struct Job;
     struct Pool;
-    // Draws the queued jobs in rows [top, bottom) with scratch for a row of samples.
+    struct Key;
+    // What a band pass draws: jobs [from, to) into pixels, after the cached layer's rows when
+    // copyLayer.
+    struct Pass {
+        std::uint32_t* pixels = nullptr;
+        int stride = 0;
+        std::size_t from = 0, to = 0;
+        bool copyLayer = false;
+    };
+    // Draws the current pass in rows [top, bottom) with scratch for a row of samples.
     void drawBand(int top, int bottom, std::vector<std::uint32_t>& scratch) const;
+    void runPass(const Pass& pass);
 
     int width_ = 0, height_ = 0, stride_ = 0;
     std::uint32_t* pixels_ = nullptr;
@@ -105,6 +123,11 @@ private:
     std::vector<Job> jobs_;
     std::unique_ptr<Pool> pool_;
     std::vector<std::uint32_t> scratch_;  // a row of samples when drawing at once
+    Pass pass_;
+    std::vector<Key> previous_;         // the last frame's jobs
+    std::vector<std::uint32_t> layer_;  // the first layerJobs_ of them composed
+    std::size_t layerJobs_ = 0;
+    int layerWidth_ = 0, layerHeight_ = 0;
 };
 
 }  // namespace px

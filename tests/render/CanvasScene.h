@@ -57,10 +57,17 @@ struct SceneImages {
     CanvasImage shrunk = gradient.resampled(2, 2, 20, 14, 13, 9);
 };
 
+// What differs from one frame of the scene to another.
+struct SceneChange {
+    std::uint32_t ground = 0x204060;  // the bottom
+    float turn = 30;                  // a sprite half way up
+    float textAlpha = 0.8f;           // near the top
+};
+
 // Draws the scene on canvas (at least sceneWidth x sceneHeight).
-inline void drawScene(SoftwareCanvas& canvas, const SceneImages& im) {
+inline void drawScene(SoftwareCanvas& canvas, const SceneImages& im, SceneChange change = {}) {
     canvas.setClip({0, 0, canvas.width(), canvas.height()});
-    canvas.fill({0, 0, canvas.width(), canvas.height()}, Color::hex(0x204060));
+    canvas.fill({0, 0, canvas.width(), canvas.height()}, Color::hex(change.ground));
     auto place = [](float x, float y, float w, float h) {
         CanvasPlacement at;
         at.x = x, at.y = y, at.w = w, at.h = h;
@@ -82,7 +89,7 @@ inline void drawScene(SoftwareCanvas& canvas, const SceneImages& im) {
     CanvasPlacement smaller = place(4, 40, 15.3f, 11.7f);  // scaled down, part of the picture
     canvas.draw(im.gradient, {3, 2, 18, 14}, smaller);
     CanvasPlacement turned = place(22, 36, 24, 18);
-    turned.rotation = 30;
+    turned.rotation = change.turn;
     canvas.draw(im.gradient, {0, 0, 24, 18}, turned);
     CanvasPlacement quarter = place(44, 44, 20, 20);
     quarter.rotation = -89.5f;
@@ -97,7 +104,7 @@ inline void drawScene(SoftwareCanvas& canvas, const SceneImages& im) {
     upside.tint = {1, 1, 1, 0.75f};
     canvas.draw(im.glass, {0, 0, 16, 16}, upside);
     CanvasPlacement text = place(8, 62, 30, 9);  // text faded by its alpha, at its size
-    text.tint = {1, 1, 1, 0.8f};
+    text.tint = {1, 1, 1, change.textAlpha};
     canvas.draw(im.text, {0, 0, 30, 9}, text);
     CanvasPlacement smallText = place(40, 66, 28.7f, 8.6f);  // text at a fractional size
     canvas.draw(im.text, {0, 0, 30, 9}, smallText);

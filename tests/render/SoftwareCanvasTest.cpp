@@ -170,6 +170,35 @@ TEST(SoftwareCanvas, BusySceneMatchesTheStoredFrameAndQueuedDrawingMatchesDrawin
     }
 }
 
+TEST(SoftwareCanvas, CachedBottomLayerFollowsEveryChange) {
+    // Frame after frame on one queued canvas, each checked against drawing the same at once:
+    // repeats (the cached layer is used), changes at the bottom, half way and near the top,
+    // and a new picture with the same words.
+    test::SceneImages images;
+    test::SceneChange changed;
+    changed.turn = 45;
+    test::SceneChange ground;
+    ground.ground = 0x603020;
+    test::SceneChange faded;
+    faded.textAlpha = 0.3f;
+    const test::SceneChange frames[] = {{}, {}, {}, changed, changed, {}, ground, ground, {}, faded, {}, {}};
+    SoftwareCanvas queued;
+    queued.setThreads(3);
+    queued.resize(test::sceneWidth, test::sceneHeight);
+    constexpr int count = test::sceneWidth * test::sceneHeight;
+    for (std::size_t f = 0; f < std::size(frames); ++f) {
+        if (f == 10) images.blob = test::blobPicture(20, {0.3f, 0.8f, 1, 1});  // a new picture, same place
+        SoftwareCanvas atOnce;
+        atOnce.resize(test::sceneWidth, test::sceneHeight);
+        test::drawScene(atOnce, images, frames[f]);
+        std::fill(queued.pixels(), queued.pixels() + count, 0xff00ff00u);  // the last frame shown
+        test::drawScene(queued, images, frames[f]);
+        queued.finish();
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(queued.pixels()[i], atOnce.pixels()[i]) << "frame " << f << " " << i;
+    }
+}
+
 TEST(SoftwareCanvas, EveryBlendKernelGivesThePortableWords) {
     // Words of every kind: clear, opaque, translucent (premultiplied), and ones over the top.
     std::vector<std::uint32_t> src, dst;
