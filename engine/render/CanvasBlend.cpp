@@ -183,6 +183,11 @@ __attribute__((target("avx2"))) void sampleRowAvx2(std::uint32_t* out, const std
         us = _mm256_add_epi32(us, du);
         vs = _mm256_add_epi32(vs, dv);
     }
+    if (i < n && n >= 8) {  // the last eight again, overlapping: the same samples
+        i = n - 8;
+        sampleRowAvx2(out + i, base, stride, u + i * stepU, v + i * stepV, stepU, stepV, 8);
+        return;
+    }
     sampleRowPortable(out + i, base, stride, u + i * stepU, v + i * stepV, stepU, stepV, n - i);
 }
 

@@ -302,6 +302,12 @@ CanvasImage CanvasImage::resampled(int x, int y, int w, int h, int outWidth, int
     out.height = outHeight;
     out.opaque = opaque;
     const Taps across(x, w, outWidth), down(y, h, outHeight);
+    // The source column of every tap across, kept inside the part.
+    std::vector<int> columns;
+    columns.reserve(across.weight.size());
+    for (int o = 0; o < outWidth; ++o)
+        for (int t = 0; t < across.count[static_cast<std::size_t>(o)]; ++t)
+            columns.push_back(std::clamp(across.first[static_cast<std::size_t>(o)] + t, x, x + w - 1));
     // Across first, into floats, for the few source rows the current output row needs: a ring
     // of rows indexed by source row (taps of one output row are consecutive rows, so they never
     // share a slot), which keeps the scratch small even for a full-screen picture.
@@ -317,14 +323,17 @@ CanvasImage CanvasImage::resampled(int x, int y, int w, int h, int outWidth, int
             pixels.data() + static_cast<std::size_t>(y + r) * static_cast<std::size_t>(width);
         std::size_t k = 0;
         for (int o = 0; o < outWidth; ++o) {
-            float c[4] = {0, 0, 0, 0};
+            float c0 = 0, c1 = 0, c2 = 0, c3 = 0;
             for (int t = 0; t < across.count[static_cast<std::size_t>(o)]; ++t, ++k) {
-                const int i = std::clamp(across.first[static_cast<std::size_t>(o)] + t, x, x + w - 1);
-                const std::uint32_t p = src[i];
+                const std::uint32_t p = src[columns[k]];
                 const float wt = across.weight[k];
-                for (int ch = 0; ch < 4; ++ch) c[ch] += wt * static_cast<float>((p >> (8 * ch)) & 255);
+                c0 += wt * static_cast<float>(p & 255);
+                c1 += wt * static_cast<float>((p >> 8) & 255);
+                c2 += wt * static_cast<float>((p >> 16) & 255);
+                c3 += wt * static_cast<float>(p >> 24);
             }
-            std::copy(c, c + 4, row + static_cast<std::size_t>(o) * 4);
+            float* at = row + static_cast<std::size_t>(o) * 4;
+            at[0] = c0, at[1] = c1, at[2] = c2, at[3] = c3;
         }
         return row;
     };
@@ -334,18 +343,22 @@ CanvasImage CanvasImage::resampled(int x, int y, int w, int h, int outWidth, int
     for (int o = 0; o < outHeight; ++o) {
         const std::size_t at = k;
         const int taps = down.count[static_cast<std::size_t>(o)];
+        k += static_cast<std::size_t>(taps);
         for (int t = 0; t < taps; ++t)
             tapRows[static_cast<std::size_t>(t)] =
                 filteredRow(std::clamp(down.first[static_cast<std::size_t>(o)] + t, y, y + h - 1) - y);
         for (int col = 0; col < outWidth; ++col) {
             float c[4] = {0, 0, 0, 0};
-            k = at;
-            for (int t = 0; t < taps; ++t, ++k) {
+            for (int t = 0; t < taps; ++t) {
                 const float* src = tapRows[static_cast<std::size_t>(t)] + static_cast<std::size_t>(col) * 4;
-                for (int ch = 0; ch < 4; ++ch) c[ch] += down.weight[k] * src[ch];
+                const float wt = down.weight[at + static_cast<std::size_t>(t)];
+                c[0] += wt * src[0];
+                c[1] += wt * src[1];
+                c[2] += wt * src[2];
+                c[3] += wt * src[3];
             }
-            auto byte = [](float v) {
-                return static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L));
+            auto byte = [](float v) {  // rounded, halves up (the weights are positive)
+                return v <= 0 ? 0u : std::min(255u, static_cast<std::uint32_t>(v + 0.5f));
             };
             const std::uint32_t a = byte(c[3]);
             std::uint32_t word = a << 24;
