@@ -310,35 +310,36 @@ CanvasImage CanvasImage::resampled(int x, int y, int w, int h, int outWidth, int
             columns.push_back(std::clamp(across.first[static_cast<std::size_t>(o)] + t, x, x + w - 1));
     // Across first, into floats, for the few source rows the current output row needs: a ring
     // of rows indexed by source row (taps of one output row are consecutive rows, so they never
-    // share a slot), which keeps the scratch small even for a full-screen picture.
+    // share a slot), which keeps the scratch small even for a full-screen picture. The four
+    // channels of a texel are one vector of floats.
+    using Floats4 = float __attribute__((vector_size(16)));
+    using Ints4 = std::int32_t __attribute__((vector_size(16)));
+    auto channels = [](std::uint32_t p) {
+        const Ints4 c{static_cast<std::int32_t>(p & 255), static_cast<std::int32_t>((p >> 8) & 255),
+                      static_cast<std::int32_t>((p >> 16) & 255), static_cast<std::int32_t>(p >> 24)};
+        return __builtin_convertvector(c, Floats4);
+    };
     const int ring = std::max(1, *std::max_element(down.count.begin(), down.count.end()));
-    std::vector<float> rows(static_cast<std::size_t>(ring) * static_cast<std::size_t>(outWidth) * 4);
+    std::vector<Floats4> rows(static_cast<std::size_t>(ring) * static_cast<std::size_t>(outWidth));
     std::vector<int> rowIn(static_cast<std::size_t>(ring), -1);
-    auto filteredRow = [&](int r) -> const float* {
+    auto filteredRow = [&](int r) -> const Floats4* {
         const auto slot = static_cast<std::size_t>(r % ring);
-        float* row = &rows[slot * static_cast<std::size_t>(outWidth) * 4];
+        Floats4* row = &rows[slot * static_cast<std::size_t>(outWidth)];
         if (rowIn[slot] == r) return row;
         rowIn[slot] = r;
         const std::uint32_t* src =
             pixels.data() + static_cast<std::size_t>(y + r) * static_cast<std::size_t>(width);
         std::size_t k = 0;
         for (int o = 0; o < outWidth; ++o) {
-            float c0 = 0, c1 = 0, c2 = 0, c3 = 0;
-            for (int t = 0; t < across.count[static_cast<std::size_t>(o)]; ++t, ++k) {
-                const std::uint32_t p = src[columns[k]];
-                const float wt = across.weight[k];
-                c0 += wt * static_cast<float>(p & 255);
-                c1 += wt * static_cast<float>((p >> 8) & 255);
-                c2 += wt * static_cast<float>((p >> 16) & 255);
-                c3 += wt * static_cast<float>(p >> 24);
-            }
-            float* at = row + static_cast<std::size_t>(o) * 4;
-            at[0] = c0, at[1] = c1, at[2] = c2, at[3] = c3;
+            Floats4 c{0, 0, 0, 0};
+            for (int t = 0; t < across.count[static_cast<std::size_t>(o)]; ++t, ++k)
+                c += across.weight[k] * channels(src[columns[k]]);
+            row[o] = c;
         }
         return row;
     };
     out.pixels.resize(static_cast<std::size_t>(outWidth) * static_cast<std::size_t>(outHeight));
-    std::vector<const float*> tapRows(static_cast<std::size_t>(ring));
+    std::vector<const Floats4*> tapRows(static_cast<std::size_t>(ring));
     std::size_t k = 0;
     for (int o = 0; o < outHeight; ++o) {
         const std::size_t at = k;
@@ -347,24 +348,21 @@ CanvasImage CanvasImage::resampled(int x, int y, int w, int h, int outWidth, int
         for (int t = 0; t < taps; ++t)
             tapRows[static_cast<std::size_t>(t)] =
                 filteredRow(std::clamp(down.first[static_cast<std::size_t>(o)] + t, y, y + h - 1) - y);
+        std::uint32_t* to =
+            out.pixels.data() + static_cast<std::size_t>(o) * static_cast<std::size_t>(outWidth);
         for (int col = 0; col < outWidth; ++col) {
-            float c[4] = {0, 0, 0, 0};
-            for (int t = 0; t < taps; ++t) {
-                const float* src = tapRows[static_cast<std::size_t>(t)] + static_cast<std::size_t>(col) * 4;
-                const float wt = down.weight[at + static_cast<std::size_t>(t)];
-                c[0] += wt * src[0];
-                c[1] += wt * src[1];
-                c[2] += wt * src[2];
-                c[3] += wt * src[3];
-            }
-            auto byte = [](float v) {  // rounded, halves up (the weights are positive)
+            Floats4 c{0, 0, 0, 0};
+            for (int t = 0; t < taps; ++t)
+                c +=
+                    down.weight[at + static_cast<std::size_t>(t)] * tapRows[static_cast<std::size_t>(t)][col];
+            // Rounded (halves up: the weights are positive) and kept to 0..255, the colours to
+            // the alpha.
+            auto byte = [](float v) {
                 return v <= 0 ? 0u : std::min(255u, static_cast<std::uint32_t>(v + 0.5f));
             };
-            const std::uint32_t a = byte(c[3]);
-            std::uint32_t word = a << 24;
-            for (int ch = 0; ch < 3; ++ch) word |= std::min(byte(c[ch]), a) << (8 * ch);
-            out.pixels[static_cast<std::size_t>(o) * static_cast<std::size_t>(outWidth) +
-                       static_cast<std::size_t>(col)] = word;
+            const std::uint32_t alpha = byte(c[3]);
+            to[col] = alpha << 24 | std::min(byte(c[2]), alpha) << 16 | std::min(byte(c[1]), alpha) << 8 |
+                      std::min(byte(c[0]), alpha);
         }
     }
     return out;
