@@ -39,7 +39,35 @@ void sampleRowPortable(std::uint32_t* out, const std::uint32_t* base, int stride
     }
 }
 
-constexpr Kernels portableKernels{overRowPortable, overRowTintedPortable, sampleRowPortable, "portable"};
+void sampleRowEdgedPortable(std::uint32_t* out, const SampledPart& part, int u, int v, int stepU, int stepV,
+                            int n) {
+    const int w = part.width, h = part.height;
+    const bool clamp = part.clamp;
+    auto texelAt = [&](int x, int y) -> std::uint32_t {
+        if (clamp) {
+            x = x < 0 ? 0 : (x > w - 1 ? w - 1 : x);
+            y = y < 0 ? 0 : (y > h - 1 ? h - 1 : y);
+        } else if (x < 0 || y < 0 || x >= w || y >= h) {
+            return 0;
+        }
+        return part.base[static_cast<std::ptrdiff_t>(y) * part.stride + x];
+    };
+    const int low = clamp ? -32768 : -65536;  // 16.16, texel centres at .5
+    const int highU = clamp ? (w << 16) - 32768 : w << 16, highV = clamp ? (h << 16) - 32768 : h << 16;
+    for (int i = 0; i < n; ++i, u += stepU, v += stepV) {
+        std::uint32_t p = 0;
+        if (u >= low && v >= low && u < highU && v < highV) {
+            const int tx = u >> 16, ty = v >> 16;  // floor
+            p = bilinear(texelAt(tx, ty), texelAt(tx + 1, ty), texelAt(tx, ty + 1), texelAt(tx + 1, ty + 1),
+                         static_cast<std::uint32_t>((u >> 8) & 255),
+                         static_cast<std::uint32_t>((v >> 8) & 255));
+        }
+        out[i] = p;
+    }
+}
+
+constexpr Kernels portableKernels{overRowPortable, overRowTintedPortable, sampleRowPortable,
+                                  sampleRowEdgedPortable, "portable"};
 
 #if PX_BLEND_X86
 // Four words at a time in 16-bit lanes. The tint is (c * k) >> 8 and the blend s + (d * inv +
@@ -94,7 +122,8 @@ void overRowTintedSse2(std::uint32_t* d, const std::uint32_t* s, int n, const Fa
     for (; i < n; ++i) d[i] = over(d[i], tinted(s[i], f));
 }
 
-constexpr Kernels sse2Kernels{overRowSse2, overRowTintedSse2, sampleRowPortable, "sse2"};
+constexpr Kernels sse2Kernels{overRowSse2, overRowTintedSse2, sampleRowPortable, sampleRowEdgedPortable,
+                              "sse2"};
 
 // The same eight words at a time (the unpacks and packs work within 128-bit halves, so the
 // words stay in order).
@@ -191,7 +220,85 @@ __attribute__((target("avx2"))) void sampleRowAvx2(std::uint32_t* out, const std
     sampleRowPortable(out + i, base, stride, u + i * stepU, v + i * stepV, stepU, stepV, n - i);
 }
 
-constexpr Kernels avx2Kernels{overRowAvx2, overRowTintedAvx2, sampleRowAvx2, "avx2"};
+// The mix of eight samples' texels (p00 top left ... p11 bottom right) at 16.16 coordinates.
+__attribute__((target("avx2"))) __m256i mix8(__m256i p00, __m256i p01, __m256i p10, __m256i p11, __m256i us,
+                                             __m256i vs) {
+    const __m256i zero = _mm256_setzero_si256(), byte = _mm256_set1_epi32(255);
+    __m256i fx = _mm256_and_si256(_mm256_srai_epi32(us, 8), byte);
+    __m256i fy = _mm256_and_si256(_mm256_srai_epi32(vs, 8), byte);
+    fx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
+    fy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
+    const __m256i fxLo = _mm256_unpacklo_epi32(fx, fx), fxHi = _mm256_unpackhi_epi32(fx, fx);
+    const __m256i fyLo = _mm256_unpacklo_epi32(fy, fy), fyHi = _mm256_unpackhi_epi32(fy, fy);
+    const __m256i topLo = lerp8(_mm256_unpacklo_epi8(p00, zero), _mm256_unpacklo_epi8(p01, zero), fxLo);
+    const __m256i topHi = lerp8(_mm256_unpackhi_epi8(p00, zero), _mm256_unpackhi_epi8(p01, zero), fxHi);
+    const __m256i botLo = lerp8(_mm256_unpacklo_epi8(p10, zero), _mm256_unpacklo_epi8(p11, zero), fxLo);
+    const __m256i botHi = lerp8(_mm256_unpackhi_epi8(p10, zero), _mm256_unpackhi_epi8(p11, zero), fxHi);
+    return _mm256_packus_epi16(lerp8(topLo, botLo, fyLo), lerp8(topHi, botHi, fyHi));
+}
+
+// a <= x < b for each lane.
+__attribute__((target("avx2"))) __m256i within8(__m256i x, int a, int b) {
+    return _mm256_and_si256(_mm256_cmpgt_epi32(x, _mm256_set1_epi32(a - 1)),
+                            _mm256_cmpgt_epi32(_mm256_set1_epi32(b), x));
+}
+
+// Eight samples anywhere, from u, v on.
+__attribute__((target("avx2"))) void sampleGroupEdged(std::uint32_t* out, const SampledPart& part, int u,
+                                                      int v, int stepU, int stepV) {
+    const int w = part.width, h = part.height;
+    const bool clamp = part.clamp;
+    const int low = clamp ? -32768 : -65536;
+    const int highU = clamp ? (w << 16) - 32768 : w << 16, highV = clamp ? (h << 16) - 32768 : h << 16;
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), one = _mm256_set1_epi32(1);
+    const __m256i rows = _mm256_set1_epi32(part.stride), zero = _mm256_setzero_si256();
+    const auto* b = reinterpret_cast<const int*>(part.base);
+    const __m256i us =
+        _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(stepU)));
+    const __m256i vs =
+        _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(stepV)));
+    const __m256i drawn = _mm256_and_si256(within8(us, low, highU), within8(vs, low, highV));
+    __m256i x0 = _mm256_srai_epi32(us, 16), y0 = _mm256_srai_epi32(vs, 16);
+    __m256i x1 = _mm256_add_epi32(x0, one), y1 = _mm256_add_epi32(y0, one);
+    __m256i m00 = drawn, m01 = drawn, m10 = drawn, m11 = drawn;
+    if (clamp) {
+        const __m256i lastX = _mm256_set1_epi32(w - 1), lastY = _mm256_set1_epi32(h - 1);
+        x0 = _mm256_min_epi32(_mm256_max_epi32(x0, zero), lastX);
+        x1 = _mm256_min_epi32(_mm256_max_epi32(x1, zero), lastX);
+        y0 = _mm256_min_epi32(_mm256_max_epi32(y0, zero), lastY);
+        y1 = _mm256_min_epi32(_mm256_max_epi32(y1, zero), lastY);
+    } else {
+        const __m256i inX0 = within8(x0, 0, w), inX1 = within8(x1, 0, w);
+        const __m256i inY0 = within8(y0, 0, h), inY1 = within8(y1, 0, h);
+        m00 = _mm256_and_si256(drawn, _mm256_and_si256(inX0, inY0));
+        m01 = _mm256_and_si256(drawn, _mm256_and_si256(inX1, inY0));
+        m10 = _mm256_and_si256(drawn, _mm256_and_si256(inX0, inY1));
+        m11 = _mm256_and_si256(drawn, _mm256_and_si256(inX1, inY1));
+    }
+    const __m256i r0 = _mm256_mullo_epi32(y0, rows), r1 = _mm256_mullo_epi32(y1, rows);
+    const __m256i p00 = _mm256_mask_i32gather_epi32(zero, b, _mm256_add_epi32(r0, x0), m00, 4);
+    const __m256i p01 = _mm256_mask_i32gather_epi32(zero, b, _mm256_add_epi32(r0, x1), m01, 4);
+    const __m256i p10 = _mm256_mask_i32gather_epi32(zero, b, _mm256_add_epi32(r1, x0), m10, 4);
+    const __m256i p11 = _mm256_mask_i32gather_epi32(zero, b, _mm256_add_epi32(r1, x1), m11, 4);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                        _mm256_and_si256(mix8(p00, p01, p10, p11, us, vs), drawn));
+}
+
+__attribute__((target("avx2"))) void sampleRowEdgedAvx2(std::uint32_t* out, const SampledPart& part, int u,
+                                                        int v, int stepU, int stepV, int n) {
+    if (n < 8) {
+        sampleRowEdgedPortable(out, part, u, v, stepU, stepV, n);
+        return;
+    }
+    int i = 0;
+    for (; i + 8 <= n; i += 8) sampleGroupEdged(out + i, part, u + i * stepU, v + i * stepV, stepU, stepV);
+    if (i < n) {  // the last eight again, overlapping: the same samples
+        i = n - 8;
+        sampleGroupEdged(out + i, part, u + i * stepU, v + i * stepV, stepU, stepV);
+    }
+}
+
+constexpr Kernels avx2Kernels{overRowAvx2, overRowTintedAvx2, sampleRowAvx2, sampleRowEdgedAvx2, "avx2"};
 #endif
 
 struct Sets {

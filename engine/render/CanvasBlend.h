@@ -25,6 +25,15 @@ std::uint32_t over(std::uint32_t d, std::uint32_t s);
 std::uint32_t bilinear(std::uint32_t p00, std::uint32_t p01, std::uint32_t p10, std::uint32_t p11,
                        std::uint32_t fx, std::uint32_t fy);
 
+// A picture part being sampled: texels outside it are clear, or those of its nearest edge when
+// clamped. A sample is drawn while its coordinates stay within half a texel of the part's edge
+// when clamped, a whole texel otherwise (so that edges fade out); else it is clear.
+struct SampledPart {
+    const std::uint32_t* base;  // the part's top-left texel
+    int stride, width, height;
+    bool clamp;
+};
+
 // One kernel set: d[i] = over(d[i], s[i]) and d[i] = over(d[i], tinted(s[i], f)) for i < n;
 // sampleRow writes n bilinear samples of a picture (base, stride words a row) at 16.16
 // coordinates (u, v) + i (stepU, stepV), all of whose four texels lie in the picture.
@@ -33,6 +42,9 @@ struct Kernels {
     void (*overRowTinted)(std::uint32_t* d, const std::uint32_t* s, int n, const Factors& f);
     void (*sampleRow)(std::uint32_t* out, const std::uint32_t* base, int stride, int u, int v, int stepU,
                       int stepV, int n);
+    // The same anywhere, the part's edges as SampledPart says.
+    void (*sampleRowEdged)(std::uint32_t* out, const SampledPart& part, int u, int v, int stepU, int stepV,
+                           int n);
     const char* name;
 };
 

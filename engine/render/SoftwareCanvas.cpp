@@ -164,15 +164,7 @@ void sampleInto(const Target& t, ImageView image, CanvasRect src, const CanvasPl
                                 static_cast<std::size_t>(src.x);
     const int stride = image.width, w = src.w, h = src.h;
     const bool clamp = at.clampEdges;
-    auto texelAt = [&](int x, int y) -> std::uint32_t {
-        if (clamp) {
-            x = std::clamp(x, 0, w - 1);
-            y = std::clamp(y, 0, h - 1);
-        } else if (x < 0 || y < 0 || x >= w || y >= h) {
-            return 0;
-        }
-        return base[static_cast<std::ptrdiff_t>(y) * stride + x];
-    };
+    const blend::SampledPart part{base, stride, w, h, clamp};
     const int lowU = clamp ? -32768 : -65536, lowV = lowU;  // 16.16, texel centres at .5
     const int highU = clamp ? (w << 16) - 32768 : w << 16, highV = clamp ? (h << 16) - 32768 : h << 16;
     // The part of a row where a fixed-point coordinate starting at c and stepping by step stays
@@ -204,18 +196,9 @@ void sampleInto(const Target& t, ImageView image, CanvasRect src, const CanvasPl
         std::uint32_t* out = samples.data();
         // Samples of [from, to), each checked against the picture's edges.
         auto edgeSamples = [&](int from, int to) {
-            int u = uStart + from * stepU, v = vStart + from * stepV;
-            for (int i = from; i < to; ++i, u += stepU, v += stepV) {
-                std::uint32_t p = 0;
-                if (u >= lowU && v >= lowV && u < highU && v < highV) {
-                    const int tx = u >> 16, ty = v >> 16;  // floor
-                    const auto fx = static_cast<std::uint32_t>((u >> 8) & 255),
-                               fy = static_cast<std::uint32_t>((v >> 8) & 255);
-                    p = blend::bilinear(texelAt(tx, ty), texelAt(tx + 1, ty), texelAt(tx, ty + 1),
-                                        texelAt(tx + 1, ty + 1), fx, fy);
-                }
-                out[i - first] = p;
-            }
+            if (from < to)
+                kernels.sampleRowEdged(out + (from - first), part, uStart + from * stepU,
+                                       vStart + from * stepV, stepU, stepV, to - from);
         };
         // The run whose four texels all lie inside the picture goes to the row kernel: an
         // estimate of it shrunk until both its ends are inside (the inside of a row is one run).
@@ -233,10 +216,12 @@ void sampleInto(const Target& t, ImageView image, CanvasRect src, const CanvasPl
         if (inFirst >= inLast) {
             edgeSamples(first, last);
         } else {
-            edgeSamples(first, inFirst);
+            // The edge runs are short: they take eight samples at least where the row has them
+            // (samples overlapping the inside ones are the same).
+            edgeSamples(first, std::min(last, std::max(inFirst, first + 8)));
             kernels.sampleRow(out + (inFirst - first), base, stride, uStart + inFirst * stepU,
                               vStart + inFirst * stepV, stepU, stepV, inLast - inFirst);
-            edgeSamples(inLast, last);
+            edgeSamples(std::max(first, std::min(inLast, last - 8)), last);
         }
         std::uint32_t* d = t.pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(t.stride) +
                            static_cast<std::size_t>(box.x + first);

@@ -248,6 +248,24 @@ TEST(SoftwareCanvas, EveryBlendKernelGivesThePortableWords) {
             ASSERT_EQ(got, want) << sets[k]->name << " u " << w.u;
         }
     }
+    // Rows that run over a 30 x 20 part's edges and past them, with edges fading and clamped.
+    const Walk over[] = {{-3 << 16, 4 << 16, 40000, 0},        {-70000, -70000, 30000, 27000},
+                         {33 << 16, 21 << 16, -50000, -30000}, {5 << 16, -2 << 16, 0, 9000},
+                         {29 << 16 | 40000, 10 << 16, 0, 0},   {-(1 << 20), 3 << 16, 1 << 16, 1 << 14}};
+    for (bool clamp : {false, true})
+        for (const Walk& w : over) {
+            const blend::SampledPart part{src.data() + pw + 2, pw, 30, 20, clamp};
+            for (int n : {5, 8, 29}) {
+                std::vector<std::uint32_t> want(32, 7u), got(32, 7u);
+                blend::portable().sampleRowEdged(want.data(), part, w.u, w.v, w.stepU, w.stepV, n);
+                ASSERT_EQ(want[static_cast<std::size_t>(n)], 7u) << "no more than n samples";
+                for (int k = 0; k < count; ++k) {
+                    std::fill(got.begin(), got.end(), 7u);
+                    sets[k]->sampleRowEdged(got.data(), part, w.u, w.v, w.stepU, w.stepV, n);
+                    ASSERT_EQ(got, want) << sets[k]->name << " u " << w.u << " clamp " << clamp << " n " << n;
+                }
+            }
+        }
     EXPECT_EQ(blend::bilinear(0xff000000u, 0xff0000ffu, 0xff000000u, 0xff0000ffu, 128, 77), 0xff00007fu)
         << "half way across, anywhere down";
     // The portable blend itself: opaque replaces, clear keeps, half over black halves.
