@@ -157,10 +157,23 @@ __attribute__((target("avx2"))) void put8(std::uint32_t* d, __m256i s) {
     _mm256_storeu_si256(at, over8(_mm256_loadu_si256(at), s));
 }
 
+// The first n (< 8) words of a row's end: loaded, blended and stored through a lane mask.
+__attribute__((target("avx2"))) __m256i tailMask(int n) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+__attribute__((target("avx2"))) void putTail(std::uint32_t* d, __m256i s, __m256i mask) {
+    auto* at = reinterpret_cast<int*>(d);
+    _mm256_maskstore_epi32(at, mask, over8(_mm256_maskload_epi32(at, mask), s));
+}
+
 __attribute__((target("avx2"))) void overRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n) {
     int i = 0;
     for (; i + 8 <= n; i += 8) put8(d + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
-    overRowSse2(d + i, s + i, n - i);
+    if (i < n) {
+        const __m256i mask = tailMask(n - i);
+        putTail(d + i, _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), mask), mask);
+    }
 }
 
 __attribute__((target("avx2"))) void overRowTintedAvx2(std::uint32_t* d, const std::uint32_t* s, int n,
@@ -171,7 +184,10 @@ __attribute__((target("avx2"))) void overRowTintedAvx2(std::uint32_t* d, const s
     int i = 0;
     for (; i + 8 <= n; i += 8)
         put8(d + i, tint8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)), k));
-    overRowTintedSse2(d + i, s + i, n - i, f);
+    if (i < n) {
+        const __m256i mask = tailMask(n - i);
+        putTail(d + i, tint8(_mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), mask), k), mask);
+    }
 }
 
 // Eight samples at a time: the texels gathered, then the portable mix's arithmetic in 16-bit
