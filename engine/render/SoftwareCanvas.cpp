@@ -10,6 +10,10 @@
 
 #include "engine/render/CanvasBlend.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace px {
 namespace {
 
@@ -68,6 +72,43 @@ struct Taps {
             first.push_back(firstIndex);
             count.push_back(n);
         }
+    }
+};
+
+// The taps of one axis in whole numbers: weights out of 16384 (summing to it exactly), the
+// source index of each kept inside [low, high], and an even count per output (a last tap of
+// weight 0 added where needed) so that taps go two by two.
+struct PairedTaps {
+    std::vector<int> first, count, index;
+    std::vector<std::int16_t> weight;
+    PairedTaps(const Taps& taps, int low, int high) {
+        std::size_t k = 0;
+        for (std::size_t o = 0; o < taps.first.size(); ++o) {
+            const int n = taps.count[o];
+            first.push_back(static_cast<int>(index.size()));
+            int sum = 0, biggest = static_cast<int>(weight.size());
+            for (int t = 0; t < n; ++t, ++k) {
+                const auto w = static_cast<std::int16_t>(std::lround(taps.weight[k] * 16384.f));
+                if (t == 0 || w > weight[static_cast<std::size_t>(biggest)])
+                    biggest = static_cast<int>(weight.size());
+                weight.push_back(w);
+                index.push_back(std::clamp(taps.first[o] + t, low, high) - low);
+                sum += w;
+            }
+            weight[static_cast<std::size_t>(biggest)] =
+                static_cast<std::int16_t>(weight[static_cast<std::size_t>(biggest)] + 16384 - sum);
+            if (n % 2) {
+                weight.push_back(0);
+                index.push_back(index.back());
+            }
+            count.push_back(n + n % 2);
+        }
+    }
+    // The weights of taps i and i + 1 as one word, for a 16-bit multiply-add.
+    std::int32_t pair(std::size_t i) const {
+        return static_cast<std::int32_t>(static_cast<std::uint16_t>(weight[i]) |
+                                         static_cast<std::uint32_t>(static_cast<std::uint16_t>(weight[i + 1]))
+                                             << 16);
     }
 };
 
@@ -286,68 +327,91 @@ CanvasImage CanvasImage::resampled(int x, int y, int w, int h, int outWidth, int
     out.width = outWidth;
     out.height = outHeight;
     out.opaque = opaque;
-    const Taps across(x, w, outWidth), down(y, h, outHeight);
-    // The source column of every tap across, kept inside the part.
-    std::vector<int> columns;
-    columns.reserve(across.weight.size());
-    for (int o = 0; o < outWidth; ++o)
-        for (int t = 0; t < across.count[static_cast<std::size_t>(o)]; ++t)
-            columns.push_back(std::clamp(across.first[static_cast<std::size_t>(o)] + t, x, x + w - 1));
-    // Across first, into floats, for the few source rows the current output row needs: a ring
-    // of rows indexed by source row (taps of one output row are consecutive rows, so they never
-    // share a slot), which keeps the scratch small even for a full-screen picture. The four
-    // channels of a texel are one vector of floats.
-    using Floats4 = float __attribute__((vector_size(16)));
-    using Ints4 = std::int32_t __attribute__((vector_size(16)));
-    auto channels = [](std::uint32_t p) {
-        const Ints4 c{static_cast<std::int32_t>(p & 255), static_cast<std::int32_t>((p >> 8) & 255),
-                      static_cast<std::int32_t>((p >> 16) & 255), static_cast<std::int32_t>(p >> 24)};
-        return __builtin_convertvector(c, Floats4);
-    };
-    const int ring = std::max(1, *std::max_element(down.count.begin(), down.count.end()));
-    std::vector<Floats4> rows(static_cast<std::size_t>(ring) * static_cast<std::size_t>(outWidth));
+    const PairedTaps across(Taps(x, w, outWidth), x, x + w - 1), down(Taps(y, h, outHeight), y, y + h - 1);
+    // Across first, for the few source rows the current output row needs, into four 16-bit
+    // channels a texel with 7 bits below the unit: a ring of rows indexed by source row (taps of
+    // one output row are consecutive rows, so they never share a slot), which keeps the scratch
+    // small even for a full-screen picture. Then down, to 21 bits below the unit, rounded.
+    int ring = 1;
+    for (std::size_t o = 0; o < down.first.size(); ++o) ring = std::max(ring, down.count[o]);
+    std::vector<std::int16_t> rows(static_cast<std::size_t>(ring) * static_cast<std::size_t>(outWidth) * 4);
     std::vector<int> rowIn(static_cast<std::size_t>(ring), -1);
-    auto filteredRow = [&](int r) -> const Floats4* {
+    auto filteredRow = [&](int r) -> const std::int16_t* {
         const auto slot = static_cast<std::size_t>(r % ring);
-        Floats4* row = &rows[slot * static_cast<std::size_t>(outWidth)];
+        std::int16_t* row = &rows[slot * static_cast<std::size_t>(outWidth) * 4];
         if (rowIn[slot] == r) return row;
         rowIn[slot] = r;
-        const std::uint32_t* src =
-            pixels.data() + static_cast<std::size_t>(y + r) * static_cast<std::size_t>(width);
-        std::size_t k = 0;
+        const std::uint32_t* src = pixels.data() +
+                                   static_cast<std::size_t>(y + r) * static_cast<std::size_t>(width) +
+                                   static_cast<std::size_t>(x);
         for (int o = 0; o < outWidth; ++o) {
-            Floats4 c{0, 0, 0, 0};
-            for (int t = 0; t < across.count[static_cast<std::size_t>(o)]; ++t, ++k)
-                c += across.weight[k] * channels(src[columns[k]]);
-            row[o] = c;
+            const auto k = static_cast<std::size_t>(across.first[static_cast<std::size_t>(o)]);
+            const int pairs = across.count[static_cast<std::size_t>(o)] / 2;
+#if defined(__SSE2__)
+            const __m128i zero = _mm_setzero_si128();
+            __m128i acc = _mm_setzero_si128();
+            for (int t = 0; t < pairs; ++t) {
+                const std::size_t i = k + 2 * static_cast<std::size_t>(t);
+                const __m128i both = _mm_unpacklo_epi8(
+                    _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(src[across.index[i]])),
+                                      _mm_cvtsi32_si128(static_cast<int>(src[across.index[i + 1]]))),
+                    zero);
+                acc = _mm_add_epi32(acc, _mm_madd_epi16(both, _mm_set1_epi32(across.pair(i))));
+            }
+            acc = _mm_srai_epi32(_mm_add_epi32(acc, _mm_set1_epi32(64)), 7);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(row + static_cast<std::size_t>(o) * 4),
+                             _mm_packs_epi32(acc, acc));
+#else
+            std::int32_t acc[4] = {0, 0, 0, 0};
+            for (int t = 0; t < 2 * pairs; ++t) {
+                const std::size_t i = k + static_cast<std::size_t>(t);
+                const std::uint32_t p = src[across.index[i]];
+                for (int ch = 0; ch < 4; ++ch)
+                    acc[ch] += across.weight[i] * static_cast<std::int32_t>((p >> (8 * ch)) & 255);
+            }
+            for (int ch = 0; ch < 4; ++ch)
+                row[static_cast<std::size_t>(o) * 4 + static_cast<std::size_t>(ch)] =
+                    static_cast<std::int16_t>((acc[ch] + 64) >> 7);
+#endif
         }
         return row;
     };
     out.pixels.resize(static_cast<std::size_t>(outWidth) * static_cast<std::size_t>(outHeight));
-    std::vector<const Floats4*> tapRows(static_cast<std::size_t>(ring));
-    std::size_t k = 0;
+    std::vector<const std::int16_t*> tapRows(static_cast<std::size_t>(ring) + 1);
     for (int o = 0; o < outHeight; ++o) {
-        const std::size_t at = k;
+        const auto k = static_cast<std::size_t>(down.first[static_cast<std::size_t>(o)]);
         const int taps = down.count[static_cast<std::size_t>(o)];
-        k += static_cast<std::size_t>(taps);
         for (int t = 0; t < taps; ++t)
-            tapRows[static_cast<std::size_t>(t)] =
-                filteredRow(std::clamp(down.first[static_cast<std::size_t>(o)] + t, y, y + h - 1) - y);
+            tapRows[static_cast<std::size_t>(t)] = filteredRow(down.index[k + static_cast<std::size_t>(t)]);
         std::uint32_t* to =
             out.pixels.data() + static_cast<std::size_t>(o) * static_cast<std::size_t>(outWidth);
         for (int col = 0; col < outWidth; ++col) {
-            Floats4 c{0, 0, 0, 0};
-            for (int t = 0; t < taps; ++t)
-                c +=
-                    down.weight[at + static_cast<std::size_t>(t)] * tapRows[static_cast<std::size_t>(t)][col];
-            // Rounded (halves up: the weights are positive) and kept to 0..255, the colours to
-            // the alpha.
-            auto byte = [](float v) {
-                return v <= 0 ? 0u : std::min(255u, static_cast<std::uint32_t>(v + 0.5f));
-            };
-            const std::uint32_t alpha = byte(c[3]);
-            to[col] = alpha << 24 | std::min(byte(c[2]), alpha) << 16 | std::min(byte(c[1]), alpha) << 8 |
-                      std::min(byte(c[0]), alpha);
+            const auto at = static_cast<std::size_t>(col) * 4;
+            std::uint32_t word = 0;
+#if defined(__SSE2__)
+            __m128i acc = _mm_setzero_si128();
+            for (int t = 0; t + 1 < taps; t += 2) {
+                const auto i = static_cast<std::size_t>(t);
+                const __m128i both = _mm_unpacklo_epi16(
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(tapRows[i] + at)),
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(tapRows[i + 1] + at)));
+                acc = _mm_add_epi32(acc, _mm_madd_epi16(both, _mm_set1_epi32(down.pair(k + i))));
+            }
+            acc = _mm_srai_epi32(_mm_add_epi32(acc, _mm_set1_epi32(1 << 20)), 21);
+            const __m128i packed = _mm_packs_epi32(acc, acc);
+            word = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed)));
+#else
+            for (int ch = 0; ch < 4; ++ch) {
+                std::int32_t acc = 0;
+                for (int t = 0; t < taps; ++t)
+                    acc += down.weight[k + static_cast<std::size_t>(t)] *
+                           tapRows[static_cast<std::size_t>(t)][at + static_cast<std::size_t>(ch)];
+                word |= static_cast<std::uint32_t>(std::min((acc + (1 << 20)) >> 21, 255)) << (8 * ch);
+            }
+#endif
+            const std::uint32_t alpha = word >> 24;  // colours no more than the alpha
+            to[col] = alpha << 24 | std::min((word >> 16) & 255, alpha) << 16 |
+                      std::min((word >> 8) & 255, alpha) << 8 | std::min(word & 255, alpha);
         }
     }
     return out;
