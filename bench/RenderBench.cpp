@@ -47,7 +47,9 @@ __attribute__((noinline)) void drawPeakFrame(px::SdlRenderer& renderer, const px
 // The same for a frame of play that follows the one drawn before (stones turned and moved,
 // dust grown): what of the frame is the same as before is all the canvas can keep.
 __attribute__((noinline)) void drawPlayedFrame(px::SdlRenderer& renderer, const px::RenderSystem& frame) {
-    drawPeakFrame(renderer, frame);
+    renderer.beginFrame(frame.clearColor);
+    renderer.submit(frame.drawList(), frame.textures());
+    renderer.endFrame();
 }
 
 // The reference: one opaque full-screen texture copied onto the window and shown.
