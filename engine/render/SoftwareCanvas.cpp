@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "engine/render/CanvasBlend.h"
@@ -470,15 +471,22 @@ struct SoftwareCanvas::Pool {
     std::atomic<int> next{0};
 
     explicit Pool(int count) : scratch(static_cast<std::size_t>(count)) {
-        for (int i = 1; i < count; ++i) threads.emplace_back([this, i] { serve(i); });
+        try {
+            for (int i = 1; i < count; ++i) threads.emplace_back([this, i] { serve(i); });
+        } catch (...) {  // no more threads to be had: those made are stopped again
+            stop();
+            throw;
+        }
     }
-    ~Pool() {
+    ~Pool() { stop(); }
+    void stop() {
         {
             std::lock_guard lock(mutex);
             quit = true;
         }
         wake.notify_all();
         for (std::thread& t : threads) t.join();
+        threads.clear();
     }
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
@@ -556,7 +564,12 @@ void SoftwareCanvas::setThreads(int threads) {
     if (threads == threads_) return;
     threads_ = threads;
     pool_.reset();
-    if (threads_ > 0) pool_ = std::make_unique<Pool>(threads_);
+    if (threads_ == 0) return;
+    try {
+        pool_ = std::make_unique<Pool>(threads_);
+    } catch (const std::system_error&) {  // without threads, draw at once
+        threads_ = 0;
+    }
 }
 
 void SoftwareCanvas::fill(CanvasRect rect, Color color) {
