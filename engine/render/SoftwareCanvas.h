@@ -11,8 +11,8 @@
 // the same words as drawing them one by one. The longest run of calls at the bottom of the
 // frame that is the same as in the frame before (same pictures, places, tints and clips, in the
 // same order) is composed once into a layer of the canvas's own; later frames start by copying
-// that layer and draw only the rest. Pixels a frame never fills are undefined either way. Row blending goes
-// through the kernels of CanvasBlend (vector ones where the processor has them).
+// that layer and draw only the rest (pixels a frame never fills are undefined either way). Rows
+// are blended and sampled by the kernels of CanvasBlend, vector ones where the processor has them.
 
 #include <cstdint>
 #include <memory>
