@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "engine/render/CanvasBlend.h"
@@ -197,6 +198,21 @@ TEST(SoftwareCanvas, CachedBottomLayerFollowsEveryChange) {
         for (int i = 0; i < count; ++i)
             ASSERT_EQ(queued.pixels()[i], atOnce.pixels()[i]) << "frame " << f << " " << i;
     }
+}
+
+TEST(SoftwareCanvas, QueuedDrawKeepsAPictureItWasHandedUntilFinished) {
+    const CanvasImage blob = test::blobPicture(12, {1, 0.5f, 0.2f, 1});
+    SoftwareCanvas atOnce = blueCanvas(16, 16);
+    atOnce.draw(blob, {0, 0, 12, 12}, {1.5f, 2, 13, 12});
+    SoftwareCanvas queued;
+    queued.setThreads(2);
+    queued.resize(16, 16);
+    queued.fill({0, 0, 16, 16}, Color::hex(0x0000ff));
+    auto shared = std::make_shared<const CanvasImage>(blob);
+    queued.draw(shared, {0, 0, 12, 12}, {1.5f, 2, 13, 12});
+    shared.reset();  // the only other owner lets go before the frame is finished
+    queued.finish();
+    for (int i = 0; i < 16 * 16; ++i) ASSERT_EQ(queued.pixels()[i], atOnce.pixels()[i]) << i;
 }
 
 TEST(SoftwareCanvas, EveryBlendKernelGivesThePortableWords) {
