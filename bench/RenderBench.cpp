@@ -13,7 +13,8 @@
 //
 // The peak frame drawn again and again is the same frame each time, which the canvas keeps
 // whole; a second line draws frames of play instead, the game stepped (untimed) between them
-// (drawPlayedFrame for callgrind). PELLARIX_CANVAS_THREADS=1 keeps the canvas on one thread.
+// (drawPlayedFrame and copyAfterPlay for callgrind).
+// PELLARIX_CANVAS_THREADS=1 keeps the canvas on one thread, so that callgrind sees all its work.
 //
 // bench_RenderBench [WxH] [--png FILE] [--window-png PREFIX]: one window size (both by
 // default); --png saves the peak frame as the renderer's screenshot, --window-png the window's
@@ -54,6 +55,12 @@ __attribute__((noinline)) void drawPlayedFrame(px::SdlRenderer& renderer, const 
 
 // The reference: one opaque full-screen texture copied onto the window and shown.
 __attribute__((noinline)) void copyOneScreen(SDL_Renderer* renderer, SDL_Texture* screen) {
+    SDL_RenderCopy(renderer, screen, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+}
+
+// The same copy, timed beside the frames of play (copyAfterPlay for callgrind).
+__attribute__((noinline)) void copyAfterPlay(SDL_Renderer* renderer, SDL_Texture* screen) {
     SDL_RenderCopy(renderer, screen, nullptr, nullptr);
     SDL_RenderPresent(renderer);
 }
@@ -131,7 +138,7 @@ void measure(peak::GameSide& game, Size size, int rounds, const char* png, const
         game.frame();
         played.push_back(timed(1, [&] { drawPlayedFrame(renderer, frame); }));
     }
-    const double play = median(played), copyAgain = timed(rounds, [&] { copyOneScreen(native, screen); });
+    const double play = median(played), copyAgain = timed(rounds, [&] { copyAfterPlay(native, screen); });
     std::printf(
         "  window %4d x %4d  : frames of play %6.1f us, one full-screen copy %8.1f us, ratio %6.2f"
         "  (goal <= 4: %s)\n",
