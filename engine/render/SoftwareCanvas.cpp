@@ -211,12 +211,15 @@ void sampleInto(const Target& t, ImageView image, CanvasRect src, const CanvasPl
     const int highU = clamp ? (w << 16) - 32768 : w << 16, highV = clamp ? (h << 16) - 32768 : h << 16;
     // The part of a row where a fixed-point coordinate starting at c and stepping by step stays
     // in [low, high): narrows [first, last).
-    auto narrow = [](int c, int step, int low, int high, int& first, int& last) {
+    // (The run is widened by one at each end, so a reciprocal's rounding does not matter.)
+    const double perU = stepU != 0 ? 1.0 / stepU : 0, perV = stepV != 0 ? 1.0 / stepV : 0;
+    auto narrow = [](int c, int step, double perStep, int low, int high, int& first, int& last) {
         if (step == 0) {
             if (c < low || c >= high) last = first;
             return;
         }
-        const double a = (static_cast<double>(low) - c) / step, b = (static_cast<double>(high) - c) / step;
+        const double a = (static_cast<double>(low) - c) * perStep,
+                     b = (static_cast<double>(high) - c) * perStep;
         const double lo = std::min(a, b), hi = std::max(a, b);
         first = std::max(first, static_cast<int>(std::floor(lo)) - 1);
         last = std::min(last, static_cast<int>(std::ceil(hi)) + 1);
@@ -230,8 +233,8 @@ void sampleInto(const Target& t, ImageView image, CanvasRect src, const CanvasPl
         texel(static_cast<float>(box.x) + 0.5f, static_cast<float>(row) + 0.5f, u0, v0);
         const int uStart = roundToInt(u0 * 65536.f), vStart = roundToInt(v0 * 65536.f);
         int first = 0, last = box.w;
-        narrow(uStart, stepU, lowU, highU, first, last);
-        narrow(vStart, stepV, lowV, highV, first, last);
+        narrow(uStart, stepU, perU, lowU, highU, first, last);
+        narrow(vStart, stepV, perV, lowV, highV, first, last);
         first = std::max(first, 0);
         last = std::min(last, box.w);
         if (first >= last) continue;
@@ -245,8 +248,8 @@ void sampleInto(const Target& t, ImageView image, CanvasRect src, const CanvasPl
         // The run whose four texels all lie inside the picture goes to the row kernel: an
         // estimate of it shrunk until both its ends are inside (the inside of a row is one run).
         int inFirst = first, inLast = last;
-        narrow(uStart, stepU, 0, (w - 1) << 16, inFirst, inLast);
-        narrow(vStart, stepV, 0, (h - 1) << 16, inFirst, inLast);
+        narrow(uStart, stepU, perU, 0, (w - 1) << 16, inFirst, inLast);
+        narrow(vStart, stepV, perV, 0, (h - 1) << 16, inFirst, inLast);
         auto inside = [&](int i) {
             const int u = uStart + i * stepU, v = vStart + i * stepV;
             return u >= 0 && v >= 0 && u < (w - 1) << 16 && v < (h - 1) << 16;
