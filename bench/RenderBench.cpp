@@ -11,6 +11,11 @@
 //
 //   bench/callgrind-ratio build/bench/bench/bench_RenderBench 'drawPeakFrame*' 'copyOneScreen*' 540x960
 //
+// The peak frame drawn again and again is the same frame each time, which the canvas keeps
+// whole; a second line draws frames of play instead, the game stepped (untimed) between them
+// (drawPlayedFrame and copyAfterPlay for callgrind).
+// PELLARIX_CANVAS_THREADS=1 keeps the canvas on one thread, so that callgrind sees all its work.
+//
 // bench_RenderBench [WxH] [--png FILE] [--window-png PREFIX]: one window size (both by
 // default); --png saves the peak frame as the renderer's screenshot, --window-png the window's
 // own picture (PREFIX-WIDTH.png). RENDERBENCH_LIST=1 lists the frame's draw commands.
@@ -40,8 +45,22 @@ __attribute__((noinline)) void drawPeakFrame(px::SdlRenderer& renderer, const px
     renderer.endFrame();
 }
 
+// The same for a frame of play that follows the one drawn before (stones turned and moved,
+// dust grown): what of the frame is the same as before is all the canvas can keep.
+__attribute__((noinline)) void drawPlayedFrame(px::SdlRenderer& renderer, const px::RenderSystem& frame) {
+    renderer.beginFrame(frame.clearColor);
+    renderer.submit(frame.drawList(), frame.textures());
+    renderer.endFrame();
+}
+
 // The reference: one opaque full-screen texture copied onto the window and shown.
 __attribute__((noinline)) void copyOneScreen(SDL_Renderer* renderer, SDL_Texture* screen) {
+    SDL_RenderCopy(renderer, screen, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+}
+
+// The same copy, timed beside the frames of play (copyAfterPlay for callgrind).
+__attribute__((noinline)) void copyAfterPlay(SDL_Renderer* renderer, SDL_Texture* screen) {
     SDL_RenderCopy(renderer, screen, nullptr, nullptr);
     SDL_RenderPresent(renderer);
 }
@@ -70,7 +89,8 @@ double timed(int rounds, F&& f) {
     return median(times);
 }
 
-void measure(const px::RenderSystem& frame, Size size, int rounds, const char* png, const char* windowPng) {
+void measure(peak::GameSide& game, Size size, int rounds, const char* png, const char* windowPng) {
+    const px::RenderSystem& frame = game.services().render();
     px::HeadlessWindow window(size.width, size.height);
     px::SdlRendererOptions options;
     options.software = true;
@@ -113,6 +133,16 @@ void measure(const px::RenderSystem& frame, Size size, int rounds, const char* p
         "  window %4d x %4d  : peak frame %9.1f us, one full-screen copy %8.1f us, ratio %6.2f"
         "  (goal <= 4: %s)  [%s]\n",
         w, h, peak, copy, peak / copy, peak / copy <= 4 ? "meets" : "misses", renderer.driverName().c_str());
+    std::vector<double> played;
+    for (int i = 0; i < rounds; ++i) {
+        game.frame();
+        played.push_back(timed(1, [&] { drawPlayedFrame(renderer, frame); }));
+    }
+    const double play = median(played), copyAgain = timed(rounds, [&] { copyAfterPlay(native, screen); });
+    std::printf(
+        "  window %4d x %4d  : frames of play %6.1f us, one full-screen copy %8.1f us, ratio %6.2f"
+        "  (goal <= 4: %s)\n",
+        w, h, play, copyAgain, play / copyAgain, play / copyAgain <= 4 ? "meets" : "misses");
     SDL_DestroyTexture(screen);
     SDL_DestroyRenderer(native);
 }
@@ -206,6 +236,6 @@ int main(int argc, char** argv) {
                 q.srcY, q.srcW, q.srcH, q.size.x, q.size.y, q.center.x, q.center.y, q.rotation, q.color.a,
                 q.color.r, q.color.g, q.color.b);
         }
-    for (Size s : sizes) measure(frame, s, sizes.size() > 1 ? 15 : 5, png, windowPng);
+    for (Size s : sizes) measure(game, s, sizes.size() > 1 ? 15 : 5, png, windowPng);
     return 0;
 }

@@ -1,13 +1,22 @@
 #include "engine/render/SoftwareCanvas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "engine/render/CanvasBlend.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace px {
 namespace {
-
-constexpr std::uint32_t lowMask = 0x00ff00ffu;  // blue and red of a word; >> 8 gives green and alpha
 
 std::uint32_t premultiply(const std::uint8_t* p) {
     const std::uint32_t a = p[3];
@@ -15,83 +24,16 @@ std::uint32_t premultiply(const std::uint8_t* p) {
     return a << 24 | mul(p[0]) << 16 | mul(p[1]) << 8 | mul(p[2]);
 }
 
-// Each channel of p times f / 256 (f in 0..256).
-std::uint32_t scale256(std::uint32_t p, std::uint32_t f) {
-    std::uint32_t rb = ((p & lowMask) * f >> 8) & lowMask;
-    std::uint32_t ag = ((p >> 8) & lowMask) * f & ~lowMask;
-    return rb | ag;
-}
-
-// Each channel of p times (255 - a) / 255, rounded.
-std::uint32_t scale255(std::uint32_t p, std::uint32_t inverse) {
-    std::uint32_t rb = (p & lowMask) * inverse + 0x00800080u;
-    rb = ((rb + ((rb >> 8) & lowMask)) >> 8) & lowMask;
-    std::uint32_t ag = ((p >> 8) & lowMask) * inverse + 0x00800080u;
-    ag = (ag + ((ag >> 8) & lowMask)) & ~lowMask;
-    return rb | ag;
-}
-
-// Bilinear mix of four texels (top left, top right, bottom left, bottom right) with weights
-// fx, fy in 0..255, four channels at once in 16-bit lanes (SSE2 or NEON through the compiler's
-// vector types).
-using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
-using Lanes8 = std::uint16_t __attribute__((vector_size(16)));
-std::uint32_t bilinear(std::uint32_t p00, std::uint32_t p01, std::uint32_t p10, std::uint32_t p11,
-                       std::uint32_t fx, std::uint32_t fy) {
-    auto lanes = [](std::uint32_t top, std::uint32_t bottom) {
-        const std::uint64_t both = top | static_cast<std::uint64_t>(bottom) << 32;
-        Bytes8 b;
-        std::memcpy(&b, &both, 8);
-        return __builtin_convertvector(b, Lanes8);
-    };
-    const Lanes8 left = lanes(p00, p10), right = lanes(p01, p11);
-    const auto wx = static_cast<std::uint16_t>(fx), wy = static_cast<std::uint16_t>(fy);
-    const Lanes8 across =
-        (left * static_cast<std::uint16_t>(256 - wx) + right * wx) >> 8;  // top row, bottom row
-#if defined(__clang__)
-    const Lanes8 swapped = __builtin_shufflevector(across, across, 4, 5, 6, 7, 0, 1, 2, 3);
-#else
-    const Lanes8 swapped = __builtin_shuffle(across, Lanes8{4, 5, 6, 7, 0, 1, 2, 3});
-#endif
-    const Lanes8 mixed = (across * static_cast<std::uint16_t>(256 - wy) + swapped * wy) >> 8;
-    const Bytes8 out = __builtin_convertvector(mixed, Bytes8);
-    std::uint32_t word;
-    std::memcpy(&word, &out, 4);
-    return word;
-}
-
-// The source over the destination word.
-void over(std::uint32_t& d, std::uint32_t s) {
-    const std::uint32_t a = s >> 24;
-    if (a == 255)
-        d = s;
-    else if (s != 0)
-        d = s + scale255(d, 255 - a);
-}
-
 // A straight tint as 0..256 multipliers of the premultiplied channels.
-struct Tint {
-    std::uint32_t r = 256, g = 256, b = 256, a = 256;
-    bool plain = true;    // multiplies nothing
-    bool colour = false;  // r, g, b differ from a
-    explicit Tint(Color c) {
-        auto k = [](float v) {
-            return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.f, 1.f) * 256.f));
-        };
-        a = k(c.a);
-        r = k(c.r * c.a);
-        g = k(c.g * c.a);
-        b = k(c.b * c.a);
-        plain = r == 256 && g == 256 && b == 256 && a == 256;
-        colour = !(r == a && g == a && b == a);
-    }
-    std::uint32_t apply(std::uint32_t p) const {
-        if (plain) return p;
-        if (!colour) return scale256(p, a);
-        return ((p >> 24) * a >> 8) << 24 | (((p >> 16) & 255) * r >> 8) << 16 |
-               (((p >> 8) & 255) * g >> 8) << 8 | ((p & 255) * b >> 8);
-    }
-};
+blend::Factors factorsOf(Color c) {
+    auto k = [](float v) { return static_cast<std::uint16_t>(std::lround(std::clamp(v, 0.f, 1.f) * 256.f)); };
+    blend::Factors f;
+    f.k[3] = k(c.a);
+    f.k[2] = k(c.r * c.a);
+    f.k[1] = k(c.g * c.a);
+    f.k[0] = k(c.b * c.a);
+    return f;
+}
 
 // v rounded to the nearest whole number (halves away from zero), without a library call.
 int roundToInt(float v) {
@@ -134,7 +76,213 @@ struct Taps {
     }
 };
 
+// The taps of one axis in whole numbers: weights out of 16384 (summing to it exactly), the
+// source index of each kept inside [low, high], and an even count per output (a last tap of
+// weight 0 added where needed) so that taps go two by two.
+struct PairedTaps {
+    std::vector<int> first, count, index;
+    std::vector<std::int16_t> weight;
+    PairedTaps(const Taps& taps, int low, int high) {
+        std::size_t k = 0;
+        for (std::size_t o = 0; o < taps.first.size(); ++o) {
+            const int n = taps.count[o];
+            first.push_back(static_cast<int>(index.size()));
+            int sum = 0, biggest = static_cast<int>(weight.size());
+            for (int t = 0; t < n; ++t, ++k) {
+                const auto w = static_cast<std::int16_t>(std::lround(taps.weight[k] * 16384.f));
+                if (t == 0 || w > weight[static_cast<std::size_t>(biggest)])
+                    biggest = static_cast<int>(weight.size());
+                weight.push_back(w);
+                index.push_back(std::clamp(taps.first[o] + t, low, high) - low);
+                sum += w;
+            }
+            weight[static_cast<std::size_t>(biggest)] =
+                static_cast<std::int16_t>(weight[static_cast<std::size_t>(biggest)] + 16384 - sum);
+            if (n % 2) {
+                weight.push_back(0);
+                index.push_back(index.back());
+            }
+            count.push_back(n + n % 2);
+        }
+    }
+    // The weights of taps i and i + 1 as one word, for a 16-bit multiply-add.
+    std::int32_t pair(std::size_t i) const {
+        return static_cast<std::int32_t>(static_cast<std::uint16_t>(weight[i]) |
+                                         static_cast<std::uint32_t>(static_cast<std::uint16_t>(weight[i + 1]))
+                                             << 16);
+    }
+};
+
+// Where a band of drawing goes: the canvas words, the clip (already narrowed to the band) and
+// a row of scratch for samples.
+struct Target {
+    std::uint32_t* pixels;
+    int stride;
+    CanvasRect clip;
+    std::vector<std::uint32_t>* scratch;
+};
+
+// The words of a picture, which stay put while the picture is moved about.
+struct ImageView {
+    const std::uint32_t* pixels = nullptr;
+    int width = 0, height = 0;
+    bool opaque = false;
+};
+
+ImageView viewOf(const CanvasImage& image) {
+    return {image.pixels.data(), image.width, image.height, image.opaque};
+}
+
+// The canvas rectangle a sampled placement can touch (before clipping).
+CanvasRect sampledBounds(const CanvasPlacement& at) {
+    const float radians = at.rotation * 3.14159265358979f / 180.f;
+    const float c = std::cos(radians), s = std::sin(radians);
+    const float px = at.x + at.pivot.x, py = at.y + at.pivot.y;  // the pivot on the canvas
+    // The turned rectangle's bounds: screen = pivot + (x cos + y sin, -x sin + y cos).
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (Vec2 corner : {Vec2{0, 0}, Vec2{at.w, 0}, Vec2{0, at.h}, Vec2{at.w, at.h}}) {
+        const float lx = corner.x - at.pivot.x, ly = corner.y - at.pivot.y;
+        const float sx = px + lx * c + ly * s, sy = py - lx * s + ly * c;
+        minX = std::min(minX, sx), maxX = std::max(maxX, sx);
+        minY = std::min(minY, sy), maxY = std::max(maxY, sy);
+    }
+    return {static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)),
+            static_cast<int>(std::ceil(maxX)) - static_cast<int>(std::floor(minX)) + 1,
+            static_cast<int>(std::ceil(maxY)) - static_cast<int>(std::floor(minY)) + 1};
+}
+
+void fillInto(const Target& t, CanvasRect rect, std::uint32_t word) {
+    for (int y = rect.y; y < rect.y + rect.h; ++y) {
+        std::uint32_t* row = t.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(t.stride);
+        std::fill(row + rect.x, row + rect.x + rect.w, word);
+    }
+}
+
+// The part src of image at its own size with its top-left corner at (x, y).
+void blitInto(const Target& t, ImageView image, CanvasRect src, int x, int y, const blend::Factors& f) {
+    const CanvasRect to = intersect({x, y, src.w, src.h}, t.clip);
+    if (to.w <= 0 || to.h <= 0) return;
+    const bool plain = f.plain();
+    const bool copy = image.opaque && plain;
+    const blend::Kernels& k = blend::best();
+    for (int row = to.y; row < to.y + to.h; ++row) {
+        const std::uint32_t* s =
+            image.pixels + static_cast<std::size_t>(src.y + row - y) * static_cast<std::size_t>(image.width) +
+            static_cast<std::size_t>(src.x + to.x - x);
+        std::uint32_t* d = t.pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(t.stride) +
+                           static_cast<std::size_t>(to.x);
+        if (copy)
+            std::memcpy(d, s, static_cast<std::size_t>(to.w) * sizeof(std::uint32_t));
+        else if (plain)
+            k.overRow(d, s, to.w);
+        else
+            k.overRowTinted(d, s, to.w, f);
+    }
+}
+
+// The part src of image through the inverse of the placement, bilinearly.
+void sampleInto(const Target& t, ImageView image, CanvasRect src, const CanvasPlacement& at,
+                const blend::Factors& f) {
+    const CanvasRect box = intersect(sampledBounds(at), t.clip);
+    if (box.w <= 0 || box.h <= 0) return;
+    const float radians = at.rotation * 3.14159265358979f / 180.f;
+    const float c = std::cos(radians), s = std::sin(radians);
+    const float px = at.x + at.pivot.x, py = at.y + at.pivot.y;  // the pivot on the canvas
+    // Texel coordinates (relative to src, pixel centres at .5) of a canvas point, stepped along a
+    // row in 16.16 fixed point: local = (rx cos - ry sin, rx sin + ry cos) + pivot.
+    const float kx = static_cast<float>(src.w) / at.w, ky = static_cast<float>(src.h) / at.h;
+    const float ux = (at.flipX ? -c : c) * kx, vx = (at.flipY ? -s : s) * ky;  // per canvas x
+    auto texel = [&](float cx, float cy, float& u, float& v) {
+        const float rx = cx - px, ry = cy - py;
+        float lx = rx * c - ry * s + at.pivot.x, ly = rx * s + ry * c + at.pivot.y;
+        if (at.flipX) lx = at.w - lx;
+        if (at.flipY) ly = at.h - ly;
+        u = lx * kx - 0.5f;
+        v = ly * ky - 0.5f;
+    };
+    const int stepU = roundToInt(ux * 65536.f), stepV = roundToInt(vx * 65536.f);
+    const std::uint32_t* base = image.pixels +
+                                static_cast<std::size_t>(src.y) * static_cast<std::size_t>(image.width) +
+                                static_cast<std::size_t>(src.x);
+    const int stride = image.width, w = src.w, h = src.h;
+    const bool clamp = at.clampEdges;
+    const blend::SampledPart part{base, stride, w, h, clamp};
+    const int lowU = clamp ? -32768 : -65536, lowV = lowU;  // 16.16, texel centres at .5
+    const int highU = clamp ? (w << 16) - 32768 : w << 16, highV = clamp ? (h << 16) - 32768 : h << 16;
+    // The part of a row where a fixed-point coordinate starting at c and stepping by step stays
+    // in [low, high): narrows [first, last).
+    // (The run is widened by one at each end, so a reciprocal's rounding does not matter.)
+    const double perU = stepU != 0 ? 1.0 / stepU : 0, perV = stepV != 0 ? 1.0 / stepV : 0;
+    auto narrow = [](int c, int step, double perStep, int low, int high, int& first, int& last) {
+        if (step == 0) {
+            if (c < low || c >= high) last = first;
+            return;
+        }
+        const double a = (static_cast<double>(low) - c) * perStep,
+                     b = (static_cast<double>(high) - c) * perStep;
+        const double lo = std::min(a, b), hi = std::max(a, b);
+        first = std::max(first, static_cast<int>(std::floor(lo)) - 1);
+        last = std::min(last, static_cast<int>(std::ceil(hi)) + 1);
+    };
+    std::vector<std::uint32_t>& samples = *t.scratch;
+    if (samples.size() < static_cast<std::size_t>(box.w)) samples.resize(static_cast<std::size_t>(box.w));
+    const blend::Kernels& kernels = blend::best();
+    const bool plain = f.plain();
+    for (int row = box.y; row < box.y + box.h; ++row) {
+        float u0 = 0, v0 = 0;
+        texel(static_cast<float>(box.x) + 0.5f, static_cast<float>(row) + 0.5f, u0, v0);
+        const int uStart = roundToInt(u0 * 65536.f), vStart = roundToInt(v0 * 65536.f);
+        int first = 0, last = box.w;
+        narrow(uStart, stepU, perU, lowU, highU, first, last);
+        narrow(vStart, stepV, perV, lowV, highV, first, last);
+        first = std::max(first, 0);
+        last = std::min(last, box.w);
+        if (first >= last) continue;
+        std::uint32_t* out = samples.data();
+        // Samples of [from, to), each checked against the picture's edges.
+        auto edgeSamples = [&](int from, int to) {
+            if (from < to)
+                kernels.sampleRowEdged(out + (from - first), part, uStart + from * stepU,
+                                       vStart + from * stepV, stepU, stepV, to - from);
+        };
+        // The run whose four texels all lie inside the picture goes to the row kernel: an
+        // estimate of it shrunk until both its ends are inside (the inside of a row is one run).
+        int inFirst = first, inLast = last;
+        narrow(uStart, stepU, perU, 0, (w - 1) << 16, inFirst, inLast);
+        narrow(vStart, stepV, perV, 0, (h - 1) << 16, inFirst, inLast);
+        auto inside = [&](int i) {
+            const int u = uStart + i * stepU, v = vStart + i * stepV;
+            return u >= 0 && v >= 0 && u < (w - 1) << 16 && v < (h - 1) << 16;
+        };
+        inFirst = std::max(inFirst, first);
+        inLast = std::min(inLast, last);
+        while (inFirst < inLast && !inside(inFirst)) ++inFirst;
+        while (inFirst < inLast && !inside(inLast - 1)) --inLast;
+        if (inFirst >= inLast) {
+            edgeSamples(first, last);
+        } else {
+            // The edge runs are short: they take eight samples at least where the row has them
+            // (samples overlapping the inside ones are the same).
+            edgeSamples(first, std::min(last, std::max(inFirst, first + 8)));
+            kernels.sampleRow(out + (inFirst - first), base, stride, uStart + inFirst * stepU,
+                              vStart + inFirst * stepV, stepU, stepV, inLast - inFirst);
+            edgeSamples(std::max(first, std::min(inLast, last - 8)), last);
+        }
+        std::uint32_t* d = t.pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(t.stride) +
+                           static_cast<std::size_t>(box.x + first);
+        if (plain)
+            kernels.overRow(d, out, last - first);
+        else
+            kernels.overRowTinted(d, out, last - first, f);
+    }
+}
+
 }  // namespace
+
+std::uint64_t CanvasImage::nextStamp() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 CanvasImage CanvasImage::from(const PixelImage& image) {
     CanvasImage out;
@@ -183,63 +331,217 @@ CanvasImage CanvasImage::resampled(int x, int y, int w, int h, int outWidth, int
     out.width = outWidth;
     out.height = outHeight;
     out.opaque = opaque;
-    const Taps across(x, w, outWidth), down(y, h, outHeight);
-    // Across first, into floats, for the few source rows the current output row needs: a ring
-    // of rows indexed by source row (taps of one output row are consecutive rows, so they never
-    // share a slot), which keeps the scratch small even for a full-screen picture.
-    const int ring = std::max(1, *std::max_element(down.count.begin(), down.count.end()));
-    std::vector<float> rows(static_cast<std::size_t>(ring) * static_cast<std::size_t>(outWidth) * 4);
+    const PairedTaps across(Taps(x, w, outWidth), x, x + w - 1), down(Taps(y, h, outHeight), y, y + h - 1);
+    // Across first, for the few source rows the current output row needs, into four 16-bit
+    // channels a texel with 7 bits below the unit: a ring of rows indexed by source row (taps of
+    // one output row are consecutive rows, so they never share a slot), which keeps the scratch
+    // small even for a full-screen picture. Then down, to 21 bits below the unit, rounded.
+    int ring = 1;
+    for (std::size_t o = 0; o < down.first.size(); ++o) ring = std::max(ring, down.count[o]);
+    std::vector<std::int16_t> rows(static_cast<std::size_t>(ring) * static_cast<std::size_t>(outWidth) * 4);
     std::vector<int> rowIn(static_cast<std::size_t>(ring), -1);
-    auto filteredRow = [&](int r) -> const float* {
+    auto filteredRow = [&](int r) -> const std::int16_t* {
         const auto slot = static_cast<std::size_t>(r % ring);
-        float* row = &rows[slot * static_cast<std::size_t>(outWidth) * 4];
+        std::int16_t* row = &rows[slot * static_cast<std::size_t>(outWidth) * 4];
         if (rowIn[slot] == r) return row;
         rowIn[slot] = r;
-        const std::uint32_t* src =
-            pixels.data() + static_cast<std::size_t>(y + r) * static_cast<std::size_t>(width);
-        std::size_t k = 0;
+        const std::uint32_t* src = pixels.data() +
+                                   static_cast<std::size_t>(y + r) * static_cast<std::size_t>(width) +
+                                   static_cast<std::size_t>(x);
         for (int o = 0; o < outWidth; ++o) {
-            float c[4] = {0, 0, 0, 0};
-            for (int t = 0; t < across.count[static_cast<std::size_t>(o)]; ++t, ++k) {
-                const int i = std::clamp(across.first[static_cast<std::size_t>(o)] + t, x, x + w - 1);
-                const std::uint32_t p = src[i];
-                const float wt = across.weight[k];
-                for (int ch = 0; ch < 4; ++ch) c[ch] += wt * static_cast<float>((p >> (8 * ch)) & 255);
+            const auto k = static_cast<std::size_t>(across.first[static_cast<std::size_t>(o)]);
+            const int pairs = across.count[static_cast<std::size_t>(o)] / 2;
+#if defined(__SSE2__)
+            const __m128i zero = _mm_setzero_si128();
+            __m128i acc = _mm_setzero_si128();
+            for (int t = 0; t < pairs; ++t) {
+                const std::size_t i = k + 2 * static_cast<std::size_t>(t);
+                const __m128i both = _mm_unpacklo_epi8(
+                    _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(src[across.index[i]])),
+                                      _mm_cvtsi32_si128(static_cast<int>(src[across.index[i + 1]]))),
+                    zero);
+                acc = _mm_add_epi32(acc, _mm_madd_epi16(both, _mm_set1_epi32(across.pair(i))));
             }
-            std::copy(c, c + 4, row + static_cast<std::size_t>(o) * 4);
+            acc = _mm_srai_epi32(_mm_add_epi32(acc, _mm_set1_epi32(64)), 7);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(row + static_cast<std::size_t>(o) * 4),
+                             _mm_packs_epi32(acc, acc));
+#else
+            std::int32_t acc[4] = {0, 0, 0, 0};
+            for (int t = 0; t < 2 * pairs; ++t) {
+                const std::size_t i = k + static_cast<std::size_t>(t);
+                const std::uint32_t p = src[across.index[i]];
+                for (int ch = 0; ch < 4; ++ch)
+                    acc[ch] += across.weight[i] * static_cast<std::int32_t>((p >> (8 * ch)) & 255);
+            }
+            for (int ch = 0; ch < 4; ++ch)
+                row[static_cast<std::size_t>(o) * 4 + static_cast<std::size_t>(ch)] =
+                    static_cast<std::int16_t>((acc[ch] + 64) >> 7);
+#endif
         }
         return row;
     };
     out.pixels.resize(static_cast<std::size_t>(outWidth) * static_cast<std::size_t>(outHeight));
-    std::vector<const float*> tapRows(static_cast<std::size_t>(ring));
-    std::size_t k = 0;
+    std::vector<const std::int16_t*> tapRows(static_cast<std::size_t>(ring) + 1);
     for (int o = 0; o < outHeight; ++o) {
-        const std::size_t at = k;
+        const auto k = static_cast<std::size_t>(down.first[static_cast<std::size_t>(o)]);
         const int taps = down.count[static_cast<std::size_t>(o)];
         for (int t = 0; t < taps; ++t)
-            tapRows[static_cast<std::size_t>(t)] =
-                filteredRow(std::clamp(down.first[static_cast<std::size_t>(o)] + t, y, y + h - 1) - y);
+            tapRows[static_cast<std::size_t>(t)] = filteredRow(down.index[k + static_cast<std::size_t>(t)]);
+        std::uint32_t* to =
+            out.pixels.data() + static_cast<std::size_t>(o) * static_cast<std::size_t>(outWidth);
         for (int col = 0; col < outWidth; ++col) {
-            float c[4] = {0, 0, 0, 0};
-            k = at;
-            for (int t = 0; t < taps; ++t, ++k) {
-                const float* src = tapRows[static_cast<std::size_t>(t)] + static_cast<std::size_t>(col) * 4;
-                for (int ch = 0; ch < 4; ++ch) c[ch] += down.weight[k] * src[ch];
+            const auto at = static_cast<std::size_t>(col) * 4;
+            std::uint32_t word = 0;
+#if defined(__SSE2__)
+            __m128i acc = _mm_setzero_si128();
+            for (int t = 0; t + 1 < taps; t += 2) {
+                const auto i = static_cast<std::size_t>(t);
+                const __m128i both = _mm_unpacklo_epi16(
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(tapRows[i] + at)),
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(tapRows[i + 1] + at)));
+                acc = _mm_add_epi32(acc, _mm_madd_epi16(both, _mm_set1_epi32(down.pair(k + i))));
             }
-            auto byte = [](float v) {
-                return static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L));
-            };
-            const std::uint32_t a = byte(c[3]);
-            std::uint32_t word = a << 24;
-            for (int ch = 0; ch < 3; ++ch) word |= std::min(byte(c[ch]), a) << (8 * ch);
-            out.pixels[static_cast<std::size_t>(o) * static_cast<std::size_t>(outWidth) +
-                       static_cast<std::size_t>(col)] = word;
+            acc = _mm_srai_epi32(_mm_add_epi32(acc, _mm_set1_epi32(1 << 20)), 21);
+            const __m128i packed = _mm_packs_epi32(acc, acc);
+            word = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed)));
+#else
+            for (int ch = 0; ch < 4; ++ch) {
+                std::int32_t acc = 0;
+                for (int t = 0; t < taps; ++t)
+                    acc += down.weight[k + static_cast<std::size_t>(t)] *
+                           tapRows[static_cast<std::size_t>(t)][at + static_cast<std::size_t>(ch)];
+                word |= static_cast<std::uint32_t>(std::min((acc + (1 << 20)) >> 21, 255)) << (8 * ch);
+            }
+#endif
+            const std::uint32_t alpha = word >> 24;  // colours no more than the alpha
+            to[col] = alpha << 24 | std::min((word >> 16) & 255, alpha) << 16 |
+                      std::min((word >> 8) & 255, alpha) << 8 | std::min(word & 255, alpha);
         }
     }
     return out;
 }
 
+// What makes a queued call the same as one of the frame before.
+struct SoftwareCanvas::Key {
+    bool fill = false;
+    std::uint32_t word = 0;
+    std::uint64_t stamp = 0;
+    CanvasRect rect{}, clip{}, src{};
+    CanvasPlacement at;
+    blend::Factors factors;
+
+    bool operator==(const Key& o) const {
+        auto same = [](CanvasRect a, CanvasRect b) {
+            return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+        };
+        const CanvasPlacement &a = at, &b = o.at;
+        return fill == o.fill && word == o.word && stamp == o.stamp && same(rect, o.rect) &&
+               same(clip, o.clip) && same(src, o.src) && a.x == b.x && a.y == b.y && a.w == b.w &&
+               a.h == b.h && a.rotation == b.rotation && a.pivot.x == b.pivot.x && a.pivot.y == b.pivot.y &&
+               a.flipX == b.flipX && a.flipY == b.flipY && a.clampEdges == b.clampEdges &&
+               factors.k[0] == o.factors.k[0] && factors.k[1] == o.factors.k[1] &&
+               factors.k[2] == o.factors.k[2] && factors.k[3] == o.factors.k[3];
+    }
+};
+
+// A queued fill or draw.
+struct SoftwareCanvas::Job {
+    Key key;
+    bool fill = false;
+    bool direct = false;
+    std::uint32_t word = 0;  // a fill's colour
+    CanvasRect rect{};       // a fill's rectangle, a draw's bounds on the canvas
+    CanvasRect clip{};
+    ImageView image;
+    CanvasRect src{};
+    CanvasPlacement at;
+    int x = 0, y = 0;  // where a direct draw puts its top-left corner
+    blend::Factors factors;
+    std::shared_ptr<const CanvasImage> keep;
+};
+
+// Worker threads sharing the bands of a frame; the caller draws bands too.
+struct SoftwareCanvas::Pool {
+    std::vector<std::thread> threads;
+    std::vector<std::vector<std::uint32_t>> scratch;  // a row of samples per thread, the caller's first
+    std::mutex mutex;
+    std::condition_variable wake, done;
+    std::uint64_t generation = 0;
+    int busy = 0;
+    bool quit = false;
+    const SoftwareCanvas* canvas = nullptr;
+    int bands = 0, bandHeight = 0;
+    std::atomic<int> next{0};
+
+    explicit Pool(int count) : scratch(static_cast<std::size_t>(count)) {
+        try {
+            for (int i = 1; i < count; ++i) threads.emplace_back([this, i] { serve(i); });
+        } catch (...) {  // no more threads to be had: those made are stopped again
+            stop();
+            throw;
+        }
+    }
+    ~Pool() { stop(); }
+    void stop() {
+        {
+            std::lock_guard lock(mutex);
+            quit = true;
+        }
+        wake.notify_all();
+        for (std::thread& t : threads) t.join();
+        threads.clear();
+    }
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+
+    void work(int index) {
+        for (int b = next.fetch_add(1); b < bands; b = next.fetch_add(1)) {
+            const int top = b * bandHeight;
+            canvas->drawBand(top, std::min(canvas->height_, top + bandHeight),
+                             scratch[static_cast<std::size_t>(index)]);
+        }
+    }
+    void serve(int index) {
+        std::uint64_t seen = 0;
+        for (;;) {
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [&] { return quit || generation != seen; });
+                if (quit) return;
+                seen = generation;
+            }
+            work(index);
+            std::lock_guard lock(mutex);
+            if (--busy == 0) done.notify_one();
+        }
+    }
+    void run(const SoftwareCanvas& c, int height) {
+        // Several bands a thread, so that a thread with the busy part of the screen does not
+        // hold up the others.
+        const int count = static_cast<int>(threads.size()) + 1;
+        bandHeight = std::max(8, (height + count * 8 - 1) / (count * 8));
+        bands = (height + bandHeight - 1) / bandHeight;
+        canvas = &c;
+        next.store(0);
+        {
+            std::lock_guard lock(mutex);
+            busy = static_cast<int>(threads.size());
+            ++generation;
+        }
+        wake.notify_all();
+        work(0);
+        std::unique_lock lock(mutex);
+        done.wait(lock, [&] { return busy == 0; });
+    }
+};
+
+SoftwareCanvas::SoftwareCanvas() = default;
+SoftwareCanvas::~SoftwareCanvas() = default;
+SoftwareCanvas::SoftwareCanvas(SoftwareCanvas&&) noexcept = default;
+SoftwareCanvas& SoftwareCanvas::operator=(SoftwareCanvas&&) noexcept = default;
+
 void SoftwareCanvas::resize(int width, int height) {
+    finish();
     width = std::max(0, width);
     height = std::max(0, height);
     own_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
@@ -247,6 +549,7 @@ void SoftwareCanvas::resize(int width, int height) {
 }
 
 void SoftwareCanvas::attach(std::uint32_t* pixels, int width, int height, int stride) {
+    finish();
     pixels_ = pixels;
     width_ = pixels ? width : 0;
     height_ = pixels ? height : 0;
@@ -258,14 +561,36 @@ void SoftwareCanvas::setClip(CanvasRect rect) {
     clip_ = intersect(rect, {0, 0, width_, height_});
 }
 
+void SoftwareCanvas::setThreads(int threads) {
+    finish();
+    threads = std::max(0, threads);
+    if (threads == threads_) return;
+    threads_ = threads;
+    pool_.reset();
+    if (threads_ == 0) return;
+    try {
+        pool_ = std::make_unique<Pool>(threads_);
+    } catch (const std::system_error&) {  // without threads, draw at once
+        threads_ = 0;
+    }
+}
+
 void SoftwareCanvas::fill(CanvasRect rect, Color color) {
     rect = intersect(rect, {0, 0, width_, height_});
+    if (rect.w <= 0 || rect.h <= 0) return;
     auto k = [](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
     const std::uint32_t word = 0xff000000u | k(color.r) << 16 | k(color.g) << 8 | k(color.b);
-    for (int y = rect.y; y < rect.y + rect.h; ++y) {
-        std::uint32_t* row = pixels_ + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_);
-        std::fill(row + rect.x, row + rect.x + rect.w, word);
+    if (threads_ == 0) {
+        fillInto({pixels_, stride_, clip_, &scratch_}, rect, word);
+        return;
     }
+    Job& job = jobs_.emplace_back();
+    job.fill = true;
+    job.word = word;
+    job.rect = rect;
+    job.key.fill = true;
+    job.key.word = word;
+    job.key.rect = rect;
 }
 
 bool SoftwareCanvas::direct(const CanvasImage&, CanvasRect src, const CanvasPlacement& at) {
@@ -275,125 +600,99 @@ bool SoftwareCanvas::direct(const CanvasImage&, CanvasRect src, const CanvasPlac
 }
 
 void SoftwareCanvas::draw(const CanvasImage& image, CanvasRect src, const CanvasPlacement& at) {
-    src = intersect(src, {0, 0, image.width, image.height});
+    draw(std::shared_ptr<const CanvasImage>(std::shared_ptr<const CanvasImage>(), &image), src, at);
+}
+
+void SoftwareCanvas::draw(std::shared_ptr<const CanvasImage> image, CanvasRect src,
+                          const CanvasPlacement& at) {
+    if (!image) return;
+    src = intersect(src, {0, 0, image->width, image->height});
     if (src.w <= 0 || src.h <= 0 || at.w <= 0 || at.h <= 0 || at.tint.a <= 0 || clip_.w <= 0 || clip_.h <= 0)
         return;
-    if (direct(image, src, at))
-        blit(image, src, static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)), at);
-    else
-        sample(image, src, at);
+    const bool straight = direct(*image, src, at);
+    const int x = straight ? static_cast<int>(std::lround(at.x)) : 0,
+              y = straight ? static_cast<int>(std::lround(at.y)) : 0;
+    const CanvasRect bounds = intersect(straight ? CanvasRect{x, y, src.w, src.h} : sampledBounds(at), clip_);
+    if (bounds.w <= 0 || bounds.h <= 0) return;
+    const blend::Factors factors = factorsOf(at.tint);
+    if (threads_ == 0) {
+        const Target t{pixels_, stride_, clip_, &scratch_};
+        if (straight)
+            blitInto(t, viewOf(*image), src, x, y, factors);
+        else
+            sampleInto(t, viewOf(*image), src, at, factors);
+        return;
+    }
+    Job& job = jobs_.emplace_back();
+    job.direct = straight;
+    job.rect = bounds;
+    job.clip = clip_;
+    job.image = viewOf(*image);
+    job.src = src;
+    job.at = at;
+    job.x = x;
+    job.y = y;
+    job.factors = factors;
+    job.key.stamp = image->stamp;
+    job.key.rect = bounds;
+    job.key.clip = clip_;
+    job.key.src = src;
+    job.key.at = at;
+    job.key.factors = factors;
+    job.keep = std::move(image);
 }
 
-void SoftwareCanvas::blit(const CanvasImage& image, CanvasRect src, int x, int y, const CanvasPlacement& at) {
-    const CanvasRect to = intersect({x, y, src.w, src.h}, clip_);
-    if (to.w <= 0 || to.h <= 0) return;
-    const Tint tint(at.tint);
-    const bool copy = image.opaque && tint.plain;
-    for (int row = to.y; row < to.y + to.h; ++row) {
-        const std::uint32_t* s =
-            image.pixels.data() +
-            static_cast<std::size_t>(src.y + row - y) * static_cast<std::size_t>(image.width) +
-            static_cast<std::size_t>(src.x + to.x - x);
-        std::uint32_t* d = pixels_ + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride_) +
-                           static_cast<std::size_t>(to.x);
-        if (copy) {
-            std::memcpy(d, s, static_cast<std::size_t>(to.w) * sizeof(std::uint32_t));
-        } else if (tint.plain) {
-            for (int i = 0; i < to.w; ++i) over(d[i], s[i]);
-        } else {
-            for (int i = 0; i < to.w; ++i) over(d[i], tint.apply(s[i]));
+void SoftwareCanvas::drawBand(int top, int bottom, std::vector<std::uint32_t>& scratch) const {
+    const Pass& pass = pass_;
+    if (pass.copyLayer)
+        for (int y = top; y < bottom; ++y)
+            std::memcpy(pass.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(pass.stride),
+                        layer_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_),
+                        static_cast<std::size_t>(width_) * sizeof(std::uint32_t));
+    const CanvasRect band{0, top, width_, bottom - top};
+    for (std::size_t i = pass.from; i < pass.to; ++i) {
+        const Job& job = jobs_[i];
+        if (job.rect.y >= bottom || job.rect.y + job.rect.h <= top) continue;
+        if (job.fill) {
+            fillInto({pass.pixels, pass.stride, band, &scratch}, intersect(job.rect, band), job.word);
+            continue;
         }
+        const Target t{pass.pixels, pass.stride, intersect(job.clip, band), &scratch};
+        if (job.direct)
+            blitInto(t, job.image, job.src, job.x, job.y, job.factors);
+        else
+            sampleInto(t, job.image, job.src, job.at, job.factors);
     }
 }
 
-void SoftwareCanvas::sample(const CanvasImage& image, CanvasRect src, const CanvasPlacement& at) {
-    const float radians = at.rotation * 3.14159265358979f / 180.f;
-    const float c = std::cos(radians), s = std::sin(radians);
-    const float px = at.x + at.pivot.x, py = at.y + at.pivot.y;  // the pivot on the canvas
-    // The turned rectangle's bounds: screen = pivot + (x cos + y sin, -x sin + y cos).
-    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-    for (Vec2 corner : {Vec2{0, 0}, Vec2{at.w, 0}, Vec2{0, at.h}, Vec2{at.w, at.h}}) {
-        const float lx = corner.x - at.pivot.x, ly = corner.y - at.pivot.y;
-        const float sx = px + lx * c + ly * s, sy = py - lx * s + ly * c;
-        minX = std::min(minX, sx), maxX = std::max(maxX, sx);
-        minY = std::min(minY, sy), maxY = std::max(maxY, sy);
+void SoftwareCanvas::runPass(const Pass& pass) {
+    pass_ = pass;
+    pool_->run(*this, height_);
+}
+
+void SoftwareCanvas::finish() {
+    if (jobs_.empty()) return;
+    if (!pool_ || !pixels_ || height_ <= 0) {
+        jobs_.clear();
+        return;
     }
-    const CanvasRect box =
-        intersect({static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)),
-                   static_cast<int>(std::ceil(maxX)) - static_cast<int>(std::floor(minX)) + 1,
-                   static_cast<int>(std::ceil(maxY)) - static_cast<int>(std::floor(minY)) + 1},
-                  clip_);
-    if (box.w <= 0 || box.h <= 0) return;
-    // Texel coordinates (relative to src, pixel centres at .5) of a canvas point, stepped along a
-    // row in 16.16 fixed point: local = (rx cos - ry sin, rx sin + ry cos) + pivot.
-    const float kx = static_cast<float>(src.w) / at.w, ky = static_cast<float>(src.h) / at.h;
-    const float ux = (at.flipX ? -c : c) * kx, vx = (at.flipY ? -s : s) * ky;  // per canvas x
-    auto texel = [&](float cx, float cy, float& u, float& v) {
-        const float rx = cx - px, ry = cy - py;
-        float lx = rx * c - ry * s + at.pivot.x, ly = rx * s + ry * c + at.pivot.y;
-        if (at.flipX) lx = at.w - lx;
-        if (at.flipY) ly = at.h - ly;
-        u = lx * kx - 0.5f;
-        v = ly * ky - 0.5f;
-    };
-    const Tint tint(at.tint);
-    const int stepU = roundToInt(ux * 65536.f), stepV = roundToInt(vx * 65536.f);
-    const std::uint32_t* base = image.pixels.data() +
-                                static_cast<std::size_t>(src.y) * static_cast<std::size_t>(image.width) +
-                                static_cast<std::size_t>(src.x);
-    const int stride = image.width, w = src.w, h = src.h;
-    const bool clamp = at.clampEdges;
-    auto texelAt = [&](int x, int y) -> std::uint32_t {
-        if (clamp) {
-            x = std::clamp(x, 0, w - 1);
-            y = std::clamp(y, 0, h - 1);
-        } else if (x < 0 || y < 0 || x >= w || y >= h) {
-            return 0;
-        }
-        return base[static_cast<std::ptrdiff_t>(y) * stride + x];
-    };
-    const int lowU = clamp ? -32768 : -65536, lowV = lowU;  // 16.16, texel centres at .5
-    const int highU = clamp ? (w << 16) - 32768 : w << 16, highV = clamp ? (h << 16) - 32768 : h << 16;
-    // The part of a row where a fixed-point coordinate starting at c and stepping by step stays
-    // in [low, high): narrows [first, last).
-    auto narrow = [](int c, int step, int low, int high, int& first, int& last) {
-        if (step == 0) {
-            if (c < low || c >= high) last = first;
-            return;
-        }
-        const double a = (static_cast<double>(low) - c) / step, b = (static_cast<double>(high) - c) / step;
-        const double lo = std::min(a, b), hi = std::max(a, b);
-        first = std::max(first, static_cast<int>(std::floor(lo)) - 1);
-        last = std::min(last, static_cast<int>(std::ceil(hi)) + 1);
-    };
-    for (int row = box.y; row < box.y + box.h; ++row) {
-        float u0 = 0, v0 = 0;
-        texel(static_cast<float>(box.x) + 0.5f, static_cast<float>(row) + 0.5f, u0, v0);
-        const int uStart = roundToInt(u0 * 65536.f), vStart = roundToInt(v0 * 65536.f);
-        int first = 0, last = box.w;
-        narrow(uStart, stepU, lowU, highU, first, last);
-        narrow(vStart, stepV, lowV, highV, first, last);
-        first = std::max(first, 0);
-        last = std::min(last, box.w);
-        if (first >= last) continue;
-        int u = uStart + first * stepU, v = vStart + first * stepV;
-        std::uint32_t* d = pixels_ + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride_);
-        for (int x = box.x + first; x < box.x + last; ++x, u += stepU, v += stepV) {
-            if (u < lowU || v < lowV || u >= highU || v >= highV) continue;
-            const int tx = u >> 16, ty = v >> 16;  // floor
-            const auto fx = static_cast<std::uint32_t>((u >> 8) & 255),
-                       fy = static_cast<std::uint32_t>((v >> 8) & 255);
-            std::uint32_t p;
-            if (tx >= 0 && ty >= 0 && tx + 1 < w && ty + 1 < h) {
-                const std::uint32_t* q = base + static_cast<std::ptrdiff_t>(ty) * stride + tx;
-                p = bilinear(q[0], q[1], q[stride], q[stride + 1], fx, fy);
-            } else {
-                p = bilinear(texelAt(tx, ty), texelAt(tx + 1, ty), texelAt(tx, ty + 1),
-                             texelAt(tx + 1, ty + 1), fx, fy);
-            }
-            if (p != 0) over(d[x], tint.apply(p));
-        }
+    // How many jobs at the bottom are the same as the frame before's.
+    std::size_t same = 0;
+    while (same < jobs_.size() && same < previous_.size() && jobs_[same].key == previous_[same]) ++same;
+    if (layerWidth_ != width_ || layerHeight_ != height_) layerJobs_ = 0;
+    if (layerJobs_ > same) layerJobs_ = 0;  // the cached bottom changed
+    if (same > layerJobs_) {
+        // More of the bottom stays put: compose it into the layer.
+        layer_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+        runPass({layer_.data(), width_, 0, same, false});
+        layerJobs_ = same;
+        layerWidth_ = width_;
+        layerHeight_ = height_;
     }
+    runPass({pixels_, stride_, layerJobs_, jobs_.size(), layerJobs_ > 0});
+    previous_.resize(jobs_.size());
+    for (std::size_t i = 0; i < jobs_.size(); ++i) previous_[i] = jobs_[i].key;
+    jobs_.clear();
 }
 
 }  // namespace px

@@ -5,8 +5,17 @@
 // channel. Sprites drawn at their own size and upright take that direct path; scaled, turned or
 // mirrored ones are sampled bilinearly through the inverse of their placement, from an image
 // no more than twice their size (see CanvasImage::halved) so that shrinking does not alias.
+//
+// A canvas may queue its drawing instead (setThreads): finish() then draws the queued calls in
+// horizontal bands shared by a few worker threads, each band clipping every call, which gives
+// the same words as drawing them one by one. The longest run of calls at the bottom of the
+// frame that is the same as in the frame before (same pictures, places, tints and clips, in the
+// same order) is composed once into a layer of the canvas's own; later frames start by copying
+// that layer and draw only the rest (pixels a frame never fills are undefined either way). Rows
+// are blended and sampled by the kernels of CanvasBlend, vector ones where the processor has them.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -19,6 +28,11 @@ struct CanvasImage {
     int width = 0, height = 0;
     std::vector<std::uint32_t> pixels;
     bool opaque = false;  // every pixel has alpha 255
+    // Tells pictures apart for the canvas's cached layer: a new picture gets a new one, so a
+    // picture's words must not change once it has been drawn (make a new one instead).
+    std::uint64_t stamp = nextStamp();
+
+    static std::uint64_t nextStamp();
 
     // The straight-alpha image premultiplied.
     static CanvasImage from(const PixelImage& image);
@@ -48,6 +62,11 @@ struct CanvasPlacement {
 
 class SoftwareCanvas {
 public:
+    SoftwareCanvas();
+    ~SoftwareCanvas();
+    SoftwareCanvas(SoftwareCanvas&&) noexcept;
+    SoftwareCanvas& operator=(SoftwareCanvas&&) noexcept;
+
     // Draws into memory of its own, width x height (contents undefined until filled).
     void resize(int width, int height);
     // Draws into width x height words at pixels (not owned), stride words from a row to the next.
@@ -66,17 +85,49 @@ public:
     void fill(CanvasRect rect, Color color);
     // Draws the part src of image as placed, over what is there.
     void draw(const CanvasImage& image, CanvasRect src, const CanvasPlacement& at);
+    // The same, keeping image alive until it is drawn (for pictures that may be let go before
+    // a queued frame is finished).
+    void draw(std::shared_ptr<const CanvasImage> image, CanvasRect src, const CanvasPlacement& at);
     // True when the placement draws image upright at its own size, so draw() copies rows.
     static bool direct(const CanvasImage& image, CanvasRect src, const CanvasPlacement& at);
 
+    // 0 (the default): draw() and fill() draw at once. 1 or more: they are queued (the images
+    // they name must live until finish()) and finish() draws them on that many threads, the
+    // caller's included; the other threads are made here, once.
+    void setThreads(int threads);
+    int threads() const { return threads_; }
+    // Draws what is queued (nothing to do when drawing at once).
+    void finish();
+
 private:
-    void blit(const CanvasImage& image, CanvasRect src, int x, int y, const CanvasPlacement& at);
-    void sample(const CanvasImage& image, CanvasRect src, const CanvasPlacement& at);
+    struct Job;
+    struct Pool;
+    struct Key;
+    // What a band pass draws: jobs [from, to) into pixels, after the cached layer's rows when
+    // copyLayer.
+    struct Pass {
+        std::uint32_t* pixels = nullptr;
+        int stride = 0;
+        std::size_t from = 0, to = 0;
+        bool copyLayer = false;
+    };
+    // Draws the current pass in rows [top, bottom) with scratch for a row of samples.
+    void drawBand(int top, int bottom, std::vector<std::uint32_t>& scratch) const;
+    void runPass(const Pass& pass);
 
     int width_ = 0, height_ = 0, stride_ = 0;
     std::uint32_t* pixels_ = nullptr;
     std::vector<std::uint32_t> own_;
     CanvasRect clip_{};
+    int threads_ = 0;
+    std::vector<Job> jobs_;
+    std::unique_ptr<Pool> pool_;
+    std::vector<std::uint32_t> scratch_;  // a row of samples when drawing at once
+    Pass pass_;
+    std::vector<Key> previous_;         // the last frame's jobs
+    std::vector<std::uint32_t> layer_;  // the first layerJobs_ of them composed
+    std::size_t layerJobs_ = 0;
+    int layerWidth_ = 0, layerHeight_ = 0;
 };
 
 }  // namespace px

@@ -1,11 +1,20 @@
 // The software canvas: premultiplied blending, the direct path agreeing with the sampled one,
-// turning and mirroring, clipping, and the scaled copies' filtering.
+// turning and mirroring, clipping, the scaled copies' filtering, a busy scene against the frame
+// stored before the fast paths, queued drawing in bands, and the vector blend kernels.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <iterator>
+#include <memory>
+#include <vector>
 
+#include "engine/render/CanvasBlend.h"
 #include "engine/render/SoftwareCanvas.h"
+#include "tests/render/CanvasScene.h"
+#include "tests/render/CanvasSceneReference.h"
 
 namespace px {
 namespace {
@@ -119,6 +128,167 @@ TEST(SoftwareCanvas, ScaledCopiesAverageWhatTheyShrinkAndKeepSolidEdges) {
     const CanvasImage half = solid(5, 3, Color::hex(0xffffff)).halved();
     EXPECT_EQ(half.width, 3);
     EXPECT_EQ(half.height, 2);
+}
+
+}  // namespace
+}  // namespace px
+
+namespace px {
+namespace {
+
+int worstChannel(const std::uint32_t* a, const std::uint32_t* b, int count, int& at) {
+    int worst = 0;
+    for (int i = 0; i < count; ++i)
+        for (int shift : {0, 8, 16}) {
+            const int d =
+                std::abs(static_cast<int>(channelOf(a[i], shift)) - static_cast<int>(channelOf(b[i], shift)));
+            if (d > worst) worst = d, at = i;
+        }
+    return worst;
+}
+
+TEST(SoftwareCanvas, BusySceneMatchesTheStoredFrameAndQueuedDrawingMatchesDrawingAtOnce) {
+    const test::SceneImages images;
+    SoftwareCanvas atOnce;
+    atOnce.resize(test::sceneWidth, test::sceneHeight);
+    test::drawScene(atOnce, images);
+    constexpr int count = test::sceneWidth * test::sceneHeight;
+    static_assert(std::size(test::sceneReference) == count);
+    int at = -1;
+    EXPECT_LE(worstChannel(atOnce.pixels(), test::sceneReference, count, at), 1)
+        << "at " << at % test::sceneWidth << "," << at / test::sceneWidth;
+    // Queued and drawn in bands on several threads: the very same words.
+    for (int threads : {1, 2, 3, 5}) {
+        SoftwareCanvas queued;
+        queued.setThreads(threads);
+        queued.resize(test::sceneWidth, test::sceneHeight);
+        std::fill(queued.pixels(), queued.pixels() + count, 0x12345678u);
+        test::drawScene(queued, images);
+        EXPECT_EQ(queued.pixels()[count / 2], 0x12345678u) << "nothing is drawn before finish()";
+        queued.finish();
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(queued.pixels()[i], atOnce.pixels()[i]) << threads << " " << i;
+    }
+}
+
+TEST(SoftwareCanvas, CachedBottomLayerFollowsEveryChange) {
+    // Frame after frame on one queued canvas, each checked against drawing the same at once:
+    // repeats (the cached layer is used), changes at the bottom, half way and near the top,
+    // and a new picture with the same words.
+    test::SceneImages images;
+    test::SceneChange changed;
+    changed.turn = 45;
+    test::SceneChange ground;
+    ground.ground = 0x603020;
+    test::SceneChange faded;
+    faded.textAlpha = 0.3f;
+    const test::SceneChange frames[] = {{}, {}, {}, changed, changed, {}, ground, ground, {}, faded, {}, {}};
+    SoftwareCanvas queued;
+    queued.setThreads(3);
+    queued.resize(test::sceneWidth, test::sceneHeight);
+    constexpr int count = test::sceneWidth * test::sceneHeight;
+    for (std::size_t f = 0; f < std::size(frames); ++f) {
+        if (f == 10) images.blob = test::blobPicture(20, {0.3f, 0.8f, 1, 1});  // a new picture, same place
+        SoftwareCanvas atOnce;
+        atOnce.resize(test::sceneWidth, test::sceneHeight);
+        test::drawScene(atOnce, images, frames[f]);
+        std::fill(queued.pixels(), queued.pixels() + count, 0xff00ff00u);  // the last frame shown
+        test::drawScene(queued, images, frames[f]);
+        queued.finish();
+        for (int i = 0; i < count; ++i)
+            ASSERT_EQ(queued.pixels()[i], atOnce.pixels()[i]) << "frame " << f << " " << i;
+    }
+}
+
+TEST(SoftwareCanvas, QueuedDrawKeepsAPictureItWasHandedUntilFinished) {
+    const CanvasImage blob = test::blobPicture(12, {1, 0.5f, 0.2f, 1});
+    SoftwareCanvas atOnce = blueCanvas(16, 16);
+    atOnce.draw(blob, {0, 0, 12, 12}, {1.5f, 2, 13, 12});
+    SoftwareCanvas queued;
+    queued.setThreads(2);
+    queued.resize(16, 16);
+    queued.fill({0, 0, 16, 16}, Color::hex(0x0000ff));
+    auto shared = std::make_shared<const CanvasImage>(blob);
+    queued.draw(shared, {0, 0, 12, 12}, {1.5f, 2, 13, 12});
+    shared.reset();  // the only other owner lets go before the frame is finished
+    queued.finish();
+    for (int i = 0; i < 16 * 16; ++i) ASSERT_EQ(queued.pixels()[i], atOnce.pixels()[i]) << i;
+}
+
+TEST(SoftwareCanvas, EveryBlendKernelGivesThePortableWords) {
+    // Words of every kind: clear, opaque, translucent (premultiplied), and ones over the top.
+    std::vector<std::uint32_t> src, dst;
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (int i = 0; i < 1031; ++i) {
+        const std::uint32_t a = i % 7 == 0 ? 0 : (i % 5 == 0 ? 255 : next() >> 24);
+        auto channel = [&] { return a == 0 ? 0 : (next() >> 24) % (a + 1); };
+        src.push_back(i % 97 == 0 ? next() : (a << 24 | channel() << 16 | channel() << 8 | channel()));
+        dst.push_back(next() | (i % 3 ? 0xff000000u : 0));
+    }
+    const blend::Factors tints[] = {{}, {{128, 128, 128, 128}}, {{200, 50, 256, 230}}, {{0, 0, 0, 1}}};
+    int count = 0;
+    const blend::Kernels* const* sets = blend::available(count);
+    ASSERT_GE(count, 1);
+    for (int n : {0, 1, 3, 4, 7, 8, 9, 31, 1031})
+        for (std::size_t t = 0; t <= std::size(tints); ++t) {
+            std::vector<std::uint32_t> want = dst;
+            if (t == std::size(tints))
+                blend::portable().overRow(want.data(), src.data(), n);
+            else
+                blend::portable().overRowTinted(want.data(), src.data(), n, tints[t]);
+            for (int k = 0; k < count; ++k) {
+                std::vector<std::uint32_t> got = dst;
+                if (t == std::size(tints))
+                    sets[k]->overRow(got.data(), src.data(), n);
+                else
+                    sets[k]->overRowTinted(got.data(), src.data(), n, tints[t]);
+                ASSERT_EQ(got, want) << sets[k]->name << " n " << n << " tint " << t;
+            }
+        }
+    // Bilinear samples along rows of every slope, all texels inside a 37 x 23 picture.
+    struct Walk {
+        int u, v, stepU, stepV;
+    };
+    const Walk walks[] = {{0, 0, 65536, 0},
+                          {3 << 16 | 77, 5 << 16 | 200, 12345, 4321},
+                          {35 << 16 | 65535, 21 << 16 | 1, -40000, -21000},
+                          {18 << 16, 2 << 16, 1, 23456}};
+    const int pw = 37;
+    for (const Walk& w : walks) {
+        std::vector<std::uint32_t> want(25), got(25);
+        blend::portable().sampleRow(want.data(), src.data(), pw, w.u, w.v, w.stepU, w.stepV, 17);
+        for (int k = 0; k < count; ++k) {
+            std::fill(got.begin(), got.end(), 0u);
+            sets[k]->sampleRow(got.data(), src.data(), pw, w.u, w.v, w.stepU, w.stepV, 17);
+            ASSERT_EQ(got, want) << sets[k]->name << " u " << w.u;
+        }
+    }
+    // Rows that run over a 30 x 20 part's edges and past them, with edges fading and clamped.
+    const Walk over[] = {{-3 << 16, 4 << 16, 40000, 0},        {-70000, -70000, 30000, 27000},
+                         {33 << 16, 21 << 16, -50000, -30000}, {5 << 16, -2 << 16, 0, 9000},
+                         {29 << 16 | 40000, 10 << 16, 0, 0},   {-(1 << 20), 3 << 16, 1 << 16, 1 << 14}};
+    for (bool clamp : {false, true})
+        for (const Walk& w : over) {
+            const blend::SampledPart part{src.data() + pw + 2, pw, 30, 20, clamp};
+            for (int n : {5, 8, 29}) {
+                std::vector<std::uint32_t> want(32, 7u), got(32, 7u);
+                blend::portable().sampleRowEdged(want.data(), part, w.u, w.v, w.stepU, w.stepV, n);
+                ASSERT_EQ(want[static_cast<std::size_t>(n)], 7u) << "no more than n samples";
+                for (int k = 0; k < count; ++k) {
+                    std::fill(got.begin(), got.end(), 7u);
+                    sets[k]->sampleRowEdged(got.data(), part, w.u, w.v, w.stepU, w.stepV, n);
+                    ASSERT_EQ(got, want) << sets[k]->name << " u " << w.u << " clamp " << clamp << " n " << n;
+                }
+            }
+        }
+    EXPECT_EQ(blend::bilinear(0xff000000u, 0xff0000ffu, 0xff000000u, 0xff0000ffu, 128, 77), 0xff00007fu)
+        << "half way across, anywhere down";
+    // The portable blend itself: opaque replaces, clear keeps, half over black halves.
+    EXPECT_EQ(blend::over(0xff00ff00u, 0xff123456u), 0xff123456u);
+    EXPECT_EQ(blend::over(0xff00ff00u, 0u), 0xff00ff00u);
+    EXPECT_EQ(blend::over(0xffffffffu, 0x80800000u), 0xffff7f7fu);
+    EXPECT_EQ(blend::tinted(0xffffffffu, {{128, 256, 0, 256}}), 0xff00ff7fu);
 }
 
 }  // namespace

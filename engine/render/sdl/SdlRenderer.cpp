@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/paint/TransparentEdges.h"
 #include "engine/render/Letterbox.h"
@@ -97,6 +98,14 @@ SdlRenderer::SdlRenderer(SDL_Window* window, Screen logical, SdlRendererOptions 
             white_.width = white_.height = 1;
         } else if (!SDL_GetWindowSurface(window)) {
             fail("cannot draw into the window");
+        } else {
+            // A few threads share the frame's bands; PELLARIX_CANVAS_THREADS sets how many (1 for
+            // instruction counts of the whole frame under callgrind).
+            const char* wanted = std::getenv("PELLARIX_CANVAS_THREADS");
+            const int threads = wanted ? std::atoi(wanted) : 0;
+            canvas_.setThreads(
+                threads > 0 ? std::min(threads, 64)
+                            : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
         }
         into_ = &canvas_;
         whitePixel_.width = whitePixel_.height = 1;
@@ -125,6 +134,7 @@ std::string SdlRenderer::driverName() const {
 }
 
 void SdlRenderer::releaseTextures() {
+    canvas_.finish();  // queued drawing may name the pictures
     for (Uploaded& u : textures_)
         if (u.texture) SDL_DestroyTexture(u.texture);
     textures_.clear();
@@ -267,6 +277,7 @@ void SdlRenderer::endFrame() {
             canvas_.setClip({0, 0, canvas_.width(), canvas_.height()});
             canvas_.fill({0, 0, canvas_.width(), canvas_.height()}, {0, 0, 0, 1});
         }
+        canvas_.finish();
         if (canvas_.pixels() && !canvasLayout(surface)) {
             SDL_Surface* from =
                 SDL_CreateRGBSurfaceWithFormatFrom(spare_.data(), canvas_.width(), canvas_.height(), 32,
@@ -379,6 +390,7 @@ SdlRenderer::Picture* SdlRenderer::picture(TextureId id, const TextureLibrary& l
     const PixelImage* image = library.image(id);
     if (!image || image->width() <= 0 || image->height() <= 0) return nullptr;
     p.lastFrame = frame_;
+    into_->finish();  // queued drawing may name the old picture
     p.levels.clear();
     p.levels.push_back(CanvasImage::from(*image));  // half sizes are made when first drawn
     p.version = library.version(id);
@@ -519,7 +531,7 @@ void SdlRenderer::drawText(const TextCommand& t, Mapping map) {
     at.rotation = t.rotation;
     at.pivot = {ax - x, h * 0.5f};
     at.tint = {1, 1, 1, t.color.a};
-    into_->draw(*e->image, {0, 0, e->width, e->height}, at);
+    into_->draw(e->image, {0, 0, e->width, e->height}, at);  // kept until drawn: the cache may let it go
 }
 
 Vec2 SdlRenderer::measureText(std::string_view text, float fontSize, bool bold) {
