@@ -82,6 +82,7 @@ ParseResult parseOptions(int argc, char** argv) {
         "  XDG_CACHE_HOME      base of the cache folder, pellarix/ beneath it (default ~/.cache)\n"
         "  PELLARIX_CONFIG_URL configuration server when --config-url is not given\n"
         "  PELLARIX_FONT_DIR   a folder searched first for the DejaVu fonts\n"
+        "  PELLARIX_CANVAS_THREADS  threads drawing a frame without a GPU, 1-64 (default: cores, at most 4)\n"
         "  SDL_VIDEODRIVER, SDL_AUDIODRIVER  SDL's drivers (offscreen and dummy run without display or "
         "sound)\n"
         "  SDL_FRAMEBUFFER_ACCELERATION      0 keeps software-rendered pictures off the graphics card");
