@@ -162,10 +162,11 @@ void World::unplace(SceneObject& root) {
         bucket.stale = true;
         for (auto& c : obj.components_) {
             const Component& component = *c;
-            eraseValue(byType_[std::type_index(typeid(component))], c.get());
+            // Each component is listed once under its type, and each behaviour once.
+            eraseUniqueValue(byType_[std::type_index(typeid(component))], c.get());
             if (auto* b = componentCast<Behaviour>(c.get())) {
-                auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
-                if (it != behaviours_.end()) *it = nullptr;
+                auto it = std::find(behaviours_.rbegin(), behaviours_.rend(), b);
+                if (it != behaviours_.rend()) *it = nullptr;
                 behavioursDirty_ = true;
                 std::replace(awakeQueue_.begin(), awakeQueue_.end(), b, static_cast<Behaviour*>(nullptr));
                 std::replace(startQueue_.begin(), startQueue_.end(), b, static_cast<Behaviour*>(nullptr));

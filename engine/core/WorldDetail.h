@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -15,6 +16,14 @@ template <class Vec, class T>
 void eraseValue(Vec& v, const T& value) {
     auto it = std::find(v.begin(), v.end(), value);
     if (it != v.end()) v.erase(it);
+}
+
+// As eraseValue, for a value held at most once, looked for from the back: the objects that go
+// soonest (bullets, sparks) are the newest, so both the search and the shift stay short.
+template <class Vec, class T>
+void eraseUniqueValue(Vec& v, const T& value) {
+    auto it = std::find(v.rbegin(), v.rend(), value);
+    if (it != v.rend()) v.erase(std::next(it).base());
 }
 
 // Runs a game hook; an exception never escapes into the frame loop.

@@ -50,9 +50,8 @@ void notifySide(Log& log, Collider& side, Hook&& hook) {
 void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
     std::uint64_t key = PairSet::key(a.id(), b.id());
     if (ignore) {
-        if (ignored_.contains(key)) return;  // the game repeats its exclusions every frame
         if (&a == &b || a.world_ != this || b.world_ != this) return;
-        ignored_.insert(key);
+        if (!ignored_.insert(key)) return;  // the game repeats its exclusions every frame
         link(a, b);
         stopContacts(a, b);
         return;
@@ -82,7 +81,8 @@ void PhysicsWorld::stopContacts(Collider& a, Collider& b) {
     if (a.fixtureCount_ == 0 || b.fixtureCount_ == 0) return;
     b2Body* bodyA = a.fixtures_[0]->GetBody();
     b2Body* bodyB = b.fixtures_[0]->GetBody();
-    if (bodyA == bodyB) return;
+    // A contact between the two sits on both bodies' lists: a body just made has none yet.
+    if (bodyA == bodyB || !bodyA->GetContactList() || !bodyB->GetContactList()) return;
     bool flagged[ShapeList::capacity] = {};
     for (b2ContactEdge* edge = bodyA->GetContactList(); edge; edge = edge->next) {
         if (edge->other != bodyB) continue;

@@ -89,14 +89,21 @@ public:
         return c.text;
     }
     DrawCommands commands() const { return {slots_.data(), size_}; }
+    // Makes room for `count` commands at once, each slot with room for any label, so a list that
+    // stays within it never reaches the heap while it is built.
+    void reserve(std::size_t count) {
+        if (count <= slotCount_) return;
+        slots_.reserve(count);
+        // Room for any label, so a slot that later holds a longer text does not reach the heap.
+        while (slots_.size() < count) slots_.emplace_back().text.text.reserve(longText);
+        slotCount_ = slots_.size();
+    }
 
 private:
     DrawCommand& next() {
-        if (size_ == slotCount_) {
-            // Room for any label, so a slot that later holds a longer text does not reach the heap.
-            slots_.emplace_back().text.text.reserve(longText);
-            slotCount_ = slots_.size();
-        }
+        // A new peak: room for half as many again, so a field that fills up slowly grows the
+        // list a few times rather than one command at a time.
+        if (size_ == slotCount_) reserve(slotCount_ + slotCount_ / 2 + 16);
         return slots_[size_++];
     }
     static constexpr std::size_t longText = 64;

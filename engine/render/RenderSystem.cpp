@@ -14,6 +14,7 @@ RenderSystem::RenderSystem(Engine& engine, Renderer* renderer)
     engine_.provide<TextureLibrary>(&textures_);
     engine_.addSystem(this);
     sorted_.reserve(1024);  // room for a busy scene, so play does not grow it one peak at a time
+    list_.reserve(1024);    // and for its commands (a busy field's stones, texts and particles)
     std::vector<Drawable*> existing;
     for (const auto& root : engine_.world().roots()) root->getComponentsInChildren(existing);
     for (Drawable* d : existing)
