@@ -129,6 +129,14 @@ struct ImageView {
     bool opaque = false;
 };
 
+// The part of a picture being sampled, with a ring of clear texels around it (padded points at
+// the part's top-left texel, padStride words a row), so that every sample that is drawn reads
+// its four texels inside and needs no edge checks. Null when the part has no such copy.
+struct PaddedView {
+    const std::uint32_t* padded = nullptr;
+    int padStride = 0;
+};
+
 ImageView viewOf(const CanvasImage& image) {
     return {image.pixels.data(), image.width, image.height, image.opaque};
 }
@@ -182,7 +190,7 @@ void blitInto(const Target& t, ImageView image, CanvasRect src, int x, int y, co
 
 // The part src of image through the inverse of the placement, bilinearly.
 void sampleInto(const Target& t, ImageView image, CanvasRect src, const CanvasPlacement& at,
-                const blend::Factors& f) {
+                const blend::Factors& f, PaddedView pad) {
     const CanvasRect box = intersect(sampledBounds(at), t.clip);
     if (box.w <= 0 || box.h <= 0) return;
     const float radians = at.rotation * 3.14159265358979f / 180.f;
@@ -239,6 +247,26 @@ void sampleInto(const Target& t, ImageView image, CanvasRect src, const CanvasPl
         last = std::min(last, box.w);
         if (first >= last) continue;
         std::uint32_t* out = samples.data();
+        if (pad.padded) {
+            // The drawn run exactly (the estimate is one wider at each end); the clear ring
+            // stands in for the edge checks.
+            auto drawn = [&](int i) {
+                const int u = uStart + i * stepU, v = vStart + i * stepV;
+                return u >= lowU && v >= lowV && u < highU && v < highV;
+            };
+            while (first < last && !drawn(first)) ++first;
+            while (first < last && !drawn(last - 1)) --last;
+            if (first >= last) continue;
+            kernels.sampleRow(out, pad.padded, pad.padStride, uStart + first * stepU, vStart + first * stepV,
+                              stepU, stepV, last - first);
+            std::uint32_t* d = t.pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(t.stride) +
+                               static_cast<std::size_t>(box.x + first);
+            if (plain)
+                kernels.overRow(d, out, last - first);
+            else
+                kernels.overRowTinted(d, out, last - first, f);
+            continue;
+        }
         // Samples of [from, to), each checked against the picture's edges.
         auto edgeSamples = [&](int from, int to) {
             if (from < to)
@@ -457,6 +485,8 @@ struct SoftwareCanvas::Job {
     CanvasPlacement at;
     int x = 0, y = 0;  // where a direct draw puts its top-left corner
     blend::Factors factors;
+    const std::uint32_t* padded = nullptr;  // a sampled draw's part with a clear ring (see PaddedView)
+    int padStride = 0;
     std::shared_ptr<const CanvasImage> keep;
 };
 
@@ -619,8 +649,11 @@ void SoftwareCanvas::draw(std::shared_ptr<const CanvasImage> image, CanvasRect s
         const Target t{pixels_, stride_, clip_, &scratch_};
         if (straight)
             blitInto(t, viewOf(*image), src, x, y, factors);
-        else
-            sampleInto(t, viewOf(*image), src, at, factors);
+        else {
+            PaddedView pad;
+            pad.padded = paddedPart(*image, src, at, pad.padStride);
+            sampleInto(t, viewOf(*image), src, at, factors, pad);
+        }
         return;
     }
     Job& job = jobs_.emplace_back();
@@ -633,6 +666,9 @@ void SoftwareCanvas::draw(std::shared_ptr<const CanvasImage> image, CanvasRect s
     job.x = x;
     job.y = y;
     job.factors = factors;
+    if (!straight) {
+        job.padded = paddedPart(*image, src, at, job.padStride);
+    }
     job.key.stamp = image->stamp;
     job.key.rect = bounds;
     job.key.clip = clip_;
@@ -661,7 +697,7 @@ void SoftwareCanvas::drawBand(int top, int bottom, std::vector<std::uint32_t>& s
         if (job.direct)
             blitInto(t, job.image, job.src, job.x, job.y, job.factors);
         else
-            sampleInto(t, job.image, job.src, job.at, job.factors);
+            sampleInto(t, job.image, job.src, job.at, job.factors, {job.padded, job.padStride});
     }
 }
 
@@ -670,7 +706,54 @@ void SoftwareCanvas::runPass(const Pass& pass) {
     pool_->run(*this, height_);
 }
 
+// A copy of the part src of a picture with a ring of clear texels, kept while drawn.
+struct SoftwareCanvas::Padded {
+    std::uint64_t stamp = 0;
+    CanvasRect src{};
+    std::vector<std::uint32_t> pixels;
+    std::uint64_t used = 0;  // the frame it was last drawn in
+};
+
+const std::uint32_t* SoftwareCanvas::paddedPart(const CanvasImage& image, CanvasRect src,
+                                                const CanvasPlacement& at, int& padStride) {
+    // Plain quads stretch their edge texels instead; large parts keep the edge checks rather
+    // than a copy.
+    constexpr int largestPart = 256 * 256;
+    constexpr std::size_t copiesKept = 48;
+    if (at.clampEdges || src.w * src.h > largestPart) return nullptr;
+    const int stride = src.w + 2;
+    padStride = stride;
+    Padded* slot = nullptr;
+    for (Padded& p : padded_)
+        if (p.stamp == image.stamp && p.src.x == src.x && p.src.y == src.y && p.src.w == src.w &&
+            p.src.h == src.h) {
+            p.used = frames_;
+            return p.pixels.data() + stride + 1;
+        }
+    if (padded_.size() < copiesKept) {
+        slot = &padded_.emplace_back();
+    } else {
+        // The copy drawn longest ago makes room, unless queued drawing of this frame names it.
+        for (Padded& p : padded_)
+            if (!slot || p.used < slot->used) slot = &p;
+        if (slot->used == frames_ && threads_ > 0) return nullptr;
+    }
+    slot->stamp = image.stamp;
+    slot->src = src;
+    slot->used = frames_;
+    slot->pixels.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(src.h + 2), 0);
+    for (int y = 0; y < src.h; ++y)
+        std::memcpy(
+            slot->pixels.data() + static_cast<std::size_t>(y + 1) * static_cast<std::size_t>(stride) + 1,
+            image.pixels.data() +
+                static_cast<std::size_t>(src.y + y) * static_cast<std::size_t>(image.width) +
+                static_cast<std::size_t>(src.x),
+            static_cast<std::size_t>(src.w) * sizeof(std::uint32_t));
+    return slot->pixels.data() + stride + 1;
+}
+
 void SoftwareCanvas::finish() {
+    ++frames_;
     if (jobs_.empty()) return;
     if (!pool_ || !pixels_ || height_ <= 0) {
         jobs_.clear();
