@@ -716,11 +716,11 @@ struct SoftwareCanvas::Padded {
 
 const std::uint32_t* SoftwareCanvas::paddedPart(const CanvasImage& image, CanvasRect src,
                                                 const CanvasPlacement& at, int& padStride) {
-    // Plain quads stretch their edge texels instead; large parts keep the edge checks rather
-    // than a copy.
-    constexpr int largestPart = 256 * 256;
+    // Plain quads stretch their edge texels instead; parts of large pictures keep the edge
+    // checks rather than a copy.
+    constexpr int largestPicture = 256 * 256;
     constexpr std::size_t copiesKept = 48;
-    if (at.clampEdges || src.w * src.h > largestPart) return nullptr;
+    if (at.clampEdges || image.width * image.height > largestPicture) return nullptr;
     const int stride = src.w + 2;
     padStride = stride;
     Padded* slot = nullptr;
