@@ -730,18 +730,26 @@ const std::uint32_t* SoftwareCanvas::paddedPart(const CanvasImage& image, Canvas
             p.used = frames_;
             return p.pixels.data() + stride + 1;
         }
+    const std::size_t words = static_cast<std::size_t>(stride) * static_cast<std::size_t>(src.h + 2);
     if (padded_.size() < copiesKept) {
+        padded_.reserve(copiesKept);
         slot = &padded_.emplace_back();
     } else {
-        // The copy drawn longest ago makes room, unless queued drawing of this frame names it.
-        for (Padded& p : padded_)
+        // The copy drawn longest ago makes room, unless queued drawing of this frame names it;
+        // one with room enough for the words first, so that steady play allocates nothing.
+        Padded* roomy = nullptr;
+        for (Padded& p : padded_) {
+            if (p.used == frames_ && threads_ > 0) continue;
             if (!slot || p.used < slot->used) slot = &p;
-        if (slot->used == frames_ && threads_ > 0) return nullptr;
+            if (p.pixels.capacity() >= words && (!roomy || p.used < roomy->used)) roomy = &p;
+        }
+        if (roomy) slot = roomy;
+        if (!slot) return nullptr;
     }
     slot->stamp = image.stamp;
     slot->src = src;
     slot->used = frames_;
-    slot->pixels.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(src.h + 2), 0);
+    slot->pixels.assign(words, 0);
     for (int y = 0; y < src.h; ++y)
         std::memcpy(
             slot->pixels.data() + static_cast<std::size_t>(y + 1) * static_cast<std::size_t>(stride) + 1,
