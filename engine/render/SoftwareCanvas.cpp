@@ -417,7 +417,32 @@ CanvasImage CanvasImage::resampled(int x, int y, int w, int h, int outWidth, int
             tapRows[static_cast<std::size_t>(t)] = filteredRow(down.index[k + static_cast<std::size_t>(t)]);
         std::uint32_t* to =
             out.pixels.data() + static_cast<std::size_t>(o) * static_cast<std::size_t>(outWidth);
-        for (int col = 0; col < outWidth; ++col) {
+        int col = 0;
+#if defined(__SSE2__)
+        // Two texels at a time, then their colours held to no more than their alphas.
+        for (; col + 2 <= outWidth; col += 2) {
+            const auto at = static_cast<std::size_t>(col) * 4;
+            __m128i lo = _mm_setzero_si128(), hi = _mm_setzero_si128();
+            for (int t = 0; t + 1 < taps; t += 2) {
+                const auto i = static_cast<std::size_t>(t);
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tapRows[i] + at));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tapRows[i + 1] + at));
+                const __m128i weights = _mm_set1_epi32(down.pair(k + i));
+                lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), weights));
+                hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), weights));
+            }
+            const __m128i half = _mm_set1_epi32(1 << 20);
+            lo = _mm_srai_epi32(_mm_add_epi32(lo, half), 21);
+            hi = _mm_srai_epi32(_mm_add_epi32(hi, half), 21);
+            const __m128i packed = _mm_packs_epi32(lo, hi);
+            const __m128i words = _mm_packus_epi16(packed, packed);
+            __m128i alpha = _mm_srli_epi32(words, 24);
+            alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 8));
+            alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to + col), _mm_min_epu8(words, alpha));
+        }
+#endif
+        for (; col < outWidth; ++col) {
             const auto at = static_cast<std::size_t>(col) * 4;
             std::uint32_t word = 0;
 #if defined(__SSE2__)
