@@ -515,6 +515,14 @@ struct SoftwareCanvas::Job {
     std::shared_ptr<const CanvasImage> keep;
 };
 
+// A copy of the part src of a picture with a ring of clear texels, kept while drawn.
+struct SoftwareCanvas::Padded {
+    std::uint64_t stamp = 0;
+    CanvasRect src{};
+    std::vector<std::uint32_t> pixels;
+    std::uint64_t used = 0;  // the frame it was last drawn in
+};
+
 // Worker threads sharing the bands of a frame; the caller draws bands too.
 struct SoftwareCanvas::Pool {
     std::vector<std::thread> threads;
@@ -730,14 +738,6 @@ void SoftwareCanvas::runPass(const Pass& pass) {
     pass_ = pass;
     pool_->run(*this, height_);
 }
-
-// A copy of the part src of a picture with a ring of clear texels, kept while drawn.
-struct SoftwareCanvas::Padded {
-    std::uint64_t stamp = 0;
-    CanvasRect src{};
-    std::vector<std::uint32_t> pixels;
-    std::uint64_t used = 0;  // the frame it was last drawn in
-};
 
 const std::uint32_t* SoftwareCanvas::paddedPart(const CanvasImage& image, CanvasRect src,
                                                 const CanvasPlacement& at, int& padStride) {
