@@ -128,14 +128,20 @@ constexpr Kernels sse2Kernels{overRowSse2, overRowTintedSse2, sampleRowPortable,
 // The same eight words at a time (the unpacks and packs work within 128-bit halves, so the
 // words stay in order).
 __attribute__((target("avx2"))) __m256i over8(__m256i d, __m256i s) {
-    const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128);
-    __m256i inv = _mm256_sub_epi32(_mm256_set1_epi32(255), _mm256_srli_epi32(s, 24));
-    inv = _mm256_or_si256(inv, _mm256_slli_epi32(inv, 16));
-    const __m256i invLo = _mm256_unpacklo_epi32(inv, inv), invHi = _mm256_unpackhi_epi32(inv, inv);
-    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), invLo), half);
-    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), invHi), half);
-    lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
-    hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+    const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128), full = _mm256_set1_epi16(255);
+    // The source alphas spread over the 16-bit channels of the words unpacked low and high.
+    const __m256i alphaLo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3,
+                                             -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    const __m256i alphaHi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1,
+                                             11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    const __m256i invLo = _mm256_sub_epi16(full, _mm256_shuffle_epi8(s, alphaLo)),
+                  invHi = _mm256_sub_epi16(full, _mm256_shuffle_epi8(s, alphaHi));
+    // x / 255 rounded as (t + (t >> 8)) >> 8 with t = x + 128, which is (t * 257) >> 16.
+    const __m256i k = _mm256_set1_epi16(257);
+    const __m256i lo = _mm256_mulhi_epu16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), invLo), half), k);
+    const __m256i hi = _mm256_mulhi_epu16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), invHi), half), k);
     return _mm256_add_epi32(s, _mm256_packus_epi16(lo, hi));
 }
 
