@@ -102,9 +102,9 @@ TEST(SoftwareCanvas, SmallPartsSampleTheSameWordsAsPartsOfLargePictures) {
     const CanvasImage small = test::gradientPicture(21, 13);
     CanvasImage large;
     large.width = large.height = 300;
-    large.pixels.assign(300u * 300u, 0xff808080u);  // grey around the part: must never show
+    large.pixels.assign(std::size_t{300} * 300, 0xff808080u);  // grey around the part: must never show
     large.opaque = true;
-    for (int y = 0; y < 13; ++y)
+    for (std::ptrdiff_t y = 0; y < 13; ++y)
         std::copy_n(small.pixels.begin() + y * 21, 21, large.pixels.begin() + (40 + y) * 300 + 50);
     struct Case {
         CanvasPlacement at;
