@@ -232,6 +232,24 @@ void sampleInto(const Target& t, ImageView image, CanvasRect src, const CanvasPl
         first = std::max(first, static_cast<int>(std::floor(lo)) - 1);
         last = std::min(last, static_cast<int>(std::ceil(hi)) + 1);
     };
+    // The same exactly, in whole numbers: the i with low <= c + i step < high.
+    auto exactly = [](int c, int step, int low, int high, int& first, int& last) {
+        auto floorDiv = [](std::int64_t a, std::int64_t b) {  // b > 0
+            return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b));
+        };
+        if (step == 0) {
+            if (c < low || c >= high) last = first;
+            return;
+        }
+        const std::int64_t m = step > 0 ? step : -static_cast<std::int64_t>(step);
+        if (step > 0) {  // i >= (low - c) / step and i < (high - c) / step
+            first = std::max(first, -floorDiv(static_cast<std::int64_t>(c) - low, m));
+            last = std::min(last, -floorDiv(static_cast<std::int64_t>(c) - high, m));
+        } else {  // i > (c - high) / m and i <= (c - low) / m
+            first = std::max(first, floorDiv(static_cast<std::int64_t>(c) - high, m) + 1);
+            last = std::min(last, floorDiv(static_cast<std::int64_t>(c) - low, m) + 1);
+        }
+    };
     std::vector<std::uint32_t>& samples = *t.scratch;
     if (samples.size() < static_cast<std::size_t>(box.w)) samples.resize(static_cast<std::size_t>(box.w));
     const blend::Kernels& kernels = blend::best();
@@ -241,22 +259,19 @@ void sampleInto(const Target& t, ImageView image, CanvasRect src, const CanvasPl
         texel(static_cast<float>(box.x) + 0.5f, static_cast<float>(row) + 0.5f, u0, v0);
         const int uStart = roundToInt(u0 * 65536.f), vStart = roundToInt(v0 * 65536.f);
         int first = 0, last = box.w;
-        narrow(uStart, stepU, perU, lowU, highU, first, last);
-        narrow(vStart, stepV, perV, lowV, highV, first, last);
+        if (pad.padded) {  // the drawn run exactly
+            exactly(uStart, stepU, lowU, highU, first, last);
+            exactly(vStart, stepV, lowV, highV, first, last);
+        } else {
+            narrow(uStart, stepU, perU, lowU, highU, first, last);
+            narrow(vStart, stepV, perV, lowV, highV, first, last);
+        }
         first = std::max(first, 0);
         last = std::min(last, box.w);
         if (first >= last) continue;
         std::uint32_t* out = samples.data();
         if (pad.padded) {
-            // The drawn run exactly (the estimate is one wider at each end); the clear ring
-            // stands in for the edge checks.
-            auto drawn = [&](int i) {
-                const int u = uStart + i * stepU, v = vStart + i * stepV;
-                return u >= lowU && v >= lowV && u < highU && v < highV;
-            };
-            while (first < last && !drawn(first)) ++first;
-            while (first < last && !drawn(last - 1)) --last;
-            if (first >= last) continue;
+            // The clear ring stands in for the edge checks.
             kernels.sampleRow(out, pad.padded, pad.padStride, uStart + first * stepU, vStart + first * stepV,
                               stepU, stepV, last - first);
             std::uint32_t* d = t.pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(t.stride) +
