@@ -128,14 +128,20 @@ constexpr Kernels sse2Kernels{overRowSse2, overRowTintedSse2, sampleRowPortable,
 // The same eight words at a time (the unpacks and packs work within 128-bit halves, so the
 // words stay in order).
 __attribute__((target("avx2"))) __m256i over8(__m256i d, __m256i s) {
-    const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128);
-    __m256i inv = _mm256_sub_epi32(_mm256_set1_epi32(255), _mm256_srli_epi32(s, 24));
-    inv = _mm256_or_si256(inv, _mm256_slli_epi32(inv, 16));
-    const __m256i invLo = _mm256_unpacklo_epi32(inv, inv), invHi = _mm256_unpackhi_epi32(inv, inv);
-    __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), invLo), half);
-    __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), invHi), half);
-    lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
-    hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+    const __m256i zero = _mm256_setzero_si256(), half = _mm256_set1_epi16(128), full = _mm256_set1_epi16(255);
+    // The source alphas spread over the 16-bit channels of the words unpacked low and high.
+    const __m256i alphaLo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3,
+                                             -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    const __m256i alphaHi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1,
+                                             11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    const __m256i invLo = _mm256_sub_epi16(full, _mm256_shuffle_epi8(s, alphaLo)),
+                  invHi = _mm256_sub_epi16(full, _mm256_shuffle_epi8(s, alphaHi));
+    // x / 255 rounded as (t + (t >> 8)) >> 8 with t = x + 128, which is (t * 257) >> 16.
+    const __m256i k = _mm256_set1_epi16(257);
+    const __m256i lo = _mm256_mulhi_epu16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), invLo), half), k);
+    const __m256i hi = _mm256_mulhi_epu16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), invHi), half), k);
     return _mm256_add_epi32(s, _mm256_packus_epi16(lo, hi));
 }
 
@@ -197,14 +203,26 @@ __attribute__((target("avx2"))) __m256i lerp8(__m256i a, __m256i b, __m256i w) {
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, keep), _mm256_mullo_epi16(b, w)), 8);
 }
 
+// a + (b - a) w / 256 rounded down, which is lerp8's (a (256 - w) + b w) >> 8 exactly; w7 holds
+// w << 7, so that the product's top half is (2 (b - a)) (w << 7) >> 16 without overflow.
+__attribute__((target("avx2"))) __m256i step8(__m256i a, __m256i b, __m256i w7) {
+    return _mm256_add_epi16(a, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(b, a), 1), w7));
+}
+
 __attribute__((target("avx2"))) void sampleRowAvx2(std::uint32_t* out, const std::uint32_t* base, int stride,
                                                    int u, int v, int stepU, int stepV, int n) {
-    const __m256i zero = _mm256_setzero_si256(), byte = _mm256_set1_epi32(255);
+    const __m256i zero = _mm256_setzero_si256();
     const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i us = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(stepU)));
     __m256i vs = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(stepV)));
     const __m256i du = _mm256_set1_epi32(stepU * 8), dv = _mm256_set1_epi32(stepV * 8);
     const __m256i rows = _mm256_set1_epi32(stride);
+    // Byte 1 of each coordinate (its fraction) spread over the 16-bit channels of the samples
+    // unpacked low (the first two words of each half) and high (the last two).
+    const __m256i fractionLo = _mm256_setr_epi8(1, -1, 1, -1, 1, -1, 1, -1, 5, -1, 5, -1, 5, -1, 5, -1, 1, -1,
+                                                1, -1, 1, -1, 1, -1, 5, -1, 5, -1, 5, -1, 5, -1);
+    const __m256i fractionHi = _mm256_setr_epi8(9, -1, 9, -1, 9, -1, 9, -1, 13, -1, 13, -1, 13, -1, 13, -1, 9,
+                                                -1, 9, -1, 9, -1, 9, -1, 13, -1, 13, -1, 13, -1, 13, -1);
     const auto* b = reinterpret_cast<const int*>(base);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -213,18 +231,16 @@ __attribute__((target("avx2"))) void sampleRowAvx2(std::uint32_t* out, const std
         const __m256i p00 = _mm256_i32gather_epi32(b, at, 4), p01 = _mm256_i32gather_epi32(b + 1, at, 4);
         const __m256i p10 = _mm256_i32gather_epi32(b + stride, at, 4),
                       p11 = _mm256_i32gather_epi32(b + stride + 1, at, 4);
-        __m256i fx = _mm256_and_si256(_mm256_srli_epi32(us, 8), byte);
-        __m256i fy = _mm256_and_si256(_mm256_srli_epi32(vs, 8), byte);
-        fx = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
-        fy = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
-        const __m256i fxLo = _mm256_unpacklo_epi32(fx, fx), fxHi = _mm256_unpackhi_epi32(fx, fx);
-        const __m256i fyLo = _mm256_unpacklo_epi32(fy, fy), fyHi = _mm256_unpackhi_epi32(fy, fy);
-        const __m256i topLo = lerp8(_mm256_unpacklo_epi8(p00, zero), _mm256_unpacklo_epi8(p01, zero), fxLo);
-        const __m256i topHi = lerp8(_mm256_unpackhi_epi8(p00, zero), _mm256_unpackhi_epi8(p01, zero), fxHi);
-        const __m256i botLo = lerp8(_mm256_unpacklo_epi8(p10, zero), _mm256_unpacklo_epi8(p11, zero), fxLo);
-        const __m256i botHi = lerp8(_mm256_unpackhi_epi8(p10, zero), _mm256_unpackhi_epi8(p11, zero), fxHi);
+        const __m256i fxLo = _mm256_slli_epi16(_mm256_shuffle_epi8(us, fractionLo), 7),
+                      fxHi = _mm256_slli_epi16(_mm256_shuffle_epi8(us, fractionHi), 7);
+        const __m256i fyLo = _mm256_slli_epi16(_mm256_shuffle_epi8(vs, fractionLo), 7),
+                      fyHi = _mm256_slli_epi16(_mm256_shuffle_epi8(vs, fractionHi), 7);
+        const __m256i topLo = step8(_mm256_unpacklo_epi8(p00, zero), _mm256_unpacklo_epi8(p01, zero), fxLo);
+        const __m256i topHi = step8(_mm256_unpackhi_epi8(p00, zero), _mm256_unpackhi_epi8(p01, zero), fxHi);
+        const __m256i botLo = step8(_mm256_unpacklo_epi8(p10, zero), _mm256_unpacklo_epi8(p11, zero), fxLo);
+        const __m256i botHi = step8(_mm256_unpackhi_epi8(p10, zero), _mm256_unpackhi_epi8(p11, zero), fxHi);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                            _mm256_packus_epi16(lerp8(topLo, botLo, fyLo), lerp8(topHi, botHi, fyHi)));
+                            _mm256_packus_epi16(step8(topLo, botLo, fyLo), step8(topHi, botHi, fyHi)));
         us = _mm256_add_epi32(us, du);
         vs = _mm256_add_epi32(vs, dv);
     }

@@ -129,6 +129,14 @@ struct ImageView {
     bool opaque = false;
 };
 
+// The part of a picture being sampled, with a ring of clear texels around it (padded points at
+// the part's top-left texel, padStride words a row), so that every sample that is drawn reads
+// its four texels inside and needs no edge checks. Null when the part has no such copy.
+struct PaddedView {
+    const std::uint32_t* padded = nullptr;
+    int padStride = 0;
+};
+
 ImageView viewOf(const CanvasImage& image) {
     return {image.pixels.data(), image.width, image.height, image.opaque};
 }
@@ -182,7 +190,7 @@ void blitInto(const Target& t, ImageView image, CanvasRect src, int x, int y, co
 
 // The part src of image through the inverse of the placement, bilinearly.
 void sampleInto(const Target& t, ImageView image, CanvasRect src, const CanvasPlacement& at,
-                const blend::Factors& f) {
+                const blend::Factors& f, PaddedView pad) {
     const CanvasRect box = intersect(sampledBounds(at), t.clip);
     if (box.w <= 0 || box.h <= 0) return;
     const float radians = at.rotation * 3.14159265358979f / 180.f;
@@ -224,6 +232,24 @@ void sampleInto(const Target& t, ImageView image, CanvasRect src, const CanvasPl
         first = std::max(first, static_cast<int>(std::floor(lo)) - 1);
         last = std::min(last, static_cast<int>(std::ceil(hi)) + 1);
     };
+    // The same exactly, in whole numbers: the i with low <= c + i step < high.
+    auto exactly = [](int c, int step, int low, int high, int& first, int& last) {
+        auto floorDiv = [](std::int64_t a, std::int64_t b) {  // b > 0
+            return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b));
+        };
+        if (step == 0) {
+            if (c < low || c >= high) last = first;
+            return;
+        }
+        const std::int64_t m = step > 0 ? step : -static_cast<std::int64_t>(step);
+        if (step > 0) {  // i >= (low - c) / step and i < (high - c) / step
+            first = std::max(first, -floorDiv(static_cast<std::int64_t>(c) - low, m));
+            last = std::min(last, -floorDiv(static_cast<std::int64_t>(c) - high, m));
+        } else {  // i > (c - high) / m and i <= (c - low) / m
+            first = std::max(first, floorDiv(static_cast<std::int64_t>(c) - high, m) + 1);
+            last = std::min(last, floorDiv(static_cast<std::int64_t>(c) - low, m) + 1);
+        }
+    };
     std::vector<std::uint32_t>& samples = *t.scratch;
     if (samples.size() < static_cast<std::size_t>(box.w)) samples.resize(static_cast<std::size_t>(box.w));
     const blend::Kernels& kernels = blend::best();
@@ -233,12 +259,29 @@ void sampleInto(const Target& t, ImageView image, CanvasRect src, const CanvasPl
         texel(static_cast<float>(box.x) + 0.5f, static_cast<float>(row) + 0.5f, u0, v0);
         const int uStart = roundToInt(u0 * 65536.f), vStart = roundToInt(v0 * 65536.f);
         int first = 0, last = box.w;
-        narrow(uStart, stepU, perU, lowU, highU, first, last);
-        narrow(vStart, stepV, perV, lowV, highV, first, last);
+        if (pad.padded) {  // the drawn run exactly
+            exactly(uStart, stepU, lowU, highU, first, last);
+            exactly(vStart, stepV, lowV, highV, first, last);
+        } else {
+            narrow(uStart, stepU, perU, lowU, highU, first, last);
+            narrow(vStart, stepV, perV, lowV, highV, first, last);
+        }
         first = std::max(first, 0);
         last = std::min(last, box.w);
         if (first >= last) continue;
         std::uint32_t* out = samples.data();
+        if (pad.padded) {
+            // The clear ring stands in for the edge checks.
+            kernels.sampleRow(out, pad.padded, pad.padStride, uStart + first * stepU, vStart + first * stepV,
+                              stepU, stepV, last - first);
+            std::uint32_t* d = t.pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(t.stride) +
+                               static_cast<std::size_t>(box.x + first);
+            if (plain)
+                kernels.overRow(d, out, last - first);
+            else
+                kernels.overRowTinted(d, out, last - first, f);
+            continue;
+        }
         // Samples of [from, to), each checked against the picture's edges.
         auto edgeSamples = [&](int from, int to) {
             if (from < to)
@@ -389,7 +432,32 @@ CanvasImage CanvasImage::resampled(int x, int y, int w, int h, int outWidth, int
             tapRows[static_cast<std::size_t>(t)] = filteredRow(down.index[k + static_cast<std::size_t>(t)]);
         std::uint32_t* to =
             out.pixels.data() + static_cast<std::size_t>(o) * static_cast<std::size_t>(outWidth);
-        for (int col = 0; col < outWidth; ++col) {
+        int col = 0;
+#if defined(__SSE2__)
+        // Two texels at a time, then their colours held to no more than their alphas.
+        for (; col + 2 <= outWidth; col += 2) {
+            const auto at = static_cast<std::size_t>(col) * 4;
+            __m128i lo = _mm_setzero_si128(), hi = _mm_setzero_si128();
+            for (int t = 0; t + 1 < taps; t += 2) {
+                const auto i = static_cast<std::size_t>(t);
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tapRows[i] + at));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tapRows[i + 1] + at));
+                const __m128i weights = _mm_set1_epi32(down.pair(k + i));
+                lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), weights));
+                hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), weights));
+            }
+            const __m128i half = _mm_set1_epi32(1 << 20);
+            lo = _mm_srai_epi32(_mm_add_epi32(lo, half), 21);
+            hi = _mm_srai_epi32(_mm_add_epi32(hi, half), 21);
+            const __m128i packed = _mm_packs_epi32(lo, hi);
+            const __m128i words = _mm_packus_epi16(packed, packed);
+            __m128i alpha = _mm_srli_epi32(words, 24);
+            alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 8));
+            alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to + col), _mm_min_epu8(words, alpha));
+        }
+#endif
+        for (; col < outWidth; ++col) {
             const auto at = static_cast<std::size_t>(col) * 4;
             std::uint32_t word = 0;
 #if defined(__SSE2__)
@@ -457,7 +525,17 @@ struct SoftwareCanvas::Job {
     CanvasPlacement at;
     int x = 0, y = 0;  // where a direct draw puts its top-left corner
     blend::Factors factors;
+    const std::uint32_t* padded = nullptr;  // a sampled draw's part with a clear ring (see PaddedView)
+    int padStride = 0;
     std::shared_ptr<const CanvasImage> keep;
+};
+
+// A copy of the part src of a picture with a ring of clear texels, kept while drawn.
+struct SoftwareCanvas::Padded {
+    std::uint64_t stamp = 0;
+    CanvasRect src{};
+    std::vector<std::uint32_t> pixels;
+    std::uint64_t used = 0;  // the frame it was last drawn in
 };
 
 // Worker threads sharing the bands of a frame; the caller draws bands too.
@@ -619,8 +697,11 @@ void SoftwareCanvas::draw(std::shared_ptr<const CanvasImage> image, CanvasRect s
         const Target t{pixels_, stride_, clip_, &scratch_};
         if (straight)
             blitInto(t, viewOf(*image), src, x, y, factors);
-        else
-            sampleInto(t, viewOf(*image), src, at, factors);
+        else {
+            PaddedView pad;
+            pad.padded = paddedPart(*image, src, at, pad.padStride);
+            sampleInto(t, viewOf(*image), src, at, factors, pad);
+        }
         return;
     }
     Job& job = jobs_.emplace_back();
@@ -633,6 +714,9 @@ void SoftwareCanvas::draw(std::shared_ptr<const CanvasImage> image, CanvasRect s
     job.x = x;
     job.y = y;
     job.factors = factors;
+    if (!straight) {
+        job.padded = paddedPart(*image, src, at, job.padStride);
+    }
     job.key.stamp = image->stamp;
     job.key.rect = bounds;
     job.key.clip = clip_;
@@ -661,7 +745,7 @@ void SoftwareCanvas::drawBand(int top, int bottom, std::vector<std::uint32_t>& s
         if (job.direct)
             blitInto(t, job.image, job.src, job.x, job.y, job.factors);
         else
-            sampleInto(t, job.image, job.src, job.at, job.factors);
+            sampleInto(t, job.image, job.src, job.at, job.factors, {job.padded, job.padStride});
     }
 }
 
@@ -670,7 +754,54 @@ void SoftwareCanvas::runPass(const Pass& pass) {
     pool_->run(*this, height_);
 }
 
+const std::uint32_t* SoftwareCanvas::paddedPart(const CanvasImage& image, CanvasRect src,
+                                                const CanvasPlacement& at, int& padStride) {
+    // Plain quads stretch their edge texels instead; parts of large pictures keep the edge
+    // checks rather than a copy.
+    constexpr int largestPicture = 256 * 256;
+    constexpr std::size_t copiesKept = 48;
+    if (at.clampEdges || image.width * image.height > largestPicture) return nullptr;
+    const int stride = src.w + 2;
+    padStride = stride;
+    Padded* slot = nullptr;
+    for (Padded& p : padded_)
+        if (p.stamp == image.stamp && p.src.x == src.x && p.src.y == src.y && p.src.w == src.w &&
+            p.src.h == src.h) {
+            p.used = frames_;
+            return p.pixels.data() + stride + 1;
+        }
+    const std::size_t words = static_cast<std::size_t>(stride) * static_cast<std::size_t>(src.h + 2);
+    if (padded_.size() < copiesKept) {
+        padded_.reserve(copiesKept);
+        slot = &padded_.emplace_back();
+    } else {
+        // The copy drawn longest ago makes room, unless queued drawing of this frame names it;
+        // one with room enough for the words first, so that steady play allocates nothing.
+        Padded* roomy = nullptr;
+        for (Padded& p : padded_) {
+            if (p.used == frames_ && threads_ > 0) continue;
+            if (!slot || p.used < slot->used) slot = &p;
+            if (p.pixels.capacity() >= words && (!roomy || p.used < roomy->used)) roomy = &p;
+        }
+        if (roomy) slot = roomy;
+        if (!slot) return nullptr;
+    }
+    slot->stamp = image.stamp;
+    slot->src = src;
+    slot->used = frames_;
+    slot->pixels.assign(words, 0);
+    for (int y = 0; y < src.h; ++y)
+        std::memcpy(
+            slot->pixels.data() + static_cast<std::size_t>(y + 1) * static_cast<std::size_t>(stride) + 1,
+            image.pixels.data() +
+                static_cast<std::size_t>(src.y + y) * static_cast<std::size_t>(image.width) +
+                static_cast<std::size_t>(src.x),
+            static_cast<std::size_t>(src.w) * sizeof(std::uint32_t));
+    return slot->pixels.data() + stride + 1;
+}
+
 void SoftwareCanvas::finish() {
+    ++frames_;
     if (jobs_.empty()) return;
     if (!pool_ || !pixels_ || height_ <= 0) {
         jobs_.clear();

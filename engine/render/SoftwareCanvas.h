@@ -103,6 +103,7 @@ private:
     struct Job;
     struct Pool;
     struct Key;
+    struct Padded;
     // What a band pass draws: jobs [from, to) into pixels, after the cached layer's rows when
     // copyLayer.
     struct Pass {
@@ -114,6 +115,10 @@ private:
     // Draws the current pass in rows [top, bottom) with scratch for a row of samples.
     void drawBand(int top, int bottom, std::vector<std::uint32_t>& scratch) const;
     void runPass(const Pass& pass);
+    // The part src of image with a ring of clear texels around it (its top-left texel, and the
+    // words a row in padStride), for sampling it without edge checks; null when it has none.
+    const std::uint32_t* paddedPart(const CanvasImage& image, CanvasRect src, const CanvasPlacement& at,
+                                    int& padStride);
 
     int width_ = 0, height_ = 0, stride_ = 0;
     std::uint32_t* pixels_ = nullptr;
@@ -128,6 +133,8 @@ private:
     std::vector<std::uint32_t> layer_;  // the first layerJobs_ of them composed
     std::size_t layerJobs_ = 0;
     int layerWidth_ = 0, layerHeight_ = 0;
+    std::vector<Padded> padded_;  // sampled parts with clear rings, the ones drawn lately
+    std::uint64_t frames_ = 0;    // finish() calls, to tell which copies this frame names
 };
 
 }  // namespace px

@@ -1,6 +1,7 @@
 // The software canvas: premultiplied blending, the direct path agreeing with the sampled one,
-// turning and mirroring, clipping, the scaled copies' filtering, a busy scene against the frame
-// stored before the fast paths, queued drawing in bands, and the vector blend kernels.
+// turning and mirroring, small and large pictures sampled alike, clipping, the scaled copies'
+// filtering, a busy scene against the frame stored before the fast paths, queued drawing in
+// bands, and the vector blend kernels.
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,57 @@ TEST(SoftwareCanvas, SampledPathAgreesWithTheDirectOneAndTurnsCounterClockwise) 
     mirrored.draw(image, {0, 0, 8, 4}, at);
     EXPECT_EQ(channelOf(mirrored.pixels()[7 * 16 + 5], 16), 255u) << "red on the left";
     EXPECT_EQ(channelOf(mirrored.pixels()[7 * 16 + 10], 8), 255u) << "green on the right";
+}
+
+TEST(SoftwareCanvas, SmallPartsSampleTheSameWordsAsPartsOfLargePictures) {
+    // Small parts are sampled through a copy ringed with clear texels, parts of large pictures
+    // with a check at every edge sample: the same placements must give the same words. The
+    // part has solid texels right to its edges, so any edge sample read wrongly shows.
+    const CanvasImage small = test::gradientPicture(21, 13);
+    CanvasImage large;
+    large.width = large.height = 300;
+    large.pixels.assign(std::size_t{300} * 300, 0xff808080u);  // grey around the part: must never show
+    large.opaque = true;
+    for (std::ptrdiff_t y = 0; y < 13; ++y)
+        std::copy_n(small.pixels.begin() + y * 21, 21, large.pixels.begin() + (40 + y) * 300 + 50);
+    struct Case {
+        CanvasPlacement at;
+        const char* what;
+    };
+    auto place = [](float x, float y, float w, float h, float turn) {
+        CanvasPlacement at{x, y, w, h};
+        at.rotation = turn;
+        at.pivot = {w * 0.5f, h * 0.5f};
+        return at;
+    };
+    CanvasPlacement mirrored = place(9.25f, 11.5f, 25, 15, 0), faded = place(6.6f, 4.1f, 33, 19, -90.5f);
+    mirrored.flipX = mirrored.flipY = true;
+    faded.tint = {0.8f, 0.6f, 1.f, 0.45f};
+    const Case cases[] = {
+        {place(8.3f, 10.7f, 21, 13, 17), "turned at its size"},
+        {place(5.5f, 9.2f, 30, 18, -90.5f), "enlarged, nearly a quarter turn"},
+        {place(12.1f, 14.9f, 11, 7, 200), "shrunk, turned past a half"},
+        {place(2.f, 3.f, 40, 26, 45), "enlarged, an eighth turn"},
+        {mirrored, "mirrored both ways"},
+        {faded, "tinted and faded"},
+    };
+    for (const Case& c : cases) {
+        for (int threads : {0, 3}) {
+            SoftwareCanvas a = blueCanvas(48, 40), b = blueCanvas(48, 40);
+            a.setThreads(threads);
+            b.setThreads(threads);
+            a.draw(small, {0, 0, 21, 13}, c.at);
+            b.draw(large, {50, 40, 21, 13}, c.at);
+            a.finish();
+            b.finish();
+            int drawn = 0;
+            for (int i = 0; i < 48 * 40; ++i) {
+                ASSERT_EQ(a.pixels()[i], b.pixels()[i]) << c.what << " at " << i % 48 << "," << i / 48;
+                drawn += a.pixels()[i] != blue;
+            }
+            EXPECT_GT(drawn, 40) << c.what << ": the picture is drawn";
+        }
+    }
 }
 
 TEST(SoftwareCanvas, DrawsOnlyInsideTheClipAndTheCanvas) {

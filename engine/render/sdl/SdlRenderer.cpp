@@ -43,6 +43,7 @@ bool drawsOnTheCpu(SDL_Renderer* renderer) {
 constexpr std::uint64_t keepFrames = 300;            // pictures and scaled copies not drawn for 5 s go
 constexpr std::size_t scaledPixelBudget = 8 << 20;   // scaled copies kept at most (32 MB)
 constexpr std::size_t largePicturePixels = 1 << 20;  // a picture this large is kept only while sampled
+constexpr int fadingSize = 256;                      // fading sprites up to this size snap to even sizes
 
 // The source rectangle of a quad in texels of a width x height image.
 CanvasRect sourceRect(const QuadCommand& q, int width, int height) {
@@ -420,7 +421,7 @@ const CanvasImage* SdlRenderer::scaled(const ScaledKey& key, const CanvasImage& 
 
 void SdlRenderer::drawQuad(const QuadCommand& q, const TextureLibrary& library, Mapping map) {
     if (q.color.a <= 0 || q.size.x <= 0 || q.size.y <= 0) return;
-    const float w = q.size.x * map.scale, h = q.size.y * map.scale;
+    float w = q.size.x * map.scale, h = q.size.y * map.scale;  // fading sprites may snap (below)
     const float cx = map.left + q.center.x * map.scale, cy = map.top + q.center.y * map.scale;
     if (renderer_) {
         const Uploaded* u = texture(q.texture, library);
@@ -446,8 +447,18 @@ void SdlRenderer::drawQuad(const QuadCommand& q, const TextureLibrary& library, 
         const auto [iw, ih] = library.imageSize(q.texture);
         src = sourceRect(q, iw, ih);
         if (src.w <= 0 || src.h <= 0) return;
-        const int tw = std::max(1, static_cast<int>(std::lround(w))),
-                  th = std::max(1, static_cast<int>(std::lround(h)));
+        int tw = std::max(1, static_cast<int>(std::lround(w))),
+            th = std::max(1, static_cast<int>(std::lround(h)));
+        // Fading sprites (dust, sparks) mostly live a moment and change size as they go: drawn
+        // at the nearest even size (at most a pixel off, about the same centre), they share
+        // half as many scaled copies.
+        if (q.color.a < 1 && q.rotation == 0 && (tw != src.w || th != src.h) && tw <= fadingSize &&
+            th <= fadingSize) {
+            tw = std::max(2, 2 * static_cast<int>(std::lround(w * 0.5f)));
+            th = std::max(2, 2 * static_cast<int>(std::lround(h * 0.5f)));
+            w = static_cast<float>(tw);
+            h = static_cast<float>(th);
+        }
         const bool resized = tw != src.w || th != src.h;
         const ScaledKey key{q.texture, library.version(q.texture), src.x, src.y, src.w, src.h, tw, th};
         // A scaled copy made before serves without the full-size picture.

@@ -1,6 +1,6 @@
 // The SDL back end on the offscreen video driver with the software renderer: a small scene is
 // drawn, saved as a PNG, loaded back and checked where each shape must be; texture re-upload,
-// text measurement and the bounded text cache.
+// sprites' sizes through sampling and scaled copies, text measurement and the bounded text cache.
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -216,6 +216,50 @@ TEST_F(SdlScene, ScaledSpriteEdgesHaveNoDarkFringe) {
     for (int y = 230; y < 410; ++y)
         for (int x = 90; x < 270; ++x) darkest = std::min({darkest, picture.at(x, y).r, picture.at(x, y).b});
     EXPECT_GE(darkest, 250);
+}
+
+TEST_F(SdlScene, FadingAndSolidSpritesKeepTheirSizeAndPlaceWithinAPixel) {
+    // Red squares of odd and even sizes, solid and fading, drawn frame after frame (the first
+    // sampled, later ones through scaled copies): each covers its own width, to within a pixel
+    // for the fading ones (which may snap to an even size) and exactly for the solid ones.
+    test::placeCamera(engine_, Space::Field, {179.5f, 319.5f, -10}, 320, false);  // 1 px a unit, y up
+    TextureId square = system_->textures().add("square", PixelImage(16, 16, Color::hex(0xff0000)));
+    struct Case {
+        float size, alpha;
+        int slack;
+    };
+    const Case cases[] = {{21, 0.6f, 1}, {22, 0.6f, 1}, {37, 0.6f, 1}, {21, 1, 0}, {37, 1, 0}};
+    float y = 60;
+    for (const Case& c : cases) {
+        test::placeSprite(engine_, Space::Field, {100, y}, {c.size, c.size}, Color{1, 1, 1, c.alpha}, 0,
+                          square);
+        y += 60;
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+        engine_.frame(1.f / 60);
+        ASSERT_TRUE(system_->screenshot(path_));
+        Picture picture(path_);
+        ASSERT_TRUE(picture.loaded());
+        y = 60;
+        for (const Case& c : cases) {
+            // Columns more than half covered along the square's middle row.
+            const int row = kLogical.height - static_cast<int>(y),
+                      threshold = 16 + static_cast<int>(c.alpha * 239 / 2);
+            int first = -1, last = -1;
+            for (int x = 40; x < 160; ++x)
+                if (picture.at(x, row).r > threshold) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+            const int width = last - first + 1;
+            EXPECT_LE(std::abs(width - static_cast<int>(c.size)), c.slack)
+                << "frame " << frame << ", size " << c.size << " alpha " << c.alpha << ": " << width
+                << " wide";
+            EXPECT_LE(std::abs((first + last + 1) * 0.5f - 100.5f), 1.f)
+                << "frame " << frame << ", size " << c.size << " alpha " << c.alpha << ": from " << first;
+            y += 60;
+        }
+    }
 }
 
 TEST_F(SdlScene, MeasuresTextWithTheFont) {
