@@ -1,5 +1,8 @@
 #include "engine/render/SoftwareCanvas.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -22,6 +25,21 @@ std::uint32_t premultiply(const std::uint8_t* p) {
     const std::uint32_t a = p[3];
     auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
     return a << 24 | mul(p[0]) << 16 | mul(p[1]) << 8 | mul(p[2]);
+}
+
+// Premultiplies count straight-alpha pixels into words; true when all of them are opaque.
+// Opaque pixels keep their channels as they are ((c * 255 + 127) / 255 == c).
+bool premultiplyRange(const std::uint8_t* p, std::uint32_t* out, std::size_t count) {
+    bool opaque = true;
+    for (std::size_t i = 0; i < count; ++i, p += 4) {
+        if (p[3] == 255) {
+            out[i] = 0xff000000u | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+        } else {
+            out[i] = premultiply(p);
+            opaque = false;
+        }
+    }
+    return opaque;
 }
 
 // A straight tint as 0..256 multipliers of the premultiplied channels.
@@ -289,11 +307,34 @@ CanvasImage CanvasImage::from(const PixelImage& image) {
     out.width = image.width();
     out.height = image.height();
     out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
-    const std::uint8_t* p = image.pixels().data();
+    out.opaque =
+        premultiplyRange(image.pixels().data(), out.pixels.data(), out.pixels.size()) && !out.pixels.empty();
+    return out;
+}
+
+CanvasImage CanvasImage::from(PixelImage&& image) {
+    CanvasImage out;
+    out.width = image.width();
+    out.height = image.height();
+    out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+    std::vector<std::uint8_t> source = std::move(image.pixels());
+    image = PixelImage();
+    // Whole pages already converted are returned as the conversion goes (read as zeros after,
+    // never read again); the partial pages at both ends stay with the block until it is freed.
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(source.data());
+    std::uintptr_t released = (start + page - 1) / page * page;
+    constexpr std::size_t block = 1 << 16;  // pixels converted between releases
     bool opaque = true;
-    for (std::size_t i = 0; i < out.pixels.size(); ++i, p += 4) {
-        out.pixels[i] = premultiply(p);
-        opaque = opaque && p[3] == 255;
+    for (std::size_t at = 0; at < out.pixels.size(); at += block) {
+        const std::size_t count = std::min(block, out.pixels.size() - at);
+        opaque = premultiplyRange(source.data() + 4 * at, out.pixels.data() + at, count) && opaque;
+        const std::uintptr_t upto = (start + 4 * (at + count)) / page * page;
+        if (upto > released) {
+            // NOLINTNEXTLINE(performance-no-int-to-ptr): page addresses are computed as integers
+            ::madvise(reinterpret_cast<void*>(released), upto - released, MADV_DONTNEED);
+            released = upto;
+        }
     }
     out.opaque = opaque && !out.pixels.empty();
     return out;
