@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -28,18 +29,23 @@ std::uint32_t premultiply(const std::uint8_t* p) {
 }
 
 // Premultiplies count straight-alpha pixels into words; true when all of them are opaque.
-// Opaque pixels keep their channels as they are ((c * 255 + 127) / 255 == c).
+// Opaque pixels keep their channels as they are ((c * 255 + 127) / 255 == c): a run of them only
+// swaps red and blue, which the first loop does for every pixel while it checks the alphas.
 bool premultiplyRange(const std::uint8_t* p, std::uint32_t* out, std::size_t count) {
-    bool opaque = true;
-    for (std::size_t i = 0; i < count; ++i, p += 4) {
-        if (p[3] == 255) {
-            out[i] = 0xff000000u | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
-        } else {
-            out[i] = premultiply(p);
-            opaque = false;
-        }
+    std::uint32_t alphas = 0xff000000u;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t w;  // bytes r, g, b, a
+        std::memcpy(&w, p + 4 * i, 4);
+        if constexpr (std::endian::native != std::endian::little)
+            w = std::uint32_t{p[4 * i]} | std::uint32_t{p[4 * i + 1]} << 8 |
+                std::uint32_t{p[4 * i + 2]} << 16 | std::uint32_t{p[4 * i + 3]} << 24;
+        alphas &= w;
+        out[i] = (w & 0xff00ff00u) | (w & 0xffu) << 16 | (w >> 16 & 0xffu);
     }
-    return opaque;
+    if ((alphas & 0xff000000u) == 0xff000000u) return true;
+    for (std::size_t i = 0; i < count; ++i)
+        if (p[4 * i + 3] != 255) out[i] = premultiply(p + 4 * i);
+    return false;
 }
 
 // A straight tint as 0..256 multipliers of the premultiplied channels.
