@@ -33,7 +33,26 @@ std::uint32_t premultiply(const std::uint8_t* p) {
 // swaps red and blue, which the first loop does for every pixel while it checks the alphas.
 bool premultiplyRange(const std::uint8_t* p, std::uint32_t* out, std::size_t count) {
     std::uint32_t alphas = 0xff000000u;
-    for (std::size_t i = 0; i < count; ++i) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (std::endian::native == std::endian::little) {
+        const __m128i greenAlpha = _mm_set1_epi32(static_cast<int>(0xff00ff00u));
+        const __m128i low = _mm_set1_epi32(0xff);
+        __m128i all = _mm_set1_epi32(-1);
+        for (; i + 4 <= count; i += 4) {
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * i));
+            all = _mm_and_si128(all, w);
+            const __m128i swapped = _mm_or_si128(_mm_and_si128(w, greenAlpha),
+                                                 _mm_or_si128(_mm_slli_epi32(_mm_and_si128(w, low), 16),
+                                                              _mm_and_si128(_mm_srli_epi32(w, 16), low)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), swapped);
+        }
+        alignas(16) std::uint32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), all);
+        alphas &= lanes[0] & lanes[1] & lanes[2] & lanes[3];
+    }
+#endif
+    for (; i < count; ++i) {
         std::uint32_t w;  // bytes r, g, b, a
         std::memcpy(&w, p + 4 * i, 4);
         if constexpr (std::endian::native != std::endian::little)
@@ -43,8 +62,8 @@ bool premultiplyRange(const std::uint8_t* p, std::uint32_t* out, std::size_t cou
         out[i] = (w & 0xff00ff00u) | (w & 0xffu) << 16 | (w >> 16 & 0xffu);
     }
     if ((alphas & 0xff000000u) == 0xff000000u) return true;
-    for (std::size_t i = 0; i < count; ++i)
-        if (p[4 * i + 3] != 255) out[i] = premultiply(p + 4 * i);
+    for (std::size_t j = 0; j < count; ++j)
+        if (p[4 * j + 3] != 255) out[j] = premultiply(p + 4 * j);
     return false;
 }
 
