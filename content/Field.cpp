@@ -155,8 +155,6 @@ void buildAudioManager(px::Engine& engine) {
     o.addComponent<StartupFrames>();
     // The music takes a while to synthesise: made on a worker thread once start-up's frames are
     // shown (a run that draws none still gets it after a while), it starts when ready.
-    // The gate is made first so that it outlives the clip, whose end waits for the worker.
-    startupGate();
     static const auto music = px::LateClip::start([]() -> std::shared_ptr<const px::AudioClip> {
         startupGate().opened.wait_for(std::chrono::seconds(2));
         if (startupGate().ending) return nullptr;
