@@ -153,6 +153,10 @@ void buildAudioManager(px::Engine& engine) {
     px::SceneObject& o = engine.world().create("AudioManager", px::Space::World);
     auto& manager = o.addComponent<AudioManagerScript>();
     o.addComponent<StartupFrames>();
+    // The gate is made here, on this thread, before the clip and the exit handler below: statics
+    // end in reverse order, so it outlives both (made first by the worker, it could end before
+    // the exit handler opens it).
+    startupGate();
     // The music takes a while to synthesise: made on a worker thread once start-up's frames are
     // shown (a run that draws none still gets it after a while), it starts when ready.
     static const auto music = px::LateClip::start([]() -> std::shared_ptr<const px::AudioClip> {

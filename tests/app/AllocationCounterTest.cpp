@@ -79,7 +79,9 @@ TEST(AllocationCounterTest, TheTraceCountsAndNamesTheSitesOfAStretch) {
     EXPECT_EQ(app::heap::allocations(), 3);
     EXPECT_EQ(app::heap::bytes(), 3 * 48);
     const std::string sites = app::heap::sites(3, 5);
+#ifndef __SANITIZE_ADDRESS__  // the sanitized build's traces do not name this file's own frames
     EXPECT_NE(sites.find("allocateThree"), std::string::npos) << sites;
+#endif
     EXPECT_NE(sites.find("1.00 /frame"), std::string::npos) << sites;
     app::heap::clear();
     EXPECT_EQ(app::heap::allocations(), 0);
