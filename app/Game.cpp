@@ -10,6 +10,7 @@
 #include "app/Bot.h"
 #include "app/GameServices.h"
 #include "app/ScriptRunner.h"
+#include "content/ArcadeSounds.h"
 #include "content/Art.h"
 #include "content/ArtCache.h"
 #include "content/Scenes.h"
@@ -37,6 +38,8 @@ struct Game::Parts {
 };
 
 Game::Game(const Options& options) : options_(options), parts_(std::make_unique<Parts>()) {
+    // The sounds the home scene holds are synthesised while the window and the store open.
+    px::startArcadeSounds();
     engine_.headless = options_.headless;
     engine_.screen() = {options_.screenWidth, options_.screenHeight};
     engine_.log().setVerbose(options_.verbose);

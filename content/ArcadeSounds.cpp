@@ -1,5 +1,9 @@
 #include "content/ArcadeSounds.h"
 
+#include <array>
+#include <future>
+#include <mutex>
+
 #include "engine/audio/Synth.h"
 
 namespace px {
@@ -27,7 +31,9 @@ std::shared_ptr<const AudioClip> finish(std::string name, std::vector<float> sou
 
 }  // namespace
 
-std::shared_ptr<const AudioClip> makeBulletFire() {
+namespace {
+
+std::shared_ptr<const AudioClip> makeBulletFireNow() {
     Synth synth;
     const double seconds = 0.08;
     std::vector<float> sound = chipNote(synth, {.startHz = 1500, .endHz = 330}, seconds, 0.5);
@@ -40,7 +46,11 @@ std::shared_ptr<const AudioClip> makeBulletFire() {
     return finish("bullet_fire", std::move(sound), 0.35f);
 }
 
-std::shared_ptr<const AudioClip> makeBallExplosion() {
+}  // namespace
+
+namespace {
+
+std::shared_ptr<const AudioClip> makeBallExplosionNow() {
     Synth synth;
     const double seconds = 0.5;
     std::vector<float> crunch = synth.steppedNoise(seconds, 9000, 0xBA11);
@@ -63,6 +73,8 @@ std::shared_ptr<const AudioClip> makeBallExplosion() {
     Synth::softClip(sound, 2.2f);  // saturation gives the burst its crunch
     return finish("ball_explosion", std::move(sound), 0.75f);
 }
+
+}  // namespace
 
 std::shared_ptr<const AudioClip> makeCoinPickup() {
     Synth synth;
@@ -129,7 +141,9 @@ std::shared_ptr<const AudioClip> makeGameOver() {
     return finish("game_over", std::move(sound), 0.5f);
 }
 
-std::shared_ptr<const AudioClip> makeJackpot() {
+namespace {
+
+std::shared_ptr<const AudioClip> makeJackpotNow() {
     Synth synth;
     std::vector<float> sound;
     const int fanfare[] = {72, 76, 79, 84, 88};  // C5 E5 G5 C6 E6
@@ -158,6 +172,64 @@ std::shared_ptr<const AudioClip> makeJackpot() {
     Synth::mixInto(sound, shimmer, synth.framesFor(showerStart), 0.12f);
     synth.fadeEdges(sound, 0.001, 0.02);
     return finish("jackpot", std::move(sound), 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// The sounds the first scenes hold, made on worker threads from startArcadeSounds() on so that
+// the first frame does not wait for them; each is handed to the first caller that asks for it.
+enum Early { BulletFire, BallExplosion, Jackpot, earlyCount };
+
+struct EarlySounds {
+    std::mutex guard;
+    std::array<std::future<std::shared_ptr<const AudioClip>>, earlyCount> made;
+};
+
+EarlySounds& earlySounds() {
+    static EarlySounds sounds;
+    return sounds;
+}
+
+std::shared_ptr<const AudioClip> early(Early which, std::shared_ptr<const AudioClip> (*make)()) {
+    std::future<std::shared_ptr<const AudioClip>> started;
+    {
+        std::lock_guard lock(earlySounds().guard);
+        started = std::move(earlySounds().made[which]);
+    }
+    if (started.valid()) {
+        try {
+            if (auto clip = started.get()) return clip;
+        } catch (...) {  // made here instead, where an error reaches the caller
+        }
+    }
+    return make();
+}
+
+}  // namespace
+
+void startArcadeSounds() {
+    std::lock_guard lock(earlySounds().guard);
+    auto start = [](Early which, std::shared_ptr<const AudioClip> (*make)()) {
+        if (!earlySounds().made[which].valid())
+            earlySounds().made[which] = std::async(std::launch::async, make);
+    };
+    start(BulletFire, makeBulletFireNow);
+    start(BallExplosion, makeBallExplosionNow);
+    start(Jackpot, makeJackpotNow);
+}
+
+std::shared_ptr<const AudioClip> makeBulletFire() {
+    return early(BulletFire, makeBulletFireNow);
+}
+
+std::shared_ptr<const AudioClip> makeBallExplosion() {
+    return early(BallExplosion, makeBallExplosionNow);
+}
+
+std::shared_ptr<const AudioClip> makeJackpot() {
+    return early(Jackpot, makeJackpotNow);
 }
 
 }  // namespace px

@@ -29,6 +29,10 @@ std::shared_ptr<const AudioClip> makeGameOver();
 // ~1.6 s. Peak 0.5.
 std::shared_ptr<const AudioClip> makeJackpot();
 
+// Starts making the bullet, explosion and jackpot sounds on worker threads; the next call of
+// each maker returns that clip (waiting for it if need be), so start-up need not wait for them.
+void startArcadeSounds();
+
 // The background tune as notes: 16 bars of 4 beats at 140 beats per minute in C major, with
 // lead melody, arpeggiated harmony, bouncing bass and light noise drums.
 Tune backgroundTune();

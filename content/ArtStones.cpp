@@ -193,13 +193,22 @@ void paintSwirlSkin(PixelImage& image) {
 }  // namespace
 
 void addStoneArt(std::vector<ArtPiece>& pieces) {
-    pieces.push_back({std::string(tex::stone_base), 256, 256, paintStoneBase});
-    pieces.push_back({tex::stone_skin(0), 256, 256, paintSparkleSkin});
-    pieces.push_back({tex::stone_skin(1), 256, 256, paintCrackSkin});
-    pieces.push_back({tex::stone_skin(2), 256, 256, paintCraterSkin});
-    pieces.push_back({tex::stone_skin(3), 256, 256, paintRingSkin});
-    pieces.push_back({tex::stone_skin(4), 256, 256, paintGemSkin});
-    pieces.push_back({tex::stone_skin(5), 256, 256, paintSwirlSkin});
+    // The stones' pictures are resolved by the scenes that hold stones to clone, but drawn only
+    // once stones fall: made then, so that a scene showing none does not keep them.
+    const std::pair<std::string, void (*)(PixelImage&)> stones[] = {
+        {std::string(tex::stone_base), paintStoneBase},
+        {tex::stone_skin(0), paintSparkleSkin},
+        {tex::stone_skin(1), paintCrackSkin},
+        {tex::stone_skin(2), paintCraterSkin},
+        {tex::stone_skin(3), paintRingSkin},
+        {tex::stone_skin(4), paintGemSkin},
+        {tex::stone_skin(5), paintSwirlSkin},
+    };
+    for (const auto& [name, paint] : stones) {
+        ArtPiece piece{name, 256, 256, paint};
+        piece.whenDrawn = true;
+        pieces.push_back(std::move(piece));
+    }
 }
 
 }  // namespace content::art

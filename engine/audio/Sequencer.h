@@ -23,13 +23,15 @@ public:
     // One loop of `tune` (Tune::loopBeats() long at its tempo) as a stereo clip named `name`,
     // scaled so its largest sample is `peak`. Deterministic: noise seeds come from note order.
     std::shared_ptr<const AudioClip> render(const Tune& tune, std::string name, float peak = 0.6f) const;
-    // The same loop as 16-bit samples at the synth's rate (the mixer's format), the float mix
-    // handed back to the system as it is converted, so that the two are never both held whole.
+    // The same loop as 16-bit samples at the synth's rate (the mixer's format): the very samples
+    // render()'s converted, made a block at a time without holding the float mix.
     std::shared_ptr<const AudioClip> renderPcm16(const Tune& tune, std::string name, float peak = 0.6f) const;
 
     // The mono sound of one note, from its start to the end of its release tail, before pan and
     // gain; drums ignore pitch and length. noiseSeed feeds the drums' noise.
     std::vector<float> voice(const Note& note, double secondsPerBeat, std::uint64_t noiseSeed) const;
+    // The number of frames voice() gives for note, without making it.
+    std::size_t voiceFrames(const Note& note, double secondsPerBeat) const;
 
     // Level of an instrument in the mix and its stereo position (-1 left .. 1 right).
     static float level(Instrument instrument);

@@ -1,7 +1,11 @@
 #include "engine/render/SoftwareCanvas.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -22,6 +26,45 @@ std::uint32_t premultiply(const std::uint8_t* p) {
     const std::uint32_t a = p[3];
     auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
     return a << 24 | mul(p[0]) << 16 | mul(p[1]) << 8 | mul(p[2]);
+}
+
+// Premultiplies count straight-alpha pixels into words; true when all of them are opaque.
+// Opaque pixels keep their channels as they are ((c * 255 + 127) / 255 == c): a run of them only
+// swaps red and blue, which the first loop does for every pixel while it checks the alphas.
+bool premultiplyRange(const std::uint8_t* p, std::uint32_t* out, std::size_t count) {
+    std::uint32_t alphas = 0xff000000u;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (std::endian::native == std::endian::little) {
+        const __m128i greenAlpha = _mm_set1_epi32(static_cast<int>(0xff00ff00u));
+        const __m128i low = _mm_set1_epi32(0xff);
+        __m128i all = _mm_set1_epi32(-1);
+        for (; i + 4 <= count; i += 4) {
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * i));
+            all = _mm_and_si128(all, w);
+            const __m128i swapped = _mm_or_si128(_mm_and_si128(w, greenAlpha),
+                                                 _mm_or_si128(_mm_slli_epi32(_mm_and_si128(w, low), 16),
+                                                              _mm_and_si128(_mm_srli_epi32(w, 16), low)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), swapped);
+        }
+        alignas(16) std::uint32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), all);
+        alphas &= lanes[0] & lanes[1] & lanes[2] & lanes[3];
+    }
+#endif
+    for (; i < count; ++i) {
+        std::uint32_t w;  // bytes r, g, b, a
+        std::memcpy(&w, p + 4 * i, 4);
+        if constexpr (std::endian::native != std::endian::little)
+            w = std::uint32_t{p[4 * i]} | std::uint32_t{p[4 * i + 1]} << 8 |
+                std::uint32_t{p[4 * i + 2]} << 16 | std::uint32_t{p[4 * i + 3]} << 24;
+        alphas &= w;
+        out[i] = (w & 0xff00ff00u) | (w & 0xffu) << 16 | (w >> 16 & 0xffu);
+    }
+    if ((alphas & 0xff000000u) == 0xff000000u) return true;
+    for (std::size_t j = 0; j < count; ++j)
+        if (p[4 * j + 3] != 255) out[j] = premultiply(p + 4 * j);
+    return false;
 }
 
 // A straight tint as 0..256 multipliers of the premultiplied channels.
@@ -332,11 +375,34 @@ CanvasImage CanvasImage::from(const PixelImage& image) {
     out.width = image.width();
     out.height = image.height();
     out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
-    const std::uint8_t* p = image.pixels().data();
+    out.opaque =
+        premultiplyRange(image.pixels().data(), out.pixels.data(), out.pixels.size()) && !out.pixels.empty();
+    return out;
+}
+
+CanvasImage CanvasImage::from(PixelImage&& image) {
+    CanvasImage out;
+    out.width = image.width();
+    out.height = image.height();
+    out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+    std::vector<std::uint8_t> source = std::move(image.pixels());
+    image = PixelImage();
+    // Whole pages already converted are returned as the conversion goes (read as zeros after,
+    // never read again); the partial pages at both ends stay with the block until it is freed.
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(source.data());
+    std::uintptr_t released = (start + page - 1) / page * page;
+    constexpr std::size_t block = 1 << 16;  // pixels converted between releases
     bool opaque = true;
-    for (std::size_t i = 0; i < out.pixels.size(); ++i, p += 4) {
-        out.pixels[i] = premultiply(p);
-        opaque = opaque && p[3] == 255;
+    for (std::size_t at = 0; at < out.pixels.size(); at += block) {
+        const std::size_t count = std::min(block, out.pixels.size() - at);
+        opaque = premultiplyRange(source.data() + 4 * at, out.pixels.data() + at, count) && opaque;
+        const std::uintptr_t upto = (start + 4 * (at + count)) / page * page;
+        if (upto > released) {
+            // NOLINTNEXTLINE(performance-no-int-to-ptr): page addresses are computed as integers
+            ::madvise(reinterpret_cast<void*>(released), upto - released, MADV_DONTNEED);
+            released = upto;
+        }
     }
     out.opaque = opaque && !out.pixels.empty();
     return out;

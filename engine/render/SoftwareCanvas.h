@@ -36,6 +36,9 @@ struct CanvasImage {
 
     // The straight-alpha image premultiplied.
     static CanvasImage from(const PixelImage& image);
+    // The same, consuming image: its pages are handed back to the system as they are converted,
+    // so that a large picture is not held twice while it changes format.
+    static CanvasImage from(PixelImage&& image);
     // The image at half the size (rounded up), each pixel the mean of the 2 x 2 it covers.
     CanvasImage halved() const;
     // The part (x, y, w, h) of the image resampled to width x height with a tent filter as wide

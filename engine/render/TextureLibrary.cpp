@@ -166,6 +166,17 @@ void TextureLibrary::lend(TextureId id) const {
     e.lent = true;
 }
 
+PixelImage TextureLibrary::take(TextureId id) const {
+    const Entry* found = entry(id);
+    if (!found || !found->make) return {};
+    if (!found->made || found->lent) makeAll({id}, true);
+    Entry& e = entries_[id - 1];
+    PixelImage out = std::move(e.image);
+    e.image = PixelImage();
+    e.lent = true;
+    return out;
+}
+
 void TextureLibrary::makeAll(const std::vector<TextureId>& ids, bool lentToo) const {
     std::vector<TextureId> todo;
     for (TextureId id : ids)

@@ -82,6 +82,10 @@ public:
     // A back end now holds its own copy of id's image: a recipe texture lets its pixels go (it
     // stays made, same version; asked for again, the same pixels are made again).
     void lend(TextureId id) const;
+    // image() and lend() at once for a back end that converts the pixels: a recipe texture's
+    // pixels are moved out to the caller rather than copied (so the two never coexist); a fixed
+    // image, which the library keeps, gives an empty image (read it through image()).
+    PixelImage take(TextureId id) const;
     // Counts releases, so that renderers know when to drop copies of released textures.
     std::uint64_t releases() const { return releases_; }
     // Bytes of the images held now (lent ones not counted).

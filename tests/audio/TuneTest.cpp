@@ -1,7 +1,10 @@
 // Tune text parsing and Sequencer rendering of seamless loops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "engine/audio/Sequencer.h"
 #include "engine/audio/Tune.h"
@@ -149,6 +152,59 @@ TEST(Sequencer, RenderIsDeterministicScaledAndFollowsTempo) {
     EXPECT_EQ(first->name(), "a");
     tune.beatsPerMinute = 240;
     EXPECT_EQ(sequencer.render(tune, "fast")->frames(), first->frames() / 2);
+}
+
+TEST(Sequencer, SixteenBitLoopIsTheFloatMixConvertedSampleForSample) {
+    // Made in blocks, the 16-bit loop must hold exactly the samples of the whole float mix
+    // rounded to 16 bits: tails and echoes wrapping past the loop end, notes many loops long,
+    // notes starting past the end, every instrument, and silence.
+    auto tiny = [] {
+        Tune tune;
+        tune.lengthBeats = 0.25;  // 5512 frames: the bass note wraps round it many times
+        tune.notes.push_back({40, 0.1, 4, Instrument::Bass});
+        tune.notes.push_back({72, 0.2, 0.5, Instrument::Lead});
+        tune.notes.push_back({60, 0.6, 0.5, Instrument::Harmony});  // starts a loop and more late
+        return tune;
+    };
+    auto silent = [] {
+        Tune tune;
+        tune.lengthBeats = 4;
+        return tune;
+    };
+    const struct {
+        const char* name;
+        Tune tune;
+        float peak;
+    } cases[] = {
+        {"tail crossing the end", tailCrossingTune(2), 0.6f},
+        {"notes longer than the loop", tiny(), 0.9f},
+        {"every instrument",
+         Tune::parse("tempo 133\npattern hihat step=0.5 : x x x x x x x x\n"
+                     "pattern snare start=1 step=2 : x x\npattern kick step=1 : x - x x\n"
+                     "note harmony E4 0 4 0.5\nnote lead G5 3.5 1\nnote bass C2 2 2"),
+         0.6f},
+        {"silence", silent(), 0.6f},
+    };
+    Sequencer sequencer;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto mixed = sequencer.render(c.tune, "float", c.peak);
+        const auto pcm = sequencer.renderPcm16(c.tune, "pcm", c.peak);
+        EXPECT_EQ(pcm->channels(), 2);
+        EXPECT_EQ(pcm->sampleRate(), mixed->sampleRate());
+        const std::vector<float>& want = mixed->samples();
+        const std::vector<std::int16_t>& got = pcm->pcm16();
+        ASSERT_EQ(got.size(), want.size());
+        std::size_t differing = 0, first = got.size();
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            const float v = want[i];
+            const auto rounded =
+                std::isnan(v) ? 0
+                              : static_cast<std::int16_t>(std::lround(std::clamp(v, -1.f, 1.f) * 32767.f));
+            if (got[i] != rounded && differing++ == 0) first = i;
+        }
+        EXPECT_EQ(differing, 0u) << "first at sample " << first;
+    }
 }
 
 }  // namespace

@@ -56,6 +56,23 @@ TEST(ArcadeSounds, EffectsAreShortMonoAndStartAndEndInSilence) {
     }
 }
 
+TEST(ArcadeSounds, SoundsStartedEarlyAreTheSameAsSoundsMadeOnTheSpot) {
+    // Started at start-up, each maker's next call hands over the early clip; the one after makes
+    // it afresh. Both must hold the very same samples, and starting twice changes nothing.
+    const SoundCase* early[] = {&sounds[0], &sounds[1], &sounds[6]};
+    startArcadeSounds();
+    startArcadeSounds();
+    for (const SoundCase* c : early) {
+        SCOPED_TRACE(c->name);
+        const auto handed = c->make();
+        const auto fresh = c->make();
+        ASSERT_NE(handed, nullptr);
+        EXPECT_NE(handed, fresh) << "the early clip is handed over once";
+        EXPECT_EQ(handed->name(), c->name);
+        EXPECT_EQ(handed->samples(), fresh->samples());
+    }
+}
+
 TEST(ArcadeSounds, BulletFireStaysSmoothEnoughToRepeatRapidly) {
     auto clip = makeBulletFire();
     const auto& s = clip->samples();

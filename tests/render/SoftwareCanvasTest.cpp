@@ -182,6 +182,48 @@ TEST(SoftwareCanvas, ScaledCopiesAverageWhatTheyShrinkAndKeepSolidEdges) {
     EXPECT_EQ(half.height, 2);
 }
 
+TEST(SoftwareCanvas, PicturesHandedOverConvertLikeCopiedOnes) {
+    // Large enough to be converted and given back in several blocks; every alpha and channel
+    // value occurs, and one picture is opaque throughout.
+    struct Case {
+        const char* name;
+        int alphaFrom;  // alphas run from here up to 255
+        bool opaque;
+    } cases[] = {{"translucent", 0, false}, {"opaque", 255, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelImage image(317, 613);
+        std::vector<std::uint8_t>& bytes = image.pixels();
+        for (std::size_t i = 0; i < bytes.size(); i += 4) {
+            const auto n = static_cast<std::uint32_t>(i / 4);
+            bytes[i] = std::uint8_t(n * 7);
+            bytes[i + 1] = std::uint8_t(n >> 3);
+            bytes[i + 2] = std::uint8_t(n * 13 + 5);
+            bytes[i + 3] = std::uint8_t(c.alphaFrom + static_cast<int>(n % 256) % (256 - c.alphaFrom));
+        }
+        const CanvasImage copied = CanvasImage::from(image);
+        const CanvasImage handed = CanvasImage::from(PixelImage(image));
+        EXPECT_EQ(handed.width, 317);
+        EXPECT_EQ(handed.height, 613);
+        EXPECT_EQ(handed.opaque, c.opaque);
+        EXPECT_EQ(copied.opaque, c.opaque);
+        ASSERT_EQ(handed.pixels.size(), copied.pixels.size());
+        EXPECT_TRUE(handed.pixels == copied.pixels);
+        // Each word is the premultiplied pixel, rounded to nearest, at the start, the end, and
+        // either side of the block edges.
+        for (std::size_t at : {std::size_t{0}, std::size_t{65535}, std::size_t{65536}, std::size_t{131073},
+                               handed.pixels.size() - 1}) {
+            const std::uint8_t* p = bytes.data() + 4 * at;
+            const std::uint32_t a = p[3];
+            const std::uint32_t want =
+                a << 24 | (p[0] * a + 127) / 255 << 16 | (p[1] * a + 127) / 255 << 8 | (p[2] * a + 127) / 255;
+            EXPECT_EQ(handed.pixels[at], want) << "pixel " << at;
+        }
+    }
+    EXPECT_EQ(CanvasImage::from(PixelImage(0, 0)).pixels.size(), 0u);
+    EXPECT_FALSE(CanvasImage::from(PixelImage(0, 0)).opaque);
+}
+
 }  // namespace
 }  // namespace px
 

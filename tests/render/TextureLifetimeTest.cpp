@@ -129,4 +129,33 @@ TEST_F(TextureLifetimeTest, KeptWhileDrawnAndLentPixelsComeBackUnchanged) {
     EXPECT_EQ(library.version(kept), version);
 }
 
+TEST_F(TextureLifetimeTest, TakenPixelsAreMovedOutLikeALoanAndFixedImagesStay) {
+    // A recipe taken before it is made, once made, and again while lent: the caller always gets
+    // the recipe's pixels, the library keeps none, and the version stays that of the first make.
+    const px::TextureId taken = recipe("taken", 2);
+    const px::TextureId fixed = library.add("fixed", picture(3));
+    const std::size_t fixedBytes = library.madeBytes();
+    std::uint64_t version = 0;
+    const struct {
+        const char* when;
+        bool makeFirst;
+        int madeAfter;
+    } cases[] = {{"not made yet", false, 1}, {"made", true, 2}, {"lent", false, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        if (c.makeFirst) library.image(taken);
+        const px::PixelImage image = library.take(taken);
+        EXPECT_EQ(image.pixels(), picture(2).pixels());
+        EXPECT_EQ(made["taken"], c.madeAfter);
+        EXPECT_EQ(library.madeBytes(), fixedBytes) << "the taken pixels are not kept too";
+        EXPECT_TRUE(library.isMade(taken));
+        if (version == 0) version = library.version(taken);
+        EXPECT_EQ(library.version(taken), version) << "taken pixels come back as they were";
+    }
+    // A fixed image is the library's own: taking gives nothing and leaves it whole.
+    EXPECT_EQ(library.take(fixed).width(), 0);
+    EXPECT_EQ(library.image(fixed)->pixels(), picture(3).pixels());
+    EXPECT_EQ(library.take(px::TextureLibrary::white).width(), 0);
+}
+
 }  // namespace

@@ -388,16 +388,18 @@ SdlRenderer::Picture* SdlRenderer::picture(TextureId id, const TextureLibrary& l
         p.lastFrame = frame_;
         return &p;
     }
-    const PixelImage* image = library.image(id);
+    // A recipe's pixels are handed over and converted as they go; a fixed image is copied.
+    PixelImage taken = library.take(id);
+    const PixelImage* image = taken.width() > 0 ? &taken : library.image(id);
     if (!image || image->width() <= 0 || image->height() <= 0) return nullptr;
     p.lastFrame = frame_;
     into_->finish();  // queued drawing may name the old picture
     p.levels.clear();
-    p.levels.push_back(CanvasImage::from(*image));  // half sizes are made when first drawn
+    // Half sizes are made when first drawn.
+    p.levels.push_back(image == &taken ? CanvasImage::from(std::move(taken)) : CanvasImage::from(*image));
     p.version = library.version(id);
     p.opaque = p.levels[0].opaque;
     p.lastSampled = frame_;
-    library.lend(id);  // the canvas copy is the one kept
     return &p;
 }
 
