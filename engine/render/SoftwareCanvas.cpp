@@ -313,16 +313,20 @@ void sampleInto(const Target& t, ImageView image, CanvasRect src, const CanvasPl
         last = std::min(last, box.w);
         if (first >= last) continue;
         std::uint32_t* out = samples.data();
-        if (pad.padded) {
-            // The clear ring stands in for the edge checks.
-            kernels.sampleRow(out, pad.padded, pad.padStride, uStart + first * stepU, vStart + first * stepV,
-                              stepU, stepV, last - first);
+        // The row's samples blended onto the target.
+        auto blendRow = [&] {
             std::uint32_t* d = t.pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(t.stride) +
                                static_cast<std::size_t>(box.x + first);
             if (plain)
                 kernels.overRow(d, out, last - first);
             else
                 kernels.overRowTinted(d, out, last - first, f);
+        };
+        if (pad.padded) {
+            // The clear ring stands in for the edge checks.
+            kernels.sampleRow(out, pad.padded, pad.padStride, uStart + first * stepU, vStart + first * stepV,
+                              stepU, stepV, last - first);
+            blendRow();
             continue;
         }
         // Samples of [from, to), each checked against the picture's edges.
@@ -354,12 +358,7 @@ void sampleInto(const Target& t, ImageView image, CanvasRect src, const CanvasPl
                               vStart + inFirst * stepV, stepU, stepV, inLast - inFirst);
             edgeSamples(std::max(first, std::min(inLast, last - 8)), last);
         }
-        std::uint32_t* d = t.pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(t.stride) +
-                           static_cast<std::size_t>(box.x + first);
-        if (plain)
-            kernels.overRow(d, out, last - first);
-        else
-            kernels.overRowTinted(d, out, last - first, f);
+        blendRow();
     }
 }
 
