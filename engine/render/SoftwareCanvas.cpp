@@ -433,12 +433,16 @@ CanvasImage CanvasImage::halved() const {
     return out;
 }
 
-CanvasImage CanvasImage::resampled(int x, int y, int w, int h, int outWidth, int outHeight) const {
-    CanvasImage out;
-    if (w <= 0 || h <= 0 || outWidth <= 0 || outHeight <= 0) return out;
+namespace {
+
+// The resampling of CanvasImage::resampled over any source of premultiplied rows: rowOf(r)
+// gives row y + r of the source from column x; passed(r) is told, before each output row, that
+// source rows above y + r are not read again.
+template <class RowOf, class Passed>
+void resample(CanvasImage& out, int x, int y, int w, int h, int outWidth, int outHeight, RowOf&& rowOf,
+              Passed&& passed) {
     out.width = outWidth;
     out.height = outHeight;
-    out.opaque = opaque;
     const PairedTaps across(Taps(x, w, outWidth), x, x + w - 1), down(Taps(y, h, outHeight), y, y + h - 1);
     // Across first, for the few source rows the current output row needs, into four 16-bit
     // channels a texel with 7 bits below the unit: a ring of rows indexed by source row (taps of
@@ -453,9 +457,7 @@ CanvasImage CanvasImage::resampled(int x, int y, int w, int h, int outWidth, int
         std::int16_t* row = &rows[slot * static_cast<std::size_t>(outWidth) * 4];
         if (rowIn[slot] == r) return row;
         rowIn[slot] = r;
-        const std::uint32_t* src = pixels.data() +
-                                   static_cast<std::size_t>(y + r) * static_cast<std::size_t>(width) +
-                                   static_cast<std::size_t>(x);
+        const std::uint32_t* src = rowOf(r);
         for (int o = 0; o < outWidth; ++o) {
             const auto k = static_cast<std::size_t>(across.first[static_cast<std::size_t>(o)]);
             const int pairs = across.count[static_cast<std::size_t>(o)] / 2;
@@ -493,6 +495,7 @@ CanvasImage CanvasImage::resampled(int x, int y, int w, int h, int outWidth, int
     for (int o = 0; o < outHeight; ++o) {
         const auto k = static_cast<std::size_t>(down.first[static_cast<std::size_t>(o)]);
         const int taps = down.count[static_cast<std::size_t>(o)];
+        passed(down.index[k]);
         for (int t = 0; t < taps; ++t)
             tapRows[static_cast<std::size_t>(t)] = filteredRow(down.index[k + static_cast<std::size_t>(t)]);
         std::uint32_t* to =
@@ -551,7 +554,77 @@ CanvasImage CanvasImage::resampled(int x, int y, int w, int h, int outWidth, int
                       std::min((word >> 8) & 255, alpha) << 8 | std::min(word & 255, alpha);
         }
     }
+}
+
+// The straight image's part resampled, its rows premultiplied one at a time as the filter
+// reaches them; with release, whole pages of the straight pixels above the rows still to be
+// read are handed back to the system as it goes. The opacity is that of the whole image.
+CanvasImage resampledStraight(const std::uint8_t* straight, std::size_t bytes, int width, int height, int x,
+                              int y, int w, int h, int outWidth, int outHeight, bool release) {
+    CanvasImage out;
+    if (w <= 0 || h <= 0 || outWidth <= 0 || outHeight <= 0 || width <= 0 || height <= 0) return out;
+    const auto rowBytes = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(width));
+    bool opaque = true;
+    int checked = 0;  // rows whose opacity is known
+    auto checkUpTo = [&](int end) {
+        for (; checked < end; ++checked) {
+            const std::uint8_t* p = straight + static_cast<std::size_t>(checked) * rowBytes;
+            for (std::size_t i = 3; opaque && i < rowBytes; i += 4) opaque = p[i] == 255;
+        }
+    };
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(straight);
+    std::uintptr_t released = (start + page - 1) / page * page;
+    const std::uintptr_t last = (start + bytes) / page * page;  // the partial last page stays
+    auto rowOf = [&](int r) -> const std::uint32_t* {
+        premultiplyRange(straight + static_cast<std::size_t>(y + r) * rowBytes, row.data(),
+                         static_cast<std::size_t>(width));
+        return row.data() + x;
+    };
+    auto passed = [&](int r) {
+        checkUpTo(y + r);
+        if (!release) return;
+        const std::uintptr_t upto =
+            std::min(last, (start + static_cast<std::size_t>(y + r) * rowBytes) / page * page);
+        if (upto > released) {
+            // NOLINTNEXTLINE(performance-no-int-to-ptr): page addresses are computed as integers
+            ::madvise(reinterpret_cast<void*>(released), upto - released, MADV_DONTNEED);
+            released = upto;
+        }
+    };
+    resample(out, x, y, w, h, outWidth, outHeight, rowOf, passed);
+    checkUpTo(height);
+    out.opaque = opaque;
     return out;
+}
+
+}  // namespace
+
+CanvasImage CanvasImage::resampled(int x, int y, int w, int h, int outWidth, int outHeight) const {
+    CanvasImage out;
+    if (w <= 0 || h <= 0 || outWidth <= 0 || outHeight <= 0) return out;
+    out.opaque = opaque;
+    auto rowOf = [&](int r) {
+        return pixels.data() + static_cast<std::size_t>(y + r) * static_cast<std::size_t>(width) +
+               static_cast<std::size_t>(x);
+    };
+    resample(out, x, y, w, h, outWidth, outHeight, rowOf, [](int) {});
+    return out;
+}
+
+CanvasImage CanvasImage::resampledFrom(const PixelImage& image, int x, int y, int w, int h, int width,
+                                       int height) {
+    return resampledStraight(image.pixels().data(), image.pixels().size(), image.width(), image.height(), x,
+                             y, w, h, width, height, false);
+}
+
+CanvasImage CanvasImage::resampledFrom(PixelImage&& image, int x, int y, int w, int h, int width,
+                                       int height) {
+    std::vector<std::uint8_t> source = std::move(image.pixels());
+    const int iw = image.width(), ih = image.height();
+    image = PixelImage();
+    return resampledStraight(source.data(), source.size(), iw, ih, x, y, w, h, width, height, true);
 }
 
 // What makes a queued call the same as one of the frame before.

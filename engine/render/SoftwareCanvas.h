@@ -44,6 +44,12 @@ struct CanvasImage {
     // The part (x, y, w, h) of the image resampled to width x height with a tent filter as wide
     // as one source step (bilinear when enlarging, an area mean when shrinking).
     CanvasImage resampled(int x, int y, int w, int h, int width, int height) const;
+    // The same as from(image).resampled(x, y, w, h, width, height), word for word, without the
+    // full-size premultiplied copy: rows are converted as the filter reaches them. The rvalue
+    // form consumes image, handing its pages back to the system as the rows above are passed.
+    static CanvasImage resampledFrom(const PixelImage& image, int x, int y, int w, int h, int width,
+                                     int height);
+    static CanvasImage resampledFrom(PixelImage&& image, int x, int y, int w, int h, int width, int height);
 };
 
 // An integer rectangle in canvas pixels.

@@ -224,6 +224,51 @@ TEST(SoftwareCanvas, PicturesHandedOverConvertLikeCopiedOnes) {
     EXPECT_FALSE(CanvasImage::from(PixelImage(0, 0)).opaque);
 }
 
+TEST(SoftwareCanvas, ScaledCopiesMadeStraightFromTheImageMatchThoseOfTheConvertedOne) {
+    // Rows many pages long, so that the handed-over form gives pages back while it still reads
+    // rows below them; an image opaque but for one pixel outside the part stays not opaque.
+    PixelImage image(701, 433);
+    std::vector<std::uint8_t>& bytes = image.pixels();
+    for (std::size_t i = 0; i < bytes.size(); i += 4) {
+        const auto n = static_cast<std::uint32_t>(i / 4);
+        bytes[i] = std::uint8_t(n * 7);
+        bytes[i + 1] = std::uint8_t(n >> 4);
+        bytes[i + 2] = std::uint8_t(n * 13 + 5);
+        bytes[i + 3] = 255;
+    }
+    PixelImage holed = image;
+    holed.pixels()[3] = 0;  // the top-left pixel
+    PixelImage translucent = image;
+    for (std::size_t i = 3; i < translucent.pixels().size(); i += 4)
+        translucent.pixels()[i] = std::uint8_t(i * 5 / 4);
+    struct Case {
+        const char* name;
+        const PixelImage* image;
+        int x, y, w, h, width, height;
+    } cases[] = {
+        {"shrunk whole", &image, 0, 0, 701, 433, 270, 480},
+        {"enlarged whole", &translucent, 0, 0, 701, 433, 1000, 900},
+        {"part shrunk, hole outside it", &holed, 50, 100, 600, 300, 120, 77},
+        {"part stretched one way", &translucent, 3, 7, 690, 420, 1400, 97},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CanvasImage want = CanvasImage::from(*c.image).resampled(c.x, c.y, c.w, c.h, c.width, c.height);
+        const CanvasImage copied =
+            CanvasImage::resampledFrom(*c.image, c.x, c.y, c.w, c.h, c.width, c.height);
+        const CanvasImage handed =
+            CanvasImage::resampledFrom(PixelImage(*c.image), c.x, c.y, c.w, c.h, c.width, c.height);
+        for (const CanvasImage* got : {&copied, &handed}) {
+            EXPECT_EQ(got->width, c.width);
+            EXPECT_EQ(got->height, c.height);
+            EXPECT_EQ(got->opaque, want.opaque);
+            EXPECT_TRUE(got->pixels == want.pixels);
+        }
+    }
+    EXPECT_TRUE(CanvasImage::resampledFrom(image, 0, 0, 701, 433, 300, 200).opaque);
+    EXPECT_FALSE(CanvasImage::resampledFrom(holed, 100, 100, 300, 300, 300, 200).opaque);
+}
+
 }  // namespace
 }  // namespace px
 

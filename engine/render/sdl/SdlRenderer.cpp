@@ -229,7 +229,7 @@ void SdlRenderer::submit(const DrawList& list, const TextureLibrary& library) {
         canvas_.fill({view.x + view.w, view.y, canvas_.width() - view.x - view.w, view.h}, {0, 0, 0, 1});
         canvas_.setClip(view);
         for (const DrawCommand& c : list.commands())
-            if (c.kind == DrawCommand::Kind::Quad) picture(c.quad.texture, library, false);  // opacity known
+            if (c.kind == DrawCommand::Kind::Quad) knowOpacity(c.quad, library, map);
         from = firstVisible(list, view, map);
         if (from == 0) canvas_.fill(view, clear_);
         cleared_ = true;
@@ -403,6 +403,18 @@ SdlRenderer::Picture* SdlRenderer::picture(TextureId id, const TextureLibrary& l
     return &p;
 }
 
+void SdlRenderer::knowOpacity(const QuadCommand& q, const TextureLibrary& library, Mapping map) {
+    if (q.texture != TextureLibrary::white && q.size.x > 0 && q.size.y > 0 && q.color.a > 0) {
+        // A large picture drawn resized for the first time learns it from its scaled copy.
+        const Sized sized = sizedOf(q, library, q.size.x * map.scale, q.size.y * map.scale);
+        const ScaledKey* key = sized.key ? &*sized.key : nullptr;
+        if (key && (key->width != key->w || key->height != key->h) &&
+            (scaled_.count(*key) != 0 || scaledFirst(*key, library) != scaled_.end()))
+            return;
+    }
+    picture(q.texture, library, false);
+}
+
 const CanvasImage* SdlRenderer::scaled(const ScaledKey& key, const CanvasImage& source) {
     if (auto it = scaled_.find(key); it != scaled_.end()) {
         it->second.lastFrame = frame_;
@@ -419,6 +431,55 @@ const CanvasImage* SdlRenderer::scaled(const ScaledKey& key, const CanvasImage& 
     Scaled made{source.resampled(key.x, key.y, key.w, key.h, key.width, key.height), frame_};
     scaledPixels_ += pixels;
     return &scaled_.emplace(key, std::move(made)).first->second.image;
+}
+
+SdlRenderer::ScaledMap::iterator SdlRenderer::scaledFirst(const ScaledKey& key,
+                                                          const TextureLibrary& library) {
+    // Only a large picture not converted yet in this version: its scaled copy is made straight
+    // from the library's pixels, so that no full-size copy is made beside them.
+    if (pictures_.size() <= key.id) pictures_.resize(key.id + 1);
+    Picture& p = pictures_[key.id];
+    const auto [iw, ih] = library.imageSize(key.id);
+    const std::size_t pixels = static_cast<std::size_t>(key.width) * static_cast<std::size_t>(key.height);
+    if (p.version == key.version ||
+        static_cast<std::size_t>(iw) * static_cast<std::size_t>(ih) < largePicturePixels ||
+        scaledPixels_ + pixels > scaledPixelBudget)
+        return scaled_.end();
+    PixelImage taken = library.take(key.id);
+    const PixelImage* image = taken.width() > 0 ? &taken : library.image(key.id);
+    if (!image || image->width() <= 0 || image->height() <= 0) return scaled_.end();
+    if (!p.levels.empty()) into_->finish();  // queued drawing may name the old picture
+    p = Picture{};
+    Scaled made{
+        image == &taken
+            ? CanvasImage::resampledFrom(std::move(taken), key.x, key.y, key.w, key.h, key.width, key.height)
+            : CanvasImage::resampledFrom(*image, key.x, key.y, key.w, key.h, key.width, key.height),
+        frame_};
+    p.version = key.version;
+    p.opaque = made.image.opaque;
+    p.lastFrame = frame_;
+    scaledPixels_ += pixels;
+    return scaled_.emplace(key, std::move(made)).first;
+}
+
+SdlRenderer::Sized SdlRenderer::sizedOf(const QuadCommand& q, const TextureLibrary& library, float w,
+                                        float h) {
+    const auto [iw, ih] = library.imageSize(q.texture);
+    const CanvasRect src = sourceRect(q, iw, ih);
+    if (src.w <= 0 || src.h <= 0) return {};
+    int tw = std::max(1, static_cast<int>(std::lround(w))),
+        th = std::max(1, static_cast<int>(std::lround(h)));
+    // Fading sprites (dust, sparks) mostly live a moment and change size as they go: drawn
+    // at the nearest even size (at most a pixel off, about the same centre), they share
+    // half as many scaled copies.
+    if (q.color.a < 1 && q.rotation == 0 && (tw != src.w || th != src.h) && tw <= fadingSize &&
+        th <= fadingSize) {
+        tw = std::max(2, 2 * static_cast<int>(std::lround(w * 0.5f)));
+        th = std::max(2, 2 * static_cast<int>(std::lround(h * 0.5f)));
+        w = static_cast<float>(tw);
+        h = static_cast<float>(th);
+    }
+    return {ScaledKey{q.texture, library.version(q.texture), src.x, src.y, src.w, src.h, tw, th}, w, h};
 }
 
 void SdlRenderer::drawQuad(const QuadCommand& q, const TextureLibrary& library, Mapping map) {
@@ -446,25 +507,17 @@ void SdlRenderer::drawQuad(const QuadCommand& q, const TextureLibrary& library, 
     const CanvasImage* image = &whitePixel_;
     CanvasRect src{0, 0, 1, 1};
     if (q.texture != TextureLibrary::white) {
-        const auto [iw, ih] = library.imageSize(q.texture);
-        src = sourceRect(q, iw, ih);
-        if (src.w <= 0 || src.h <= 0) return;
-        int tw = std::max(1, static_cast<int>(std::lround(w))),
-            th = std::max(1, static_cast<int>(std::lround(h)));
-        // Fading sprites (dust, sparks) mostly live a moment and change size as they go: drawn
-        // at the nearest even size (at most a pixel off, about the same centre), they share
-        // half as many scaled copies.
-        if (q.color.a < 1 && q.rotation == 0 && (tw != src.w || th != src.h) && tw <= fadingSize &&
-            th <= fadingSize) {
-            tw = std::max(2, 2 * static_cast<int>(std::lround(w * 0.5f)));
-            th = std::max(2, 2 * static_cast<int>(std::lround(h * 0.5f)));
-            w = static_cast<float>(tw);
-            h = static_cast<float>(th);
-        }
+        const Sized sized = sizedOf(q, library, w, h);
+        if (!sized.key) return;
+        const ScaledKey key = *sized.key;
+        src = {key.x, key.y, key.w, key.h};
+        const int tw = key.width, th = key.height;
+        w = sized.w;
+        h = sized.h;
         const bool resized = tw != src.w || th != src.h;
-        const ScaledKey key{q.texture, library.version(q.texture), src.x, src.y, src.w, src.h, tw, th};
         // A scaled copy made before serves without the full-size picture.
         auto made = resized ? scaled_.find(key) : scaled_.end();
+        if (made == scaled_.end() && resized) made = scaledFirst(key, library);
         if (made != scaled_.end()) {
             made->second.lastFrame = frame_;
             if (q.texture < pictures_.size()) pictures_[q.texture].lastFrame = frame_;

@@ -25,6 +25,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -108,6 +109,13 @@ private:
         CanvasImage image;
         std::uint64_t lastFrame = 0;
     };
+    using ScaledMap = std::unordered_map<ScaledKey, Scaled, ScaledHash>;
+    // How a quad is drawn from its picture: the part and the size in output pixels (key), and
+    // the size it covers (fading sprites snap to even sizes). No key: nothing to draw.
+    struct Sized {
+        std::optional<ScaledKey> key;
+        float w = 0, h = 0;
+    };
 
     void draw(const DrawList& list, const TextureLibrary& library, Mapping map, std::size_t from);
     // The last quad of list that covers view with an opaque picture upright (0: none), so
@@ -117,6 +125,12 @@ private:
     // The canvas picture of id; with needPixels false, one whose levels were let go will do.
     Picture* picture(TextureId id, const TextureLibrary& library, bool needPixels = true);
     const CanvasImage* scaled(const ScaledKey& key, const CanvasImage& source);
+    // The scaled copy of a large picture drawn for the first time, made without its full-size
+    // picture (scaled_.end(): none made).
+    ScaledMap::iterator scaledFirst(const ScaledKey& key, const TextureLibrary& library);
+    static Sized sizedOf(const QuadCommand& q, const TextureLibrary& library, float w, float h);
+    // Makes the opacity of q's picture known before the frame is drawn.
+    void knowOpacity(const QuadCommand& q, const TextureLibrary& library, Mapping map);
     void drawQuad(const QuadCommand& q, const TextureLibrary& library, Mapping map);
     void drawText(const TextCommand& t, Mapping map);
     void releaseUnused();
@@ -137,7 +151,7 @@ private:
     SoftwareCanvas* into_ = nullptr;    // where draw() composes
     std::vector<std::uint32_t> spare_;  // a canvas of our own when the window's surface is not 32-bit
     std::vector<Picture> pictures_;     // by TextureId
-    std::unordered_map<ScaledKey, Scaled, ScaledHash> scaled_;
+    ScaledMap scaled_;
     std::size_t scaledPixels_ = 0;
     std::array<ScaledKey, 1024> seen_{};  // sizes drawn before, by hash: scaled on a second sight
     CanvasImage whitePixel_;
