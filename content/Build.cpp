@@ -41,6 +41,12 @@ px::Image& image(px::SceneObject& parent, std::string name, std::string_view tex
     return img;
 }
 
+px::SceneObject& screenShade(px::SceneObject& parent, int order, float alpha) {
+    return image(parent, "shade", tex::shade, {1080 * 3, 1920 * 3}, px::Color{0.04f, 0.05f, 0.12f, alpha}, {},
+                 order)
+        .object();
+}
+
 px::Text& text(px::SceneObject& parent, std::string name, std::string value, float size, px::Vec2 at,
                px::Color color, int order, float outline) {
     px::SceneObject& o = parent.world().create(std::move(name), parent);

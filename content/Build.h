@@ -33,11 +33,14 @@ px::TextureId texture(px::Engine& engine, std::string_view name, std::string_vie
 // The object's name with its parents', "UICanvas/box/Continue", for log lines.
 std::string pathOf(const px::SceneObject& object);
 
-// An image child: texture by name, size in its space's units, tint, local position.
 // Keeps `o` at its distance from the screen's top (or bottom) edge on screens taller than 9:16,
 // where the canvas leaves bands above and below it. Returns `o`.
 px::SceneObject& anchorTop(px::SceneObject& o);
 px::SceneObject& anchorBottom(px::SceneObject& o);
+// A dim layer over the whole screen, named "shade", that also keeps touches from the buttons
+// beneath; larger than the canvas so the bands beside or above a letterboxed canvas are covered.
+px::SceneObject& screenShade(px::SceneObject& parent, int order, float alpha);
+// An image child: texture by name, size in its space's units, tint, local position.
 px::Image& image(px::SceneObject& parent, std::string name, std::string_view tex, px::Vec2 size,
                  px::Color tint = colors::white, px::Vec2 at = {}, int order = 0);
 // A text child: bold, centred, with a dark outline unless told otherwise.

@@ -108,7 +108,7 @@ void buildSlideMenu(px::Engine& engine, px::SceneObject& ui, UIManagerSript& m) 
 
 void buildExitPanel(px::Engine& engine, px::SceneObject& ui, UIManagerSript& m) {
     px::SceneObject& exit = engine.world().create("Exitgame_panel", ui);
-    image(exit, "shade", tex::shade, {1080, 1920}, px::Color{0.04f, 0.05f, 0.12f, 0.6f}, {}, 200);
+    screenShade(exit, 200, 0.6f);
     px::SceneObject& box = image(exit, "box", tex::panel, {820, 560}, colors::white, {0, 0}, 201).object();
     text(box, "question", "Leave Pellarix?", 64, {0, 150}, colors::ink, 202, 0);
     text(box, "sub", "Your coins are saved.", 40, {0, 70}, colors::ink.withAlpha(0.7f), 202, 0);

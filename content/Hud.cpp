@@ -19,11 +19,6 @@ namespace {
 constexpr int hudOrder = 100;
 constexpr int dialogOrder = 200;
 
-px::SceneObject& shade(px::SceneObject& parent, int order, float alpha) {
-    return image(parent, "shade", tex::shade, {1080, 1920}, px::Color{0.04f, 0.05f, 0.12f, alpha}, {}, order)
-        .object();
-}
-
 // Pops in from nothing with a little overshoot, for dialogs.
 void popIn(px::SceneObject& target, const std::string& child) {
     px::AnimationClip clip(0.35f);
@@ -35,7 +30,7 @@ void popIn(px::SceneObject& target, const std::string& child) {
 
 void buildLevelDialog(px::Engine& engine, px::SceneObject& ui, EnimyGenScript& generator) {
     px::SceneObject& dialog = engine.world().create("leveComplateDialog", ui);
-    shade(dialog, dialogOrder, 0.55f);
+    screenShade(dialog, dialogOrder, 0.55f);
     px::SceneObject& box =
         image(dialog, "box", tex::panel, {880, 760}, colors::white, {0, 40}, dialogOrder + 1).object();
     image(box, "ribbon", tex::title_strip, {760, 120}, colors::green, {0, 330}, dialogOrder + 2);

@@ -18,13 +18,6 @@ namespace {
 constexpr int earnedOrder = 170;  // above the home interface, below the exit panel
 constexpr int updateOrder = 180;
 
-// A dim layer over the whole screen that also keeps touches from the buttons beneath; larger
-// than the canvas so the bands beside a letterboxed canvas are covered too.
-void shade(px::SceneObject& parent, int order, float alpha) {
-    image(parent, "shade", tex::shade, {1080 * 3, 1920 * 3}, px::Color{0.04f, 0.05f, 0.12f, alpha}, {},
-          order);
-}
-
 // The dialog box pops in with a little overshoot each time it is shown.
 void popIn(px::SceneObject& dialog, const std::string& box) {
     px::AnimationClip clip(0.35f);
@@ -107,7 +100,7 @@ GameScript& makeGameScript(px::Engine& engine) {
 void buildEarnedPanel(px::Engine& engine, px::SceneObject& ui, GameScript& script,
                       const UIManagerSript& manager) {
     px::SceneObject& panel = engine.world().create("Earned_cointPanel", ui);
-    shade(panel, earnedOrder, 0.5f);
+    screenShade(panel, earnedOrder, 0.5f);
     const int o = earnedOrder + 1;
     px::SceneObject& box =
         image(panel, "earnedBox", tex::panel, {820, 860}, colors::white, {0, -150}, o).object();
@@ -143,7 +136,7 @@ void buildUpdateDialog(px::Engine& engine, px::SceneObject& ui, UIManagerSript& 
     engine.world().create("updateDialogEnable", px::Space::Screen).addComponent<updateDialogEnable_script>();
 
     px::SceneObject& dialog = engine.world().create("gameUpdate_panel", ui);
-    shade(dialog, updateOrder, 0.6f);
+    screenShade(dialog, updateOrder, 0.6f);
     const int o = updateOrder + 1;
     px::SceneObject& box =
         image(dialog, "updateBox", tex::panel, {820, 720}, colors::white, {0, -40}, o).object();
