@@ -107,7 +107,8 @@ void HttpRequest::finish(int curlCode) {
 }
 
 HttpClient::HttpClient(Engine& engine, HttpSettings s) : settings(s), engine_(engine) {
-    initCurlOnce();
+    // libcurl (and the TLS library under it) starts with the first request: a run that fetches
+    // nothing never pays for it.
     engine_.provide<HttpClient>(this);
 }
 
