@@ -86,8 +86,8 @@ Tune backgroundTune() {
 }
 
 std::shared_ptr<const AudioClip> makeBackgroundMusic() {
-    // Kept once, as the mixer's 16-bit samples at the device rate.
-    return Sequencer().renderPcm16(backgroundTune(), "background_music", 0.6f);
+    // Made as it plays, as the mixer's 16-bit samples at the device rate: the loop is never kept.
+    return Sequencer().stream(backgroundTune(), "background_music", 0.6f);
 }
 
 }  // namespace px

@@ -36,7 +36,7 @@ void startArcadeSounds();
 // The background tune as notes: 16 bars of 4 beats at 140 beats per minute in C major, with
 // lead melody, arpeggiated harmony, bouncing bass and light noise drums.
 Tune backgroundTune();
-// backgroundTune() rendered as a seamless stereo loop (~27.4 s), peak 0.6.
+// backgroundTune() as a seamless stereo loop (~27.4 s), peak 0.6, streamed as it plays.
 std::shared_ptr<const AudioClip> makeBackgroundMusic();
 
 }  // namespace px

@@ -50,19 +50,40 @@ std::shared_ptr<const AudioClip> AudioClip::fromPcm16(std::string name, std::vec
     return clip;
 }
 
+std::shared_ptr<const AudioClip> AudioClip::streamed(std::string name, std::size_t frames, OpenStream open,
+                                                     int channels, int sampleRate) {
+    if (!open) throw std::invalid_argument("AudioClip '" + name + "': a streamed clip needs its stream");
+    auto clip = std::make_shared<AudioClip>(std::move(name), std::vector<float>{}, 1, sampleRate);
+    clip->channels_ = channels;
+    clip->check();
+    clip->open_ = std::move(open);
+    clip->streamedFrames_ = frames;
+    return clip;
+}
+
+const std::vector<std::int16_t>& AudioClip::pcm16() const {
+    std::call_once(pcmCopy_, [this] {
+        if (!open_) return;
+        pcm_.resize(streamedFrames_ * static_cast<std::size_t>(channels_));
+        if (!pcm_.empty()) open_()->read(pcm_.data(), streamedFrames_);
+    });
+    return pcm_;
+}
+
 const std::vector<float>& AudioClip::samples() const {
     std::call_once(floatCopy_, [this] {
-        if (pcm_.empty()) return;
-        samples_.reserve(pcm_.size());
-        for (std::int16_t s : pcm_) samples_.push_back(static_cast<float>(s) / 32767.f);
+        const std::vector<std::int16_t>& pcm = pcm16();
+        if (pcm.empty()) return;
+        samples_.reserve(pcm.size());
+        for (std::int16_t s : pcm) samples_.push_back(static_cast<float>(s) / 32767.f);
     });
     return samples_;
 }
 
 float AudioClip::peak() const {
-    if (!pcm_.empty()) {
+    if (const std::vector<std::int16_t>& pcm = pcm16(); !pcm.empty()) {
         int best = 0;
-        for (std::int16_t s : pcm_) best = std::max(best, std::abs(int(s)));
+        for (std::int16_t s : pcm) best = std::max(best, std::abs(int(s)));
         return static_cast<float>(best) / 32767.f;
     }
     float best = 0;
@@ -77,7 +98,7 @@ std::vector<std::int16_t> AudioClip::toPcm16(int outputChannels) const {
         throw std::invalid_argument("AudioClip::toPcm16: output channels must be 0, 1 or 2");
     std::vector<std::int16_t> out;
     out.reserve(frames() * static_cast<std::size_t>(outputChannels));
-    if (!pcm_.empty() && outputChannels == channels_) return pcm_;
+    if (!pcm16().empty() && outputChannels == channels_) return pcm_;
     const std::vector<float>& in = samples();  // a 16-bit clip converted to mix its channels
     if (outputChannels == channels_) {
         for (float s : in) out.push_back(toPcmSample(s));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "engine/audio/LoopStream.h"
 #include "engine/core/Math.h"
 
 namespace px {
@@ -144,149 +145,56 @@ std::size_t Sequencer::voiceFrames(const Note& note, double secondsPerBeat) cons
     return 0;
 }
 
+std::vector<Sequencer::Placement> Sequencer::placements(const Note& note, double secondsPerBeat,
+                                                        std::size_t loopFrames) const {
+    const float gain = level(note.instrument) * note.velocity;
+    auto [toLeft, toRight] = panGains(pan(note.instrument));
+    const std::size_t start = synth_.framesFor(note.startBeat * secondsPerBeat);
+    std::vector<Placement> out{{0, start % loopFrames, gain * toLeft},
+                               {1, start % loopFrames, gain * toRight}};
+    if (note.instrument == Instrument::Lead) {
+        const std::size_t echo = (start + synth_.framesFor(echoBeats * secondsPerBeat)) % loopFrames;
+        out.push_back({0, echo, gain * echoGain * toRight});
+        out.push_back({1, echo, gain * echoGain * toLeft});
+    }
+    return out;
+}
+
+std::size_t Sequencer::loopFrames(const Tune& tune) const {
+    return std::max<std::size_t>(synth_.framesFor(tune.loopBeats() * tune.secondsPerBeat()), 1);
+}
+
 std::shared_ptr<const AudioClip> Sequencer::renderPcm16(const Tune& tune, std::string name,
                                                         float peak) const {
-    // The same samples as converting mix()'s loop, made a block at a time: each block sums the
-    // notes that sound in it in note order (so every sum is the one the whole mix makes), once
-    // to find the mix's peak and once more to scale, clip and convert it. Only the voices
-    // sounding around the block are held, never the whole loop in floats.
-    const double secondsPerBeat = tune.secondsPerBeat();
-    const std::size_t loop = std::max<std::size_t>(synth_.framesFor(tune.loopBeats() * secondsPerBeat), 1);
-    constexpr std::size_t blockFrames = 1 << 14;
-    const std::size_t blocks = (loop + blockFrames - 1) / blockFrames;
-
-    struct Part {
-        int side;
-        std::size_t at;  // first frame in the loop
-        float gain;
-    };
-    struct Voice {
-        std::size_t frames = 0;
-        std::vector<Part> parts;
-        std::size_t firstBlock = 0, lastBlock = 0;
-        std::vector<float> sound;  // while it sounds in the blocks being made
-    };
-    std::vector<Voice> voices(tune.notes.size());
-    for (std::size_t n = 0; n < tune.notes.size(); ++n) {
-        const Note& note = tune.notes[n];
-        Voice& v = voices[n];
-        v.frames = voiceFrames(note, secondsPerBeat);
-        const float gain = level(note.instrument) * note.velocity;
-        auto [toLeft, toRight] = panGains(pan(note.instrument));
-        const std::size_t start = synth_.framesFor(note.startBeat * secondsPerBeat);
-        v.parts.push_back({0, start % loop, gain * toLeft});
-        v.parts.push_back({1, start % loop, gain * toRight});
-        if (note.instrument == Instrument::Lead) {
-            const std::size_t echo = (start + synth_.framesFor(echoBeats * secondsPerBeat)) % loop;
-            v.parts.push_back({0, echo, gain * echoGain * toRight});
-            v.parts.push_back({1, echo, gain * echoGain * toLeft});
-        }
-        v.firstBlock = blocks;
-        for (const Part& part : v.parts) {
-            if (v.frames == 0) continue;
-            const bool wraps = part.at + v.frames > loop;
-            v.firstBlock = std::min(v.firstBlock, wraps ? 0 : part.at / blockFrames);
-            v.lastBlock = std::max(v.lastBlock, wraps ? blocks - 1 : (part.at + v.frames - 1) / blockFrames);
-        }
-    }
-
-    std::vector<float> block(2 * blockFrames);
-    // Sums block b (frames from b0, `count` of them) into `block`, in note order.
-    auto mixBlock = [&](std::size_t b, std::size_t count) {
-        std::fill(block.begin(), block.end(), 0.f);
-        const std::size_t b0 = b * blockFrames;
-        for (std::size_t n = 0; n < voices.size(); ++n) {
-            Voice& v = voices[n];
-            if (v.firstBlock > b || v.lastBlock < b) continue;
-            if (v.sound.empty()) {
-                v.sound = voice(tune.notes[n], secondsPerBeat, n + 1);  // seeds count from 1
-                if (v.sound.size() != v.frames) throw std::logic_error("Sequencer: voice length");
-            }
-            for (const Part& part : v.parts)
-                // The sound's frames k land on (at + k) % loop: pass w covers [b0, b0 + count) + w * loop.
-                for (std::size_t wrap = b0; wrap < part.at + v.frames; wrap += loop) {
-                    const std::size_t from = std::max(part.at, wrap);
-                    const std::size_t to = std::min(part.at + v.frames, wrap + count);
-                    if (from >= to) continue;
-                    float* into = block.data() + 2 * (from - wrap) + static_cast<std::size_t>(part.side);
-                    for (std::size_t k = from; k < to; ++k, into += 2)
-                        *into += part.gain * v.sound[k - part.at];
-                }
-            if (v.lastBlock == b) std::vector<float>().swap(v.sound);
-        }
-    };
-    auto eachBlock = [&](auto&& use) {
-        for (std::size_t b = 0; b < blocks; ++b) {
-            const std::size_t count = std::min(blockFrames, loop - b * blockFrames);
-            mixBlock(b, count);
-            use(b, count);
-        }
-        for (Voice& v : voices) std::vector<float>().swap(v.sound);  // held by a voice that wrapped
-    };
-
-    // The mix's peak, and the sample it is at, which also gives the peak after the clip.
-    float mixPeak = 0, peakSample = 0;
-    eachBlock([&](std::size_t, std::size_t count) {
-        for (std::size_t i = 0; i < 2 * count; ++i) {
-            const float a = std::abs(block[i]);
-            if (mixPeak < a) mixPeak = a, peakSample = block[i];
-        }
-    });
-    // As Synth::normalize, softClip and normalize again do it to the whole mix.
-    constexpr float drive = 1.4f;
-    const bool scaled = mixPeak > 0;
-    const float unit = scaled ? 1.f / mixPeak : 1.f;
-    auto clipped = [&](float v) { return std::tanh(drive * (scaled ? v * unit : v)); };
-    float clipPeak = std::abs(clipped(peakSample));
-
-    std::vector<std::int16_t> out(2 * loop);
-    for (;;) {
-        // The clip is monotonic, so the loudest sample stays the loudest; that is checked as the
-        // samples are made, and the loop made again with the true peak should it ever not be.
-        float seen = 0;
-        const float finalGain = clipPeak > 0 ? peak / clipPeak : 1.f;
-        eachBlock([&](std::size_t b, std::size_t count) {
-            std::int16_t* to = out.data() + 2 * b * blockFrames;
-            for (std::size_t i = 0; i < 2 * count; ++i) {
-                const float c = clipped(block[i]);
-                seen = std::max(seen, std::abs(c));
-                const float v = clipPeak > 0 ? c * finalGain : c;
-                to[i] = std::isnan(v)
-                            ? 0
-                            : static_cast<std::int16_t>(std::lround(std::clamp(v, -1.f, 1.f) * 32767.f));
-            }
-        });
-        if (seen == clipPeak) break;
-        clipPeak = seen;
-    }
+    const std::shared_ptr<const LoopStream::Plan> plan = LoopStream::plan(*this, tune, peak);
+    std::vector<std::int16_t> out(2 * plan->loopFrames);
+    LoopStream(plan).read(out.data(), plan->loopFrames);
     return AudioClip::fromPcm16(std::move(name), std::move(out), 2, synth_.sampleRate());
 }
 
+std::shared_ptr<const AudioClip> Sequencer::stream(const Tune& tune, std::string name, float peak) const {
+    std::shared_ptr<const LoopStream::Plan> plan = LoopStream::plan(*this, tune, peak);
+    const std::size_t frames = plan->loopFrames;
+    return AudioClip::streamed(
+        std::move(name), frames, [plan = std::move(plan)] { return std::make_unique<LoopStream>(plan); }, 2,
+        synth_.sampleRate());
+}
+
 std::vector<float> Sequencer::mix(const Tune& tune, float peak) const {
-    double secondsPerBeat = tune.secondsPerBeat();
-    std::size_t loopFrames = std::max<std::size_t>(synth_.framesFor(tune.loopBeats() * secondsPerBeat), 1);
+    const double secondsPerBeat = tune.secondsPerBeat();
+    const std::size_t frames = loopFrames(tune);
     // Mixed straight into the interleaved loop (no separate channel buffers to copy from), so
     // that synthesising holds one clip's worth of samples, not three.
-    std::vector<float> mixed(2 * loopFrames, 0.f);
-    auto mixInto = [&](int side, const std::vector<float>& sound, std::size_t offsetFrames, float gain) {
-        std::size_t at = offsetFrames % loopFrames;
-        for (float v : sound) {
-            mixed[2 * at + static_cast<std::size_t>(side)] += gain * v;
-            if (++at == loopFrames) at = 0;
-        }
-    };
+    std::vector<float> mixed(2 * frames, 0.f);
     std::uint64_t seed = 1;
     for (const Note& note : tune.notes) {
-        std::vector<float> sound = voice(note, secondsPerBeat, seed++);
-        float gain = level(note.instrument) * note.velocity;
-        auto [toLeft, toRight] = panGains(pan(note.instrument));
-        std::size_t start = synth_.framesFor(note.startBeat * secondsPerBeat);
-        mixInto(0, sound, start, gain * toLeft);
-        mixInto(1, sound, start, gain * toRight);
-        if (note.instrument == Instrument::Lead) {
-            std::size_t echo = start + synth_.framesFor(echoBeats * secondsPerBeat);
-            mixInto(0, sound, echo, gain * echoGain * toRight);
-            mixInto(1, sound, echo, gain * echoGain * toLeft);
+        const std::vector<float> sound = voice(note, secondsPerBeat, seed++);
+        for (const Placement& place : placements(note, secondsPerBeat, frames)) {
+            std::size_t at = place.at;
+            for (float v : sound) {
+                mixed[2 * at + static_cast<std::size_t>(place.side)] += place.gain * v;
+                if (++at == frames) at = 0;
+            }
         }
     }
     // Gentle saturation rounds off the rare stacked peaks so the normalised level stays full.

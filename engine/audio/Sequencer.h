@@ -26,6 +26,21 @@ public:
     // The same loop as 16-bit samples at the synth's rate (the mixer's format): the very samples
     // render()'s converted, made a block at a time without holding the float mix.
     std::shared_ptr<const AudioClip> renderPcm16(const Tune& tune, std::string name, float peak = 0.6f) const;
+    // The same 16-bit loop as a streamed clip, made as it plays (LoopStream): finding its level
+    // makes the loop once here, keeping nothing; each playing then makes its samples again.
+    std::shared_ptr<const AudioClip> stream(const Tune& tune, std::string name, float peak = 0.6f) const;
+
+    // Where a note's sound lands in a loop: a side (0 left, 1 right), the loop frame of its
+    // first sample and its gain; each side once, and again for the lead's echo.
+    struct Placement {
+        int side;
+        std::size_t at;
+        float gain;
+    };
+    // The placements of note in a loop of loopFrames frames, in the order the mix sums them.
+    std::vector<Placement> placements(const Note& note, double secondsPerBeat, std::size_t loopFrames) const;
+    // Frames in one loop of tune (at least 1).
+    std::size_t loopFrames(const Tune& tune) const;
 
     // The mono sound of one note, from its start to the end of its release tail, before pan and
     // gain; drums ignore pitch and length. noiseSeed feeds the drums' noise.

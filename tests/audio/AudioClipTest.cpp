@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 
@@ -52,6 +54,51 @@ TEST(AudioClip, Pcm16ConvertsChannelCounts) {
     AudioClip stereo("s", {1.f, 0.f, -0.5f, -0.5f}, 2);
     EXPECT_EQ(stereo.toPcm16(1), (std::vector<std::int16_t>{16384, -16384}));
     EXPECT_EQ(stereo.toPcm16(), stereo.toPcm16(2));
+}
+
+// Stereo frames counting up from 1 (left) and down from -1 (right), round a loop of `loop` frames.
+class CountingStream : public SampleStream {
+public:
+    explicit CountingStream(std::size_t loop) : loop_(loop) {}
+    void read(std::int16_t* out, std::size_t frames) override {
+        for (std::size_t i = 0; i < frames; ++i, at_ = (at_ + 1) % loop_) {
+            *out++ = static_cast<std::int16_t>(at_ + 1);
+            *out++ = static_cast<std::int16_t>(-static_cast<int>(at_) - 1);
+        }
+    }
+
+private:
+    std::size_t loop_, at_ = 0;
+};
+
+TEST(AudioClip, AStreamedClipMakesItsSamplesOnlyWhenAskedAndEachStreamFromTheStart) {
+    int opened = 0;
+    auto clip = AudioClip::streamed("s", 3, [&opened] {
+        ++opened;
+        return std::make_unique<CountingStream>(3);
+    });
+    EXPECT_TRUE(clip->streamed());
+    EXPECT_EQ(clip->channels(), 2);
+    EXPECT_EQ(clip->frames(), 3u);
+    EXPECT_EQ(opened, 0);
+    std::vector<std::int16_t> a(8), b(2);
+    clip->openStream()->read(a.data(), 4);
+    clip->openStream()->read(b.data(), 1);
+    EXPECT_EQ(a, (std::vector<std::int16_t>{1, -1, 2, -2, 3, -3, 1, -1}));  // loops round
+    EXPECT_EQ(b, (std::vector<std::int16_t>{1, -1}));
+    EXPECT_EQ(clip->pcm16(), (std::vector<std::int16_t>{1, -1, 2, -2, 3, -3}));
+    EXPECT_EQ(clip->pcm16().data(), clip->pcm16().data());  // kept once made
+    EXPECT_EQ(opened, 3);
+    EXPECT_FLOAT_EQ(clip->samples()[4], 3.f / 32767.f);
+    EXPECT_FLOAT_EQ(clip->peak(), 3.f / 32767.f);
+    EXPECT_EQ(clip->toPcm16(1), (std::vector<std::int16_t>{0, 0, 0}));
+
+    EXPECT_FALSE(AudioClip::create("f", {0.f})->streamed());
+    EXPECT_EQ(AudioClip::create("f", {0.f})->openStream(), nullptr);
+    EXPECT_THROW(AudioClip::streamed("none", 3, nullptr), std::invalid_argument);
+    EXPECT_THROW(AudioClip::streamed(
+                     "c", 3, [] { return std::make_unique<CountingStream>(3); }, 3),
+                 std::invalid_argument);
 }
 
 TEST(AudioClip, WritesAPlayableWav) {

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/Sequencer.h"
 #include "engine/audio/Tune.h"
 
@@ -204,6 +207,26 @@ TEST(Sequencer, SixteenBitLoopIsTheFloatMixConvertedSampleForSample) {
             if (got[i] != rounded && differing++ == 0) first = i;
         }
         EXPECT_EQ(differing, 0u) << "first at sample " << first;
+
+        // Streamed as it plays, read in uneven pieces across loop ends and block ends: the same
+        // loop, over and over.
+        const auto streamed = sequencer.stream(c.tune, "stream", c.peak);
+        ASSERT_TRUE(streamed->streamed());
+        ASSERT_EQ(streamed->frames(), pcm->frames());
+        const std::unique_ptr<SampleStream> stream = streamed->openStream();
+        ASSERT_NE(stream, nullptr);
+        const std::size_t loop = pcm->frames(), total = 2 * loop + loop / 2 + 1;
+        std::vector<std::int16_t> read(2 * total);
+        const std::size_t pieces[] = {1, 777, 4099, 5, 10000};
+        for (std::size_t at = 0, i = 0; at < total; ++i) {
+            const std::size_t n = std::min(pieces[i % std::size(pieces)], total - at);
+            stream->read(read.data() + 2 * at, n);
+            at += n;
+        }
+        std::size_t streamDiffering = 0;
+        for (std::size_t i = 0; i < read.size(); ++i) streamDiffering += read[i] != got[i % got.size()];
+        EXPECT_EQ(streamDiffering, 0u);
+        EXPECT_EQ(streamed->pcm16(), got);  // made whole when asked for
     }
 }
 

@@ -128,9 +128,10 @@ TEST_F(BackgroundMusic, JoinsItsStartWithoutAClick) {
     }
 }
 
-// Kept once, in the mixer's format: the very samples the mixer used to convert the float mix to.
-TEST_F(BackgroundMusic, IsKeptAsTheMixersSixteenBitSamples) {
+// Streamed in the mixer's format: the very samples the mixer used to convert the float mix to.
+TEST_F(BackgroundMusic, StreamsTheMixersSixteenBitSamples) {
     const std::shared_ptr<const AudioClip> mixed = Sequencer().render(backgroundTune(), "mix", 0.6f);
+    EXPECT_TRUE(music->streamed());
     ASSERT_EQ(music->pcm16().size(), 2 * music->frames());
     EXPECT_EQ(music->sampleRate(), AudioClip::standardSampleRate);
     EXPECT_TRUE(music->pcm16() == resampleToPcm16(*mixed, 1.0, AudioClip::standardSampleRate, 2));

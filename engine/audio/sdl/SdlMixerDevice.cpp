@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/sdl/Resample.h"
@@ -16,6 +17,21 @@ namespace {
 bool outputTaken = false;
 // Pitches are bucketed in steps of 1/pitchSteps so near-equal pitches share a chunk.
 constexpr double pitchSteps = 100.0;
+
+// The silent chunk a streaming channel loops: the effect below writes the stream over it.
+constexpr std::size_t silenceFrames = 2048;
+std::int16_t silentSamples[2 * silenceFrames] = {};
+
+// Writes a channel's next samples from its stream (on the mixer's thread).
+void SDLCALL streamInto(int /*channel*/, void* samples, int bytes, void* stream) {
+    constexpr std::size_t frameBytes = 2 * sizeof(std::int16_t);
+    const std::size_t frames = static_cast<std::size_t>(bytes) / frameBytes;
+    try {
+        static_cast<SampleStream*>(stream)->read(static_cast<std::int16_t*>(samples), frames);
+    } catch (...) {
+        std::memset(samples, 0, static_cast<std::size_t>(bytes));  // silence rather than no game
+    }
+}
 
 // Pauses one channel, or every channel for -1. SDL_mixer marks a channel paused with the tick
 // count of the pause, so a pause made while SDL_GetTicks() reads 0 (the first millisecond of
@@ -49,15 +65,22 @@ bool SdlMixerDevice::openOutput(std::string& error) {
     Mix_QuerySpec(&rate_, &format, &channels_);
     mixerChannels_ = Mix_AllocateChannels(initialChannels);
     slotChunk_.assign(static_cast<std::size_t>(mixerChannels_), nullptr);
+    slotStream_.clear();
+    slotStream_.resize(static_cast<std::size_t>(mixerChannels_));
+    silence_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(silentSamples), sizeof silentSamples);
     outputTaken = true;
     return true;
 }
 
 void SdlMixerDevice::closeOutput() {
     Mix_HaltChannel(-1);
+    for (int slot = 0; slot < static_cast<int>(slotStream_.size()); ++slot) endStream(slot);
+    slotStream_.clear();
     for (auto& [key, entry] : cache_) freeChunk(entry);
     cache_.clear();
     slotChunk_.clear();
+    if (silence_) Mix_FreeChunk(silence_);
+    silence_ = nullptr;
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     outputTaken = false;
@@ -69,6 +92,7 @@ bool SdlMixerDevice::addSlot(int slot) {
     if (slot >= mixerChannels_) {
         mixerChannels_ = Mix_AllocateChannels(std::min(maxChannels, std::max(slot + 1, mixerChannels_ * 2)));
         slotChunk_.resize(static_cast<std::size_t>(mixerChannels_), nullptr);
+        slotStream_.resize(static_cast<std::size_t>(mixerChannels_));
     }
     return slot < mixerChannels_;
 }
@@ -101,6 +125,37 @@ void SdlMixerDevice::freeChunk(CachedChunk& entry) {
     std::replace(slotChunk_.begin(), slotChunk_.end(), entry.chunk, static_cast<Mix_Chunk*>(nullptr));
     Mix_FreeChunk(entry.chunk);  // halts any channel still playing it
     entry.chunk = nullptr;
+}
+
+bool SdlMixerDevice::streamsInPlace(const AudioClip& clip, float pitch, bool loop) const {
+    // Anything else (played once, pitched, another layout) is converted from the whole clip.
+    return clip.streamed() && loop && std::lround(pitch * pitchSteps) == std::lround(pitchSteps) &&
+           clip.sampleRate() == rate_ && clip.channels() == channels_ && channels_ == 2 && silence_ &&
+           clip.frames() > 0;
+}
+
+bool SdlMixerDevice::startStream(int slot, const AudioClip& clip) {
+    std::unique_ptr<SampleStream>& stream = slotStream_[static_cast<std::size_t>(slot)];
+    stream = clip.openStream();
+    if (!stream) return false;
+    // The effect goes on the halted channel before it starts, so that its first samples are the
+    // stream's (a channel drops its effects only when it stops playing).
+    const bool started = Mix_RegisterEffect(slot, &streamInto, nullptr, stream.get()) != 0 &&
+                         Mix_PlayChannel(slot, silence_, -1) >= 0;
+    if (!started) endStream(slot);
+    return started;
+}
+
+void SdlMixerDevice::endStream(int slot) {
+    std::unique_ptr<SampleStream>& stream = slotStream_[static_cast<std::size_t>(slot)];
+    if (!stream) return;
+    Mix_UnregisterAllEffects(slot);  // under the mixer's lock: the stream is not being read after it
+    stream.reset();
+}
+
+std::size_t SdlMixerDevice::streamingVoices() const {
+    return static_cast<std::size_t>(
+        std::count_if(slotStream_.begin(), slotStream_.end(), [](const auto& s) { return s != nullptr; }));
 }
 
 std::size_t SdlMixerDevice::chunkFrames(const std::shared_ptr<const AudioClip>& clip, float pitch) {
@@ -136,6 +191,15 @@ void SdlMixerDevice::tick(double /*seconds*/) {
 
 void SdlMixerDevice::startSlot(int slot, const std::shared_ptr<const AudioClip>& clip, float volume,
                                float pitch, bool loop) {
+    if (streamsInPlace(*clip, pitch, loop)) {
+        stopSlot(slot);
+        applyVolume(slot, volume);
+        if (!startStream(slot, *clip)) return;
+        slotChunk_[static_cast<std::size_t>(slot)] = silence_;
+        if (paused()) pauseChannel(slot);
+        return;
+    }
+    endStream(slot);  // a stream's effect would write over the chunk
     Mix_Chunk* chunk = chunkFor(clip, pitch);
     if (!chunk) {
         stopSlot(slot);
@@ -151,6 +215,7 @@ void SdlMixerDevice::startSlot(int slot, const std::shared_ptr<const AudioClip>&
 
 void SdlMixerDevice::stopSlot(int slot) {
     Mix_HaltChannel(slot);
+    endStream(slot);
 }
 
 bool SdlMixerDevice::slotPlaying(int slot) const {

@@ -3,8 +3,11 @@
 // as it is handed out, so starting a voice again replays on the same channel and cuts the sound
 // it had. Clips are converted once per (clip, pitch step of 0.01) into 16-bit chunks in the
 // output layout, the pitch applied by resampling; the chunks are cached and dropped once no
-// one holds their clip and no channel plays them. Opening fails cleanly (no device, or another
-// SdlMixerDevice already open), leaving the device closed and silent.
+// one holds their clip and no channel plays them. A streamed clip looping at its own pitch in
+// the output's layout is not converted: its channel loops a short silent chunk whose samples an
+// effect replaces with the clip's stream as the mixer asks for them (so channel volume, pause
+// and halt work as for any chunk). Opening fails cleanly (no device, or another SdlMixerDevice
+// already open), leaving the device closed and silent.
 
 #include <cstdint>
 #include <map>
@@ -12,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 
 struct Mix_Chunk;
@@ -41,6 +45,8 @@ public:
     // Output frames of the chunk that plays clip at pitch, converting it if needed (0 when
     // closed or for an empty clip).
     std::size_t chunkFrames(const std::shared_ptr<const AudioClip>& clip, float pitch);
+    // Number of voices playing a clip from its stream.
+    std::size_t streamingVoices() const;
     // Number of converted chunks in the cache.
     std::size_t cachedChunks() const { return cache_.size(); }
 
@@ -65,13 +71,21 @@ private:
     };
     using Key = std::pair<const AudioClip*, long>;  // clip and pitch step
 
+    // A clip the mixer feeds from its stream rather than from a converted chunk.
+    bool streamsInPlace(const AudioClip& clip, float pitch, bool loop) const;
+    // Starts clip's stream on the slot, looping; false when it cannot.
+    bool startStream(int slot, const AudioClip& clip);
+    // Ends the slot's stream, if any (the slot must not be feeding from it any more).
+    void endStream(int slot);
     // The cached chunk for clip at pitch, made on first use; nullptr on failure.
     Mix_Chunk* chunkFor(const std::shared_ptr<const AudioClip>& clip, float pitch);
     void freeChunk(CachedChunk& entry);
     void dropUnusedChunks();
 
     std::map<Key, CachedChunk> cache_;
-    std::vector<Mix_Chunk*> slotChunk_;  // chunk last started on each channel
+    std::vector<Mix_Chunk*> slotChunk_;                      // chunk last started on each channel
+    std::vector<std::unique_ptr<SampleStream>> slotStream_;  // the stream each channel plays, if any
+    Mix_Chunk* silence_ = nullptr;                           // looped under a stream
     int rate_ = 0;
     int channels_ = 0;
     int mixerChannels_ = 0;

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -143,6 +146,79 @@ TEST_F(SdlMixerDeviceTest, ChunksAreConvertedOncePerClipAndPitchStepAndDroppedWh
     device.tick(0.016);
     EXPECT_EQ(device.cachedChunks(), 0u);
     EXPECT_TRUE(watch.expired());
+}
+
+// Stereo frames counting up from 1 (left) and down from -1 (right), round a loop of `loop` frames.
+class CountingStream : public SampleStream {
+public:
+    explicit CountingStream(std::size_t loop) : loop_(loop) {}
+    void read(std::int16_t* out, std::size_t frames) override {
+        for (std::size_t i = 0; i < frames; ++i, at_ = (at_ + 1) % loop_) {
+            *out++ = static_cast<std::int16_t>(at_ + 1);
+            *out++ = static_cast<std::int16_t>(-static_cast<int>(at_) - 1);
+        }
+    }
+
+private:
+    std::size_t loop_, at_ = 0;
+};
+
+std::shared_ptr<const AudioClip> countingClip(std::size_t loop) {
+    return AudioClip::streamed("counting", loop, [loop] { return std::make_unique<CountingStream>(loop); });
+}
+
+// Everything the mixer puts out, as it puts it out.
+struct Output {
+    std::mutex mutex;
+    std::vector<std::int16_t> samples;
+    static void SDLCALL take(void* self, Uint8* stream, int bytes) {
+        auto* out = static_cast<Output*>(self);
+        const auto* s = reinterpret_cast<const std::int16_t*>(stream);
+        const std::lock_guard lock(out->mutex);
+        out->samples.insert(out->samples.end(), s, s + bytes / 2);
+    }
+};
+
+TEST_F(SdlMixerDeviceTest, ALoopingStreamedClipPlaysItsStreamInOrderWithoutAConvertedCopy) {
+    Output output;
+    Voice v = device.createVoice();
+    device.play(v, countingClip(30000), 1.0f, 1.0f, true);
+    Mix_SetPostMix(&Output::take, &output);
+    EXPECT_EQ(device.streamingVoices(), 1u);
+    EXPECT_EQ(device.cachedChunks(), 0u);
+    EXPECT_TRUE(device.isPlaying(v));
+    for (int waited = 0; waited < 3000; waited += 5) {
+        SDL_Delay(5);
+        const std::lock_guard lock(output.mutex);
+        if (output.samples.size() > 2 * 6000) break;  // past the ends of a few silent chunks below
+    }
+    Mix_SetPostMix(nullptr, nullptr);
+    // The mixer's output is the stream at full volume, frame after frame, from the first on.
+    const std::vector<std::int16_t>& out = output.samples;
+    ASSERT_GT(out.size(), 2u * 6000);
+    ASSERT_NE(out[0], 0);  // playing before the capture began
+    const int first = out[0] - 1;
+    std::size_t wrong = 0;
+    for (std::size_t f = 0; f < out.size() / 2; ++f) {
+        const int want = (first + static_cast<int>(f)) % 30000 + 1;
+        wrong += out[2 * f] != want || out[2 * f + 1] != -want;
+    }
+    EXPECT_EQ(wrong, 0u);
+
+    // Another clip on the voice, or a stop, ends the stream.
+    device.play(v, toneOf(0.2), 1.0f, 1.0f, true);
+    EXPECT_EQ(device.streamingVoices(), 0u);
+    device.play(v, countingClip(100), 1.0f, 1.0f, true);
+    EXPECT_EQ(device.streamingVoices(), 1u);
+    device.stop(v);
+    EXPECT_EQ(device.streamingVoices(), 0u);
+    EXPECT_FALSE(device.isPlaying(v));
+    // Played once or pitched, a streamed clip is converted as any other.
+    const std::size_t chunks = device.cachedChunks();
+    device.play(v, countingClip(100), 1.0f, 1.0f, false);
+    device.play(v, countingClip(100), 1.0f, 2.0f, true);
+    EXPECT_EQ(device.streamingVoices(), 0u);
+    EXPECT_EQ(device.cachedChunks(), chunks + 2);
 }
 
 TEST_F(SdlMixerDeviceTest, MoreVoicesThanInitialChannelsGrowTheMixer) {
