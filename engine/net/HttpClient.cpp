@@ -1,6 +1,7 @@
 #include "engine/net/HttpClient.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <mutex>
 
@@ -10,9 +11,53 @@ namespace px {
 
 namespace {
 
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl is opened with the first request rather than linked: linked, it and the thirty-odd
+// libraries under it (TLS, Kerberos, LDAP, SSH...) are mapped and set up as the game starts, in
+// every run, several milliseconds and about 6 MB resident even for a run that fetches nothing.
+struct Curl {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_setopt) easySetopt = nullptr;
+    decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&curl_easy_strerror) easyStrerror = nullptr;
+    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&curl_multi_init) multiInit = nullptr;
+    decltype(&curl_multi_add_handle) multiAddHandle = nullptr;
+    decltype(&curl_multi_remove_handle) multiRemoveHandle = nullptr;
+    decltype(&curl_multi_perform) multiPerform = nullptr;
+    decltype(&curl_multi_info_read) multiInfoRead = nullptr;
+    decltype(&curl_multi_cleanup) multiCleanup = nullptr;
+};
+
+template <typename F>
+bool find(void* library, const char* name, F& into) {
+    into = reinterpret_cast<F>(dlsym(library, name));
+    return into != nullptr;
+}
+
+// The library, opened and set up once (never closed: its set-up lasts the process); nullptr
+// when it cannot be opened.
+const Curl* curl() {
+    static const Curl* opened = []() -> const Curl* {
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library) return nullptr;
+        static Curl c;
+        const bool all = find(library, "curl_global_init", c.globalInit) &&
+                         find(library, "curl_easy_init", c.easyInit) &&
+                         find(library, "curl_easy_setopt", c.easySetopt) &&
+                         find(library, "curl_easy_getinfo", c.easyGetinfo) &&
+                         find(library, "curl_easy_strerror", c.easyStrerror) &&
+                         find(library, "curl_easy_cleanup", c.easyCleanup) &&
+                         find(library, "curl_multi_init", c.multiInit) &&
+                         find(library, "curl_multi_add_handle", c.multiAddHandle) &&
+                         find(library, "curl_multi_remove_handle", c.multiRemoveHandle) &&
+                         find(library, "curl_multi_perform", c.multiPerform) &&
+                         find(library, "curl_multi_info_read", c.multiInfoRead) &&
+                         find(library, "curl_multi_cleanup", c.multiCleanup);
+        if (!all || c.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
+        return &c;
+    }();
+    return opened;
 }
 
 bool startsWithNoCase(const std::string& text, std::string_view prefix) {
@@ -30,31 +75,37 @@ HttpRequest::HttpRequest(const std::string& url, const HttpSettings& settings)
         fail("only http:// and https:// addresses are fetched");
         return;
     }
-    initCurlOnce();
-    CURL* easy = curl_easy_init();
-    CURLM* multi = curl_multi_init();
+    const Curl* c = curl();
+    if (!c) {
+        fail("libcurl could not be opened");
+        return;
+    }
+    CURL* easy = c->easyInit();
+    CURLM* multi = c->multiInit();
     easy_ = easy;
     multi_ = multi;
     if (!easy || !multi) {
         fail("could not start a transfer");
         return;
     }
-    curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, settings_.connectTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, settings_.totalTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings_.maxReplyBytes));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpRequest::receive);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-    curl_multi_add_handle(multi, easy);
+    c->easySetopt(easy, CURLOPT_URL, url_.c_str());
+    c->easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    c->easySetopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    c->easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    c->easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, settings_.connectTimeoutMs);
+    c->easySetopt(easy, CURLOPT_TIMEOUT_MS, settings_.totalTimeoutMs);
+    c->easySetopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings_.maxReplyBytes));
+    c->easySetopt(easy, CURLOPT_WRITEFUNCTION, &HttpRequest::receive);
+    c->easySetopt(easy, CURLOPT_WRITEDATA, this);
+    c->multiAddHandle(multi, easy);
 }
 
 HttpRequest::~HttpRequest() {
-    if (multi_ && easy_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy_));
-    if (easy_) curl_easy_cleanup(static_cast<CURL*>(easy_));
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    const Curl* c = curl();
+    if (!c) return;  // nothing was started
+    if (multi_ && easy_) c->multiRemoveHandle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy_));
+    if (easy_) c->easyCleanup(static_cast<CURL*>(easy_));
+    if (multi_) c->multiCleanup(static_cast<CURLM*>(multi_));
 }
 
 std::size_t HttpRequest::receive(char* data, std::size_t size, std::size_t count, void* self) {
@@ -72,13 +123,14 @@ std::size_t HttpRequest::receive(char* data, std::size_t size, std::size_t count
 bool HttpRequest::poll() {
     if (done_) return true;
     auto* multi = static_cast<CURLM*>(multi_);
+    const Curl* c = curl();  // open: the request started
     int running = 0;
-    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+    if (c->multiPerform(multi, &running) != CURLM_OK) {
         fail("the transfer broke down");
         return true;
     }
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left))
+    while (CURLMsg* msg = c->multiInfoRead(multi, &left))
         if (msg->msg == CURLMSG_DONE) finish(msg->data.result);
     return done_;
 }
@@ -97,11 +149,11 @@ void HttpRequest::finish(int curlCode) {
         return;
     }
     if (curlCode != CURLE_OK) {
-        fail(curl_easy_strerror(static_cast<CURLcode>(curlCode)));
+        fail(curl()->easyStrerror(static_cast<CURLcode>(curlCode)));
         return;
     }
     long status = 0;
-    curl_easy_getinfo(static_cast<CURL*>(easy_), CURLINFO_RESPONSE_CODE, &status);
+    curl()->easyGetinfo(static_cast<CURL*>(easy_), CURLINFO_RESPONSE_CODE, &status);
     done_ = true;
     reply_.status = status;
 }
