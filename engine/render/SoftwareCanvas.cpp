@@ -62,7 +62,35 @@ bool premultiplyRange(const std::uint8_t* p, std::uint32_t* out, std::size_t cou
         out[i] = (w & 0xff00ff00u) | (w & 0xffu) << 16 | (w >> 16 & 0xffu);
     }
     if ((alphas & 0xff000000u) == 0xff000000u) return true;
-    for (std::size_t j = 0; j < count; ++j)
+    std::size_t j = 0;
+#if defined(__SSE2__)
+    if constexpr (std::endian::native == std::endian::little) {
+        // Four pixels at a time, each channel as premultiply() rounds it: with x = c * a + 127,
+        // x / 255 is (x + 1 + (x >> 8)) >> 8 for every c and a (all within 16 bits).
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i bias = _mm_set1_epi16(127), one = _mm_set1_epi16(1);
+        const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
+        const __m128i greenAlpha = _mm_set1_epi32(static_cast<int>(0xff00ff00u));
+        const __m128i low = _mm_set1_epi32(0xff);
+        auto scaled = [&](__m128i v) {  // two pixels of 16-bit channels
+            const __m128i a =
+                _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+            const __m128i x = _mm_add_epi16(_mm_mullo_epi16(v, a), bias);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+        };
+        for (; j + 4 <= count; j += 4) {
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * j));
+            __m128i m =
+                _mm_packus_epi16(scaled(_mm_unpacklo_epi8(w, zero)), scaled(_mm_unpackhi_epi8(w, zero)));
+            m = _mm_or_si128(_mm_andnot_si128(alpha, m), _mm_and_si128(w, alpha));
+            const __m128i swapped = _mm_or_si128(_mm_and_si128(m, greenAlpha),
+                                                 _mm_or_si128(_mm_slli_epi32(_mm_and_si128(m, low), 16),
+                                                              _mm_and_si128(_mm_srli_epi32(m, 16), low)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), swapped);
+        }
+    }
+#endif
+    for (; j < count; ++j)
         if (p[4 * j + 3] != 255) out[j] = premultiply(p + 4 * j);
     return false;
 }

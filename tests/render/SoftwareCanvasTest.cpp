@@ -222,6 +222,28 @@ TEST(SoftwareCanvas, PicturesHandedOverConvertLikeCopiedOnes) {
     }
     EXPECT_EQ(CanvasImage::from(PixelImage(0, 0)).pixels.size(), 0u);
     EXPECT_FALSE(CanvasImage::from(PixelImage(0, 0)).opaque);
+
+    // Every channel value at every alpha (one row per alpha, each channel running its own way),
+    // in an odd width so that rows end between the converter's groups of pixels.
+    PixelImage every(257, 256);
+    for (int a = 0; a < 256; ++a)
+        for (int c = 0; c < 257; ++c) {
+            std::uint8_t* p = every.pixels().data() + 4 * (static_cast<std::size_t>(a) * 257 + c);
+            p[0] = std::uint8_t(c);
+            p[1] = std::uint8_t(255 - c);
+            p[2] = std::uint8_t(c * 37 + a);
+            p[3] = std::uint8_t(a);
+        }
+    const CanvasImage converted = CanvasImage::from(PixelImage(every));
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < converted.pixels.size(); ++i) {
+        const std::uint8_t* p = every.pixels().data() + 4 * i;
+        const std::uint32_t a = p[3];
+        const std::uint32_t want =
+            a << 24 | (p[0] * a + 127) / 255 << 16 | (p[1] * a + 127) / 255 << 8 | (p[2] * a + 127) / 255;
+        wrong += converted.pixels[i] != want;
+    }
+    EXPECT_EQ(wrong, 0u);
 }
 
 TEST(SoftwareCanvas, ScaledCopiesMadeStraightFromTheImageMatchThoseOfTheConvertedOne) {
