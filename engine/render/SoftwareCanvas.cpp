@@ -594,9 +594,11 @@ CanvasImage resampledStraight(const std::uint8_t* straight, std::size_t bytes, i
     const auto rowBytes = static_cast<std::size_t>(width) * 4;
     std::vector<std::uint32_t> row(static_cast<std::size_t>(width));
     bool opaque = true;
-    int checked = 0;  // rows whose opacity is known
+    int checked = 0;  // rows whose opacity is known, or was learnt as they were premultiplied
+    std::vector<bool> premultiplied(static_cast<std::size_t>(height));
     auto checkUpTo = [&](int end) {
         for (; checked < end; ++checked) {
+            if (premultiplied[static_cast<std::size_t>(checked)]) continue;
             const std::uint8_t* p = straight + static_cast<std::size_t>(checked) * rowBytes;
             for (std::size_t i = 3; opaque && i < rowBytes; i += 4) opaque = p[i] == 255;
         }
@@ -606,8 +608,12 @@ CanvasImage resampledStraight(const std::uint8_t* straight, std::size_t bytes, i
     std::uintptr_t released = (start + page - 1) / page * page;
     const std::uintptr_t last = (start + bytes) / page * page;  // the partial last page stays
     auto rowOf = [&](int r) -> const std::uint32_t* {
-        premultiplyRange(straight + static_cast<std::size_t>(y + r) * rowBytes, row.data(),
-                         static_cast<std::size_t>(width));
+        const bool rowOpaque = premultiplyRange(straight + static_cast<std::size_t>(y + r) * rowBytes,
+                                                row.data(), static_cast<std::size_t>(width));
+        if (y + r >= checked) {
+            opaque = opaque && rowOpaque;
+            premultiplied[static_cast<std::size_t>(y + r)] = true;
+        }
         return row.data() + x;
     };
     auto passed = [&](int r) {
