@@ -608,11 +608,12 @@ CanvasImage resampledStraight(const std::uint8_t* straight, std::size_t bytes, i
     std::uintptr_t released = (start + page - 1) / page * page;
     const std::uintptr_t last = (start + bytes) / page * page;  // the partial last page stays
     auto rowOf = [&](int r) -> const std::uint32_t* {
-        const bool rowOpaque = premultiplyRange(straight + static_cast<std::size_t>(y + r) * rowBytes,
+        const int at = y + r;
+        const bool rowOpaque = premultiplyRange(straight + static_cast<std::size_t>(at) * rowBytes,
                                                 row.data(), static_cast<std::size_t>(width));
-        if (y + r >= checked) {
+        if (at >= checked) {
             opaque = opaque && rowOpaque;
-            premultiplied[static_cast<std::size_t>(y + r)] = true;
+            premultiplied[static_cast<std::size_t>(at)] = true;
         }
         return row.data() + x;
     };
