@@ -62,14 +62,20 @@ private:
     static WorldPose ofDeep(const Transform& t);  // t three or more levels down
 };
 
-// Drawn hundreds of times a frame: the root and child-of-root cases stay inline.
+// Drawn hundreds of times a frame: up to two levels below a root the walk stays inline.
 inline WorldPose WorldPose::of(const Transform& t) {
     const SceneObject* parentObject = t.parent();
     if (!parentObject) return {t.localPosition(), t.localRotation() + 0.f, t.localScale()};
     const Transform& parent = parentObject->transform();
-    if (parent.parent()) return ofDeep(t);
-    const Transform* chain[] = {&t, &parent};
-    return ofChain(chain, 2, t.localPosition(), 1);
+    const SceneObject* grandObject = parent.parent();
+    if (!grandObject) {
+        const Transform* chain[] = {&t, &parent};
+        return ofChain(chain, 2, t.localPosition(), 1);
+    }
+    const Transform& grand = grandObject->transform();
+    if (grand.parent()) return ofDeep(t);
+    const Transform* chain[] = {&t, &parent, &grand};
+    return ofChain(chain, 3, t.localPosition(), 1);
 }
 
 inline WorldPose WorldPose::ofChain(const Transform* const* chain, int depth, Vec3 p, int from) {
