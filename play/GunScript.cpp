@@ -137,9 +137,9 @@ void GunScript::fire() {
     if (randomBullet < static_cast<int>(bltPrefeb.size()) &&
         bltPrefeb[static_cast<std::size_t>(randomBullet)]) {
         const SceneObject& tmpl = *bltPrefeb[static_cast<std::size_t>(randomBullet)];
-        SceneObject& bullet = world().clone(tmpl, object().transform().position(), 0);
+        // Made where it belongs, under "bulletgen", at the cannon: placed and built once.
+        SceneObject& bullet = world().clone(tmpl, object().transform().position(), 0, bulletPOint.get());
         if (auto* picture = bullet.getComponent<px::Image>()) picture->size = {bulletH, bulletW};
-        if (SceneObject* gen = bulletPOint.get()) bullet.transform().setParent(gen, true);
         if (auto* audio = world().findObjectOfType<AudioManagerScript>()) audio->playSound("BulletFire");
         startSequence(changeBullet_Pos(bullet.handle(), fireSpeed));
     }

@@ -21,6 +21,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeMemo.h"
 #include "engine/core/World.h"
 
 namespace px {
@@ -78,12 +79,16 @@ public:
     template <class T>
     void provide(T* service) {
         services_[std::type_index(typeid(T))] = service;
+        serviceMemo_.clear();
     }
     // The service of type T, or nullptr.
     template <class T>
     T* find() const {
+        if (void* const* kept = serviceMemo_.find(typeid(T))) return static_cast<T*>(*kept);
         auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+        void* found = it == services_.end() ? nullptr : it->second;
+        serviceMemo_.keep(typeid(T), found);
+        return static_cast<T*>(found);
     }
     // The service of type T, which the caller cannot do without: when it is missing, logs one
     // clear error naming the service and `user` and throws MissingService, so the guarded hook
@@ -99,8 +104,10 @@ public:
     // process never share it.
     template <class T>
     T& state() {
+        if (void* const* kept = stateMemo_.find(typeid(T))) return *static_cast<T*>(*kept);
         auto& slot = state_[std::type_index(typeid(T))];
         if (!slot) slot = std::make_shared<T>();
+        stateMemo_.keep(typeid(T), slot.get());
         return *static_cast<T*>(slot.get());
     }
     // Adds a system to the frame, in order of addition; the engine does not own it.
@@ -136,6 +143,8 @@ private:
     std::unique_ptr<World> world_;
     std::unordered_map<std::type_index, void*> services_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> state_;
+    mutable TypeMemo<void*> serviceMemo_;  // answers of find(), absent ones too; reset by provide()
+    TypeMemo<void*> stateMemo_;            // state objects live as long as the engine
     std::vector<System*> systems_;
     double fixedAccumulator_ = 0;
     FrameProfile profile_;

@@ -37,12 +37,6 @@ void SceneObject::setTag(std::string_view tag) {
     if (placed_) world_.tagChanged(*this, old);
 }
 
-bool SceneObject::activeInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->parent())
-        if (!o->activeSelf_) return false;
-    return placed_;
-}
-
 void SceneObject::setActive(bool active) {
     if (active == activeSelf_) return;
     activeSelf_ = active;
@@ -59,18 +53,6 @@ void SceneObject::setKeepAcrossLoads(bool keep) {
     SceneObject* root = this;
     while (root->parent()) root = root->parent();
     root->keepAcrossLoads_ = keep;
-}
-
-Space SceneObject::space() const {
-    const SceneObject* root = this;
-    while (root->parent()) root = root->parent();
-    return root->space_;
-}
-
-bool SceneObject::isDestroying() const {
-    for (const SceneObject* o = this; o; o = o->parent())
-        if (o->destroying_) return true;
-    return false;
 }
 
 bool SceneObject::inWorld() const {

@@ -46,7 +46,11 @@ public:
     // The object's own active flag.
     bool activeSelf() const { return activeSelf_; }
     // Active itself and all its ancestors, and placed in the world (not a template).
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const {
+        for (const SceneObject* o = this; o; o = o->parent())
+            if (!o->activeSelf_) return false;
+        return placed_;
+    }
     // Shows or hides the object and its subtree.
     void setActive(bool active);
 
@@ -132,11 +136,19 @@ public:
     // Marks this object's root to survive scene loads.
     void setKeepAcrossLoads(bool keep);
     // The space of the object's root.
-    Space space() const;
+    Space space() const {
+        const SceneObject* root = this;
+        while (const SceneObject* up = root->parent()) root = up;
+        return root->space_;
+    }
     // Sets the space of a root object (children follow their root).
     void setSpace(Space s) { space_ = s; }
     // True once destroy() has been asked for this object or an ancestor.
-    bool isDestroying() const;
+    bool isDestroying() const {
+        for (const SceneObject* o = this; o; o = o->parent())
+            if (o->destroying_) return true;
+        return false;
+    }
     // True for objects placed in the world (false for templates and their children).
     bool inWorld() const;
 

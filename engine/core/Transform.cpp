@@ -50,14 +50,20 @@ void Transform::setLocalScale(Vec2 s) {
 }
 
 Vec3 Transform::localToWorld(Vec3 p) const {
-    Vec2 q = rotateBy({p.x * localScale_.x, p.y * localScale_.y}, localRotation_);
-    Vec3 inParent{q.x + localPosition_.x, q.y + localPosition_.y, p.z + localPosition_.z};
-    return parent_ ? parent_->transform().localToWorld(inParent) : inParent;
+    // Up the chain one level at a time (physics and drawing ask this for every moving object).
+    for (const Transform* t = this;;) {
+        const Vec2 scaled{p.x * t->localScale_.x, p.y * t->localScale_.y};
+        const Vec2 q = t->localRotation_ == 0 ? scaled : rotateBy(scaled, t->localRotation_);
+        p = {q.x + t->localPosition_.x, q.y + t->localPosition_.y, p.z + t->localPosition_.z};
+        if (!t->parent_) return p;
+        t = &t->parent_->transform_;
+    }
 }
 
 Vec3 Transform::worldToLocal(Vec3 p) const {
     Vec3 q = parent_ ? parent_->transform().worldToLocal(p) : p;
-    Vec2 d = rotateBy({q.x - localPosition_.x, q.y - localPosition_.y}, -localRotation_);
+    const Vec2 offset{q.x - localPosition_.x, q.y - localPosition_.y};
+    Vec2 d = localRotation_ == 0 ? offset : rotateBy(offset, -localRotation_);
     float sx = localScale_.x != 0 ? localScale_.x : 1, sy = localScale_.y != 0 ? localScale_.y : 1;
     return {d.x / sx, d.y / sy, q.z - localPosition_.z};
 }

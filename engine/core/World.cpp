@@ -145,7 +145,7 @@ void World::place(SceneObject& root) {
         bucket.stale = true;
         for (auto& c : obj.components_) {
             const Component& component = *c;
-            byType_[std::type_index(typeid(component))].push_back(c.get());
+            typeList(typeid(component)).push_back(c.get());
             if (auto* b = componentCast<Behaviour>(c.get())) behaviours_.push_back(b);
         }
     });
@@ -163,7 +163,7 @@ void World::unplace(SceneObject& root) {
         for (auto& c : obj.components_) {
             const Component& component = *c;
             // Each component is listed once under its type, and each behaviour once.
-            eraseUniqueValue(byType_[std::type_index(typeid(component))], c.get());
+            eraseUniqueValue(typeList(typeid(component)), c.get());
             if (auto* b = componentCast<Behaviour>(c.get())) {
                 auto it = std::find(behaviours_.rbegin(), behaviours_.rend(), b);
                 if (it != behaviours_.rend()) *it = nullptr;
@@ -177,7 +177,7 @@ void World::unplace(SceneObject& root) {
 }
 
 void World::componentAdded(Component& c) {
-    byType_[std::type_index(typeid(c))].push_back(&c);
+    typeList(typeid(c)).push_back(&c);
     if (auto* b = componentCast<Behaviour>(&c)) {
         behaviours_.push_back(b);
         if (c.object().activeInHierarchy() && !b->awoken_) queueAwake(*b);

@@ -17,6 +17,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/ScratchPool.h"
 #include "engine/core/TextHash.h"
+#include "engine/core/TypeMemo.h"
 
 namespace px {
 
@@ -67,7 +68,7 @@ public:
     // The first component of exactly type T on an active object, or nullptr.
     template <class T>
     T* findObjectOfType() const {
-        return static_cast<T*>(findComponent(std::type_index(typeid(T))));
+        return static_cast<T*>(findComponent(typeid(T)));
     }
     // Every component of exactly type T on active objects, in creation order.
     template <class T>
@@ -80,9 +81,9 @@ public:
     template <class T>
     void findObjectsOfType(std::vector<T*>& out) const {
         out.clear();
-        auto it = byType_.find(std::type_index(typeid(T)));
-        if (it == byType_.end()) return;
-        for (Component* c : it->second)
+        const PooledVector<Component*>* list = typeList(typeid(T));
+        if (!list) return;
+        for (Component* c : *list)
             if (c->object().activeInHierarchy()) out.push_back(static_cast<T*>(c));
     }
     // Root objects, in order.
@@ -122,7 +123,7 @@ private:
     void destroyNow(SceneObject& obj);
     void notifyDestroyed(SceneObject& obj);
     void guardedOnDestroyed(Behaviour& b);
-    Component* findComponent(std::type_index type) const;
+    Component* findComponent(const std::type_info& type) const;
     void refreshOrder() const;  // preorder indices, refreshed lazily
     std::unique_ptr<SceneObject> detach(SceneObject& obj);
     ObjectList& siblingsOf(SceneObject& obj);
@@ -150,6 +151,12 @@ private:
     void markTagStale(const SceneObject& obj);  // the bucket of obj's tag must be rebuilt
     std::unordered_map<std::string, TagBucket, TextHash, std::equal_to<>> byTag_;
     std::unordered_map<std::type_index, PooledVector<Component*>> byType_;
+    // byType_'s lists by type_info address (a list, once made, stays where it is).
+    mutable TypeMemo<PooledVector<Component*>*> typeLists_;
+    // The list of components of exactly this type, made when missing.
+    PooledVector<Component*>& typeList(const std::type_info& type);
+    // The list of components of exactly this type, or nullptr when none was ever placed.
+    const PooledVector<Component*>* typeList(const std::type_info& type) const;
     std::vector<Behaviour*> behaviours_;  // live and not yet live, in creation order
     std::vector<Behaviour*> awakeQueue_;
     std::vector<Behaviour*> startQueue_;

@@ -215,10 +215,27 @@ std::size_t World::countWithTag(std::string_view tag) const {
     return activeWithTag(tag).size();
 }
 
-Component* World::findComponent(std::type_index type) const {
-    auto it = byType_.find(type);
+PooledVector<Component*>& World::typeList(const std::type_info& type) {
+    if (PooledVector<Component*>* const* kept = typeLists_.find(type)) return **kept;
+    PooledVector<Component*>& list = byType_[std::type_index(type)];
+    typeLists_.keep(type, &list);
+    return list;
+}
+
+const PooledVector<Component*>* World::typeList(const std::type_info& type) const {
+    if (PooledVector<Component*>* const* kept = typeLists_.find(type)) return *kept;
+    auto it = byType_.find(std::type_index(type));
     if (it == byType_.end()) return nullptr;
-    for (Component* c : it->second)
+    // The list belongs to this world; only this const look-up holds it const.
+    auto* list = const_cast<PooledVector<Component*>*>(&it->second);
+    typeLists_.keep(type, list);
+    return list;
+}
+
+Component* World::findComponent(const std::type_info& type) const {
+    const PooledVector<Component*>* list = typeList(type);
+    if (!list) return nullptr;
+    for (Component* c : *list)
         if (c->object().activeInHierarchy()) return c;
     return nullptr;
 }

@@ -103,6 +103,7 @@ void Body::setAngularVelocity(float degreesPerSecond) {
 void Body::addForce(Vec2 f, ForceMode mode) {
     if (settings_.type != BodyType::Dynamic) return;
     if (mode == ForceMode::Impulse) {
+        applyStaleMass();  // the impulse changes velocity by the mass set now
         if (body_)
             body_->ApplyLinearImpulseToCenter(toMetres(f), true);
         else
@@ -125,7 +126,7 @@ void Body::onEnable() {
     create();
     adoptColliders();
     for (Collider* c : colliders_) c->buildOnBody();
-    applyMass();
+    markMassStale();
     if (pendingForce_ != Vec2{}) {
         body_->ApplyForceToCenter(toMetres(pendingForce_), true);
         pendingForce_ = {};
@@ -133,6 +134,10 @@ void Body::onEnable() {
 }
 
 void Body::onDisable() {
+    if (massStale_) {
+        massStale_ = false;
+        world_->forgetStaleMass(*this);
+    }
     if (body_) {
         velocity_ = velocity();
         angularVelocity_ = angularVelocity();
@@ -192,7 +197,17 @@ void Body::adoptBelow(SceneObject& obj) {
     for (std::size_t i = 0; i < obj.childCount(); ++i) adoptBelow(obj.child(i));
 }
 
+void Body::markMassStale() {
+    if (massStale_ || !body_ || settings_.type != BodyType::Dynamic) return;
+    massStale_ = true;
+    world_->staleMass_.push_back(this);
+}
+
 void Body::applyMass() {
+    if (massStale_) {
+        massStale_ = false;
+        world_->forgetStaleMass(*this);
+    }
     if (!body_ || settings_.type != BodyType::Dynamic) return;
     // Box2D derives mass from shape areas; keep its centre and inertia shape, with our mass.
     body_->ResetMassData();

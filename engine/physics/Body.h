@@ -93,6 +93,12 @@ private:
     void adoptColliders();
     void adoptBelow(SceneObject& obj);
     void applyMass();
+    // Colliders joined or the body was built: the mass is set once before it next matters (the
+    // next step, an impulse, the end of the frame) rather than once per collider.
+    void markMassStale();
+    void applyStaleMass() {
+        if (massStale_) applyMass();
+    }
     void syncFromTransform();       // before a step: teleport if game code moved the object
     bool roundAboutCentre() const;  // every shape a circle centred on the body
     void writeToTransform();        // after a step: the object follows the body
@@ -108,6 +114,7 @@ private:
     float lastRotation_ = 0;
     std::uint64_t seenStamp_ = 0;  // the transform chain's change stamp physics last saw (0: none)
     std::size_t slot_ = 0;         // index in the world's body list
+    bool massStale_ = false;       // listed by the world until the mass is set again
 };
 
 }  // namespace px

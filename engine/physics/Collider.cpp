@@ -92,7 +92,7 @@ void Collider::joinBody(Body& body) {
     body.colliders_.push_back(this);
     if (!body.body_) return;  // built when the body becomes live
     buildFixtures(*body.body_, body.object());
-    body.applyMass();
+    body.markMassStale();
 }
 
 void Collider::leaveBody() {

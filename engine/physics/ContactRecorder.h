@@ -1,7 +1,8 @@
 #pragma once
 // ContactRecorder: Box2D's contact listener and contact filter for a PhysicsWorld. During a
 // step it only records the contacts that begin (no game code runs inside Box2D) and answers
-// the filter from the set of ignored collider pairs.
+// the filter from the set of ignored collider pairs. The filter is the first base: Box2D asks
+// it about every new pair, so its calls need no adjustment of the object pointer.
 
 #include <box2d/box2d.h>
 
@@ -14,7 +15,7 @@ namespace px {
 
 class Collider;
 
-class ContactRecorder : public b2ContactListener, public b2ContactFilter {
+class ContactRecorder : public b2ContactFilter, public b2ContactListener {
 public:
     ContactRecorder(const PairSet& ignored, std::vector<ContactEvent>& events)
         : ignored_(ignored), events_(events) {}

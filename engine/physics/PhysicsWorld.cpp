@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/physics/Body.h"
 #include "engine/physics/Collider.h"
@@ -36,6 +37,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine, PhysicsSettings settings)
     dispatching_.reserve(512);
     spareLists_.reserve(maxSpareLists);
     bodies_.reserve(512);
+    staleMass_.reserve(64);
     colliders_.reserve(512);
     joined_.reserve(1024);
     engine_.provide<PhysicsWorld>(this);
@@ -47,6 +49,7 @@ PhysicsWorld::~PhysicsWorld() {
     engine_.removeSystem(this);
     // Components outlive the world when the engine is destroyed after it: leave them inert.
     for (Body* b : bodies_) {
+        b->massStale_ = false;
         for (Collider* c : b->colliders_) c->fixtureCount_ = 0;
         b->body_ = nullptr;
         b->world_ = nullptr;
@@ -70,7 +73,18 @@ void PhysicsWorld::fixedStep(float dt) {
     dispatchContacts();
 }
 
+void PhysicsWorld::applyStaleMasses() {
+    // Each applyMass() takes its body off the list: set them from the back.
+    while (!staleMass_.empty()) staleMass_.back()->applyMass();
+}
+
+void PhysicsWorld::forgetStaleMass(Body& body) {
+    auto it = std::find(staleMass_.rbegin(), staleMass_.rend(), &body);
+    if (it != staleMass_.rend()) staleMass_.erase(std::next(it).base());
+}
+
 void PhysicsWorld::syncBeforeStep() {
+    applyStaleMasses();
     for (Body* b : bodies_) b->syncFromTransform();
     for (Collider* c : ownBodies_) c->syncOwnBody();
 }

@@ -47,6 +47,8 @@ public:
 
     // One Box2D step of dt seconds, then the contact and trigger callbacks.
     void fixedStep(float dt) override;
+    // Sets the masses still to be set, so every body's Box2D mass is settled between frames.
+    void endFrame() override { applyStaleMasses(); }
 
     // Makes the two live colliders pass through each other (or collide again with ignore false),
     // in either order, at once even when they already touch. Repeating a pair costs one lookup.
@@ -103,6 +105,8 @@ private:
     void unlink(Collider& collider, std::size_t index);
     void takeSpareList(Collider& collider);
     void stopContacts(Collider& a, Collider& b);
+    void applyStaleMasses();
+    void forgetStaleMass(Body& body);
     void syncBeforeStep();
     void syncAfterStep();
     void dispatchContacts();
@@ -116,6 +120,7 @@ private:
     std::vector<ContactEvent> events_;       // gathered during the step
     std::vector<ContactEvent> dispatching_;  // being dispatched
     std::vector<Body*> bodies_;              // simulated Body components
+    std::vector<Body*> staleMass_;           // bodies whose mass is still to be set
     std::vector<Collider*> colliders_;       // live colliders
     std::vector<Collider*> ownBodies_;       // colliders standing on their own static body
     // Live colliders by the stamp of their joining, oldest first; entries of colliders that left

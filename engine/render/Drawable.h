@@ -3,17 +3,18 @@
 // register with the RenderSystem, which sorts them by space, then sorting order, then creation,
 // and asks each to emit commands through the camera of its space.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
 #include "engine/render/DrawList.h"
 
 namespace px {
 
 class RenderSystem;
 class SpaceView;
-class Transform;
 
 class Drawable : public Component {
 public:
@@ -53,7 +54,61 @@ struct WorldPose {
     static WorldPose of(const Transform& t);
     // The pose of t with position the world point of localPoint (t.localToWorld(localPoint)).
     static WorldPose of(const Transform& t, Vec3 localPoint);
+
+private:
+    // The pose of t from the chain of its transforms (t first, root last, depth levels), with
+    // the point p carried to the world through the levels from `from` up.
+    static WorldPose ofChain(const Transform* const* chain, int depth, Vec3 p, int from);
+    static WorldPose ofDeep(const Transform& t);  // t three or more levels down
 };
+
+// Drawn hundreds of times a frame: up to two levels below a root the walk stays inline.
+inline WorldPose WorldPose::of(const Transform& t) {
+    const SceneObject* parentObject = t.parent();
+    if (!parentObject) return {t.localPosition(), t.localRotation() + 0.f, t.localScale()};
+    const Transform& parent = parentObject->transform();
+    const SceneObject* grandObject = parent.parent();
+    if (!grandObject) {
+        const Transform* chain[] = {&t, &parent};
+        return ofChain(chain, 2, t.localPosition(), 1);
+    }
+    const Transform& grand = grandObject->transform();
+    if (grand.parent()) return ofDeep(t);
+    const Transform* chain[] = {&t, &parent, &grand};
+    return ofChain(chain, 3, t.localPosition(), 1);
+}
+
+inline WorldPose WorldPose::ofChain(const Transform* const* chain, int depth, Vec3 p, int from) {
+    WorldPose pose;
+    for (int i = from; i < depth; ++i) {
+        const Transform& t = *chain[i];
+        const Vec2 scale = t.localScale();
+        const float degrees = t.localRotation();
+        float qx = p.x * scale.x, qy = p.y * scale.y;
+        // A point on the pivot stays there whatever the turn (only a zero's sign could differ).
+        if (degrees != 0 && (qx != 0 || qy != 0)) {
+            const float c = std::cos(degrees * degreesToRadians), s = std::sin(degrees * degreesToRadians);
+            const float rx = qx * c - qy * s, ry = qx * s + qy * c;
+            qx = rx;
+            qy = ry;
+        }
+        const Vec3 at = t.localPosition();
+        p = {qx + at.x, qy + at.y, p.z + at.z};
+    }
+    pose.position = p;
+    // Rotation and scale accumulate from the root down, as the recursive getters do.
+    const Transform& root = *chain[depth - 1];
+    Vec2 scale = root.localScale();
+    float rotation = root.localRotation() + 0.f;
+    for (int i = depth - 2; i >= 0; --i) {
+        const Vec2 s = chain[i]->localScale();
+        scale = {s.x * scale.x, s.y * scale.y};
+        rotation = chain[i]->localRotation() + rotation;
+    }
+    pose.scale = scale;
+    pose.rotation = rotation;
+    return pose;
+}
 
 // Conversion from one space (world units, field pixels or screen pixels) to screen pixels.
 // Either a camera's orthographic view (CameraView) or the UI canvas (CanvasView); the two

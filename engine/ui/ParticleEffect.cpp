@@ -67,15 +67,17 @@ void ParticleEffect::clear() {
 void ParticleEffect::update(float dt) {
     if (dt < 0) dt = 0;
 
-    // Age and move the particles already alive.
-    std::erase_if(particles_, [dt](Particle& p) {
-        p.age += dt;
-        return p.age >= p.lifetime;
-    });
+    // Age and move the particles already alive, dropping the ones that died, in one pass.
+    const Vec2 pull = gravity * dt;
+    auto kept = particles_.begin();
     for (Particle& p : particles_) {
-        p.velocity = p.velocity + gravity * dt;
+        p.age += dt;
+        if (p.age >= p.lifetime) continue;
+        p.velocity = p.velocity + pull;
         p.position = p.position + p.velocity * dt;
+        *kept++ = p;
     }
+    particles_.erase(kept, particles_.end());
 
     if (!emitting_) return;
     if (burstDue_) {

@@ -112,4 +112,29 @@ TEST(EngineStateTest, ARequiredServiceThatIsMissingFailsTheHookWithAClearError) 
     EXPECT_EQ(&e.require<Ledger>(), &ledger);
 }
 
+// Look-ups by type are remembered: a replaced or withdrawn service, and the first component of a
+// type placed after a look-up that found none, are still seen at once.
+TEST(EngineStateTest, LookUpsByTypeFollowEveryChange) {
+    Engine e;
+    e.log().setQuiet(true);  // the keeper's start finds no Ledger
+    Ledger first, second;
+    EXPECT_EQ(e.find<Ledger>(), nullptr);
+    e.provide(&first);
+    EXPECT_EQ(e.find<Ledger>(), &first);
+    e.provide(&second);
+    EXPECT_EQ(e.find<Ledger>(), &second);
+    e.provide<Ledger>(nullptr);
+    EXPECT_EQ(e.find<Ledger>(), nullptr);
+    EXPECT_EQ(&e.state<Tally>(), &e.state<Tally>());
+
+    EXPECT_EQ(e.world().findObjectOfType<Bookkeeper>(), nullptr);
+    SceneObject& o = e.world().create("keeper");
+    auto& keeper = o.addComponent<Bookkeeper>();
+    EXPECT_EQ(e.world().findObjectOfType<Bookkeeper>(), &keeper);
+    EXPECT_EQ(e.world().findObjectsOfType<Bookkeeper>().size(), 1u);
+    e.world().destroy(o);
+    e.frame(1.f / 60);
+    EXPECT_EQ(e.world().findObjectOfType<Bookkeeper>(), nullptr);
+}
+
 }  // namespace

@@ -1,4 +1,6 @@
 // Bodies: forces, gravity scale, drag, transform sync, settings kept through cloning.
+#include <box2d/box2d.h>
+
 #include <cmath>
 #include <functional>
 
@@ -230,6 +232,32 @@ TEST_F(PhysicsTest, SettingsBeforeLiveAreKeptAndCopiedByClones) {
     EXPECT_NEAR(b.velocity().x, 125, 1e-3);  // the template's 2 kg
     steps(1);
     EXPECT_NEAR(b.velocity().x, 125 / (1 + step * 0.5f), 1e-3);
+}
+
+// The Box2D mass is the body's setting once a frame ends, however its colliders joined: with
+// the body, after it went live, or on a child (a compound body); a frame too short for a step
+// still settles it, and an impulse in between already sees it.
+TEST_F(PhysicsTest, MassIsTheSettingOnceTheFrameEndsHoweverCollidersJoin) {
+    auto& proto = world().createTemplate("proto", px::Space::Field);
+    proto.addComponent<px::Body>(px::BodySettings{.mass = 3, .gravityScale = 0});
+    proto.addComponent<px::CircleCollider>(15.f);
+    auto& copy = world().clone(proto, {100, 100, 0});
+    copy.addComponent<px::CapsuleCollider>(Vec2{20, 60});
+    auto& part = world().create("part", copy);
+    part.transform().setLocalPosition({40, 0, 0});
+    part.addComponent<px::BoxCollider>(Vec2{30, 30});
+    ASSERT_EQ(physics.box2d().GetBodyCount(), 1);
+    const b2Body& made = *physics.box2d().GetBodyList();
+    int fixtures = 0;
+    for (const b2Fixture* f = made.GetFixtureList(); f; f = f->GetNext()) ++fixtures;
+    EXPECT_EQ(fixtures, 5);  // circle, the capsule's three pieces, box
+
+    engine.frame(step / 4);  // no fixed step runs
+    EXPECT_NEAR(made.GetMass(), 3, 1e-5);
+    part.addComponent<px::CircleCollider>(10.f);
+    body(copy).addForce({30, 0}, px::ForceMode::Impulse);
+    EXPECT_NEAR(body(copy).velocity().x, 10, 1e-3);
+    EXPECT_NEAR(made.GetMass(), 3, 1e-5);
 }
 
 TEST_F(PhysicsTest, DisabledBodyStopsWithItsCollidersAndResumes) {
