@@ -40,8 +40,9 @@ constexpr float fingerX = 540, fingerY = 300;
 struct Load {
     int bigStones = 11, splitStones = 22, coins = 40;
     float fireSpeed = 60;
+    unsigned placement = 7;  // seeds where the stones and coins are put
     Load scaled(int k) const {
-        return {bigStones * k, splitStones * k, coins * k, fireSpeed * static_cast<float>(k)};
+        return {bigStones * k, splitStones * k, coins * k, fireSpeed * static_cast<float>(k), placement};
     }
 };
 
@@ -92,7 +93,7 @@ private:
         gen->GenTimer = 1e9f;
         SceneObject* holder = gen->perant ? gen->perant->parent() : nullptr;
         world.findWithTag(tags::Player)->getComponentsInChildren<px::Collider>(cannon_);
-        std::mt19937 rng(7);
+        std::mt19937 rng(load_.placement);
         auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
         for (int i = 0; i < load_.bigStones + load_.splitStones; ++i) {
             const SceneObject& kind = *gen->stone[i < load_.bigStones ? 0 : 1];

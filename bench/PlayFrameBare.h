@@ -31,7 +31,16 @@ struct Frame {
     std::vector<b2Vec2> fired;    // bullets made in the frame, at these positions (metres)
     std::vector<int> firedSlots;  // the slot each of them takes
     std::vector<int> removed;     // slots of the bullets the frame removed
-    b2Vec2 cannon{};              // the cannon's position at the end of the frame (metres)
+    // Bullets the game moved in the frame before (the cannon's spread, a moment after firing):
+    // slot and where it put them (metres, radians). The engine's bodies take these places as
+    // this frame's first step begins, and so do the bare side's.
+    struct Move {
+        int slot;
+        b2Vec2 to;
+        float angle;
+    };
+    std::vector<Move> moved;
+    b2Vec2 cannon{};  // the cannon's position at the end of the frame (metres)
 };
 
 // The copied field, its bullets and the game's reactions to contacts.
@@ -44,7 +53,9 @@ public:
         roles_.push_back({});  // id 0 is unused
         b2World& source = engine.box2d();
         std::vector<px::Collider*> copied;
-        for (b2Body* b = source.GetBodyList(); b; b = b->GetNext()) {
+        // Box2D lists bodies (and a body's fixtures) newest first: they are copied oldest first,
+        // so that the copy lists, proxies and steps them in the engine's own order.
+        for (b2Body* b : newestLast(source.GetBodyList())) {
             px::Collider* first = b->GetFixtureList() ? collider(b->GetFixtureList()) : nullptr;
             if (!first) continue;
             if (first->object().tag() == tags::bulletTag) {
@@ -79,9 +90,15 @@ public:
     // Bodies moved by sync() and syncBullet() so far.
     long long teleports() const { return teleports_; }
 
-    // One engine frame replayed: its steps, each followed by the game's reactions to the
-    // contacts that began and the stones' drag, then the bullets it fired and removed.
+    // One engine frame replayed: the bullets the game moved put in their places, its steps, each followed by
+    // the game's reactions to the contacts that began and the stones' drag, then the bullets it fired and
+    // removed.
     void replay(const Frame& f) {
+        for (const Frame::Move& m : f.moved)
+            if (b2Body* b = slots_[static_cast<std::size_t>(m.slot)].body) {
+                b->SetTransform(m.to, m.angle);
+                b->SetAwake(true);
+            }
         for (int i = 0; i < f.steps; ++i) {
             world_.Step(step_, 8, 3);
             for (const Began& c : recorder_.began) {
@@ -159,6 +176,14 @@ private:
             to.SetAngularVelocity(from.GetAngularVelocity());
     }
 
+    // A Box2D list (newest first) in the order its items were made.
+    template <class T>
+    static std::vector<T*> newestLast(T* first) {
+        std::vector<T*> items;
+        for (T* i = first; i; i = i->GetNext()) items.push_back(i);
+        return {items.rbegin(), items.rend()};
+    }
+
     static std::uint64_t key(std::uint64_t a, std::uint64_t b) {
         return a < b ? (a << 32) | b : (b << 32) | a;
     }
@@ -216,7 +241,7 @@ private:
         b2Body* body = world_.CreateBody(&def);
         copies_.push_back({&from, body});
         bool stone = false;
-        for (b2Fixture* f = from.GetFixtureList(); f; f = f->GetNext()) {
+        for (b2Fixture* f : newestLast(from.GetFixtureList())) {
             px::Collider* c = collider(f);
             auto [it, fresh] = idOf_.try_emplace(c, static_cast<std::uint32_t>(roles_.size()));
             if (fresh) {
@@ -249,7 +274,7 @@ private:
         templateBody_->linearVelocity.SetZero();
         templateBody_->awake = true;
         from.GetMassData(&templateMass_);
-        for (b2Fixture* f = from.GetFixtureList(); f; f = f->GetNext()) {
+        for (b2Fixture* f : newestLast(from.GetFixtureList())) {
             Piece p;
             if (f->GetType() == b2Shape::e_circle)
                 p.shape = std::make_unique<b2CircleShape>(*static_cast<b2CircleShape*>(f->GetShape()));

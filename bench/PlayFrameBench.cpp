@@ -9,7 +9,7 @@
 // and the generator releases nothing more.
 //
 // One shared schedule drives both sides: each engine frame is recorded (the steps it ran,
-// where each bullet was fired, which bullets it removed) and the bare side (PlayFrameBare.h)
+// where each bullet was fired, which bullets it removed or moved) and the bare side (PlayFrameBare.h)
 // replays it from the same state (its copies are put where the engine's bodies were before the
 // frame), so both carry the same bodies and contacts every step. The counts of both sides are printed
 // and checked equal. Times are wall clock here; bench/callgrind-ratio gives instruction counts
@@ -74,6 +74,10 @@ public:
             ++f.steps;
             accumulator_ -= stepDelta;
         }
+        if (f.steps > 0) {  // what frames before moved reaches Box2D with this frame's first step
+            f.moved.swap(moving_);
+            moving_.clear();
+        }
         present_.clear();
         for (b2Body* b = game_.physics().box2d().GetBodyList(); b; b = b->GetNext()) {
             b2Fixture* fx = b->GetFixtureList();
@@ -89,6 +93,11 @@ public:
                              return p.body == t.body && p.object == o;
                          });
             if (alive) {
+                // Moved by the game in this frame: its body follows as the next step begins.
+                const px::Transform& place = o->transform();
+                const b2Vec2 to = px::toMetres(place.position().xy());
+                if ((to - t.body->GetPosition()).LengthSquared() > 1e-6f)
+                    moving_.push_back({t.slot, to, px::toRadians(place.rotation())});
                 ++i;
                 continue;
             }
@@ -125,6 +134,7 @@ private:
     std::vector<Tracked> tracked_;
     std::vector<Present> present_;
     std::vector<int> free_;
+    std::vector<bare::Frame::Move> moving_;
     double accumulator_ = 0;
 };
 
@@ -228,13 +238,16 @@ void report(const Figures& f, GameSide& game, const Load& load, int scale, int s
 
 }  // namespace
 
-// bench_PlayFrameBench [SECONDS [SCALE]]: simulated seconds measured (30) and load scale (1).
+// bench_PlayFrameBench [SECONDS [SCALE [PLACEMENT]]]: simulated seconds measured (30), load scale
+// (1) and the seed of the stones' and coins' places (7). Box2D's broad phase costs both sides
+// more or less with the places, so the ratio is worth reading over a few of them.
 int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
     const int scale = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
     const int warmUp = 180;
 
-    const Load load = Load{}.scaled(scale);
+    Load load = Load{}.scaled(scale);
+    if (argc > 3) load.placement = static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10));
     GameSide game(load);
     for (int i = 0; i < warmUp; ++i) game.frame();
     bare::Field field(game.physics(), stepDelta);
