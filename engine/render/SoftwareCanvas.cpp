@@ -157,19 +157,23 @@ struct PairedTaps {
 };
 
 // Where a band of drawing goes: the canvas words, the clip (already narrowed to the band) and
-// a row of scratch for samples.
+// a row of scratch for samples. A sampled draw may be placed dx, dy pixels off from where its
+// placement says (the clip is where the placement says too).
 struct Target {
     std::uint32_t* pixels;
     int stride;
     CanvasRect clip;
     std::vector<std::uint32_t>* scratch;
+    int dx = 0, dy = 0;
 };
 
-// The words of a picture, which stay put while the picture is moved about.
+// The words of a picture, which stay put while the picture is moved about; with spans, the
+// columns [spans[2 y], spans[2 y + 1]) of each row y hold all its words that are not clear.
 struct ImageView {
     const std::uint32_t* pixels = nullptr;
     int width = 0, height = 0;
     bool opaque = false;
+    const std::int32_t* spans = nullptr;
 };
 
 // The part of a picture being sampled, with a ring of clear texels around it (padded points at
@@ -202,6 +206,24 @@ CanvasRect sampledBounds(const CanvasPlacement& at) {
             static_cast<int>(std::ceil(maxY)) - static_cast<int>(std::floor(minY)) + 1};
 }
 
+// The shape a shared turned copy is made in: the placement with its rectangle's top-left corner
+// at the origin, untinted, turned by its angle rounded to turn / turns of a full turn, the step
+// small enough that no point of the rectangle moves more than half a pixel.
+CanvasPlacement turnedShape(const CanvasPlacement& at, int& turn, int& turns) {
+    float reach = 0;  // the farthest corner from the pivot
+    for (Vec2 corner : {Vec2{0, 0}, Vec2{at.w, 0}, Vec2{0, at.h}, Vec2{at.w, at.h}})
+        reach = std::max(reach, std::hypot(corner.x - at.pivot.x, corner.y - at.pivot.y));
+    turns = std::max(4, static_cast<int>(std::ceil(2 * 3.14159265358979 * reach)));
+    turn = static_cast<int>(std::lround(static_cast<double>(at.rotation) / 360.0 * turns)) % turns;
+    if (turn < 0) turn += turns;
+    CanvasPlacement shape = at;
+    shape.x = shape.y = 0;
+    shape.rotation = static_cast<float>(turn * 360.0 / turns);
+    shape.tint = {1, 1, 1, 1};
+    shape.shareTurns = false;
+    return shape;
+}
+
 void fillInto(const Target& t, CanvasRect rect, std::uint32_t word) {
     for (int y = rect.y; y < rect.y + rect.h; ++y) {
         std::uint32_t* row = t.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(t.stride);
@@ -217,17 +239,26 @@ void blitInto(const Target& t, ImageView image, CanvasRect src, int x, int y, co
     const bool copy = image.opaque && plain;
     const blend::Kernels& k = blend::best();
     for (int row = to.y; row < to.y + to.h; ++row) {
-        const std::uint32_t* s =
-            image.pixels + static_cast<std::size_t>(src.y + row - y) * static_cast<std::size_t>(image.width) +
-            static_cast<std::size_t>(src.x + to.x - x);
+        const int r = src.y + row - y;  // the picture's row
+        int from = src.x + to.x - x, end = from + to.w;
+        if (image.spans) {
+            const std::int32_t* span = image.spans + 2 * static_cast<std::ptrdiff_t>(r);
+            from = std::max(from, span[0]);
+            end = std::min(end, span[1]);
+            if (from >= end) continue;
+        }
+        const std::uint32_t* s = image.pixels +
+                                 static_cast<std::size_t>(r) * static_cast<std::size_t>(image.width) +
+                                 static_cast<std::size_t>(from);
         std::uint32_t* d = t.pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(t.stride) +
-                           static_cast<std::size_t>(to.x);
+                           static_cast<std::size_t>(from - src.x + x);
+        const int n = end - from;
         if (copy)
-            std::memcpy(d, s, static_cast<std::size_t>(to.w) * sizeof(std::uint32_t));
+            std::memcpy(d, s, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
         else if (plain)
-            k.overRow(d, s, to.w);
+            k.overRow(d, s, n);
         else
-            k.overRowTinted(d, s, to.w, f);
+            k.overRowTinted(d, s, n, f);
     }
 }
 
@@ -315,8 +346,9 @@ void sampleInto(const Target& t, ImageView image, CanvasRect src, const CanvasPl
         std::uint32_t* out = samples.data();
         // The row's samples blended onto the target.
         auto blendRow = [&] {
-            std::uint32_t* d = t.pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(t.stride) +
-                               static_cast<std::size_t>(box.x + first);
+            std::uint32_t* d = t.pixels +
+                               static_cast<std::size_t>(row + t.dy) * static_cast<std::size_t>(t.stride) +
+                               static_cast<std::size_t>(box.x + first + t.dx);
             if (plain)
                 kernels.overRow(d, out, last - first);
             else
@@ -645,8 +677,9 @@ struct SoftwareCanvas::Key {
                same(clip, o.clip) && same(src, o.src) && a.x == b.x && a.y == b.y && a.w == b.w &&
                a.h == b.h && a.rotation == b.rotation && a.pivot.x == b.pivot.x && a.pivot.y == b.pivot.y &&
                a.flipX == b.flipX && a.flipY == b.flipY && a.clampEdges == b.clampEdges &&
-               factors.k[0] == o.factors.k[0] && factors.k[1] == o.factors.k[1] &&
-               factors.k[2] == o.factors.k[2] && factors.k[3] == o.factors.k[3];
+               a.shareTurns == b.shareTurns && factors.k[0] == o.factors.k[0] &&
+               factors.k[1] == o.factors.k[1] && factors.k[2] == o.factors.k[2] &&
+               factors.k[3] == o.factors.k[3];
     }
 };
 
@@ -665,6 +698,7 @@ struct SoftwareCanvas::Job {
     blend::Factors factors;
     const std::uint32_t* padded = nullptr;  // a sampled draw's part with a clear ring (see PaddedView)
     int padStride = 0;
+    int dx = 0, dy = 0;  // a sampled draw's offset from its placement (see Target)
     std::shared_ptr<const CanvasImage> keep;
 };
 
@@ -676,6 +710,51 @@ struct SoftwareCanvas::Padded {
     std::uint64_t used = 0;  // the frame it was last drawn in
 };
 
+// A picture's part drawn turned into words of its own, shared by the draws that turn it the
+// same way (see turnedShape): its words lie in box around the turned rectangle's top-left
+// corner, clear where nothing is drawn.
+struct SoftwareCanvas::Turned {
+    std::uint64_t stamp = 0;
+    CanvasRect src{};
+    float w = 0, h = 0, pivotX = 0, pivotY = 0;
+    bool flipX = false, flipY = false;
+    int turn = 0, turns = 0;  // the angle, turn / turns of a full turn
+    CanvasRect box{};
+    std::vector<std::uint32_t> pixels;  // box.w x box.h
+    std::vector<std::int32_t> spans;    // the columns of each row that are not clear (see ImageView)
+    std::uint64_t used = 0;             // the frame it was last drawn in
+    bool ready = false;                 // its words are made
+    bool queued = false;                // to be made before this frame's bands
+    // What it is made from, valid in the frame it was keyed in: the part, its ringed copy and
+    // the placement with the copy's box at the origin.
+    ImageView image;
+    PaddedView pad;
+    CanvasPlacement shape;
+
+    bool is(std::uint64_t s, CanvasRect r, const CanvasPlacement& at, int k, int n) const {
+        return stamp == s && src.x == r.x && src.y == r.y && src.w == r.w && src.h == r.h && w == at.w &&
+               h == at.h && pivotX == at.pivot.x && pivotY == at.pivot.y && flipX == at.flipX &&
+               flipY == at.flipY && turn == k && turns == n;
+    }
+    ImageView view() const { return {pixels.data(), box.w, box.h, false, spans.data()}; }
+    void make(std::vector<std::uint32_t>& scratch) {
+        std::fill(pixels.begin(), pixels.end(), 0u);
+        sampleInto({pixels.data(), box.w, {0, 0, box.w, box.h}, &scratch}, image, src, shape,
+                   blend::Factors{}, pad);
+        for (int y = 0; y < box.h; ++y) {
+            const std::uint32_t* row =
+                pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(box.w);
+            int from = 0, end = box.w;
+            while (from < end && row[from] == 0) ++from;
+            while (end > from && row[end - 1] == 0) --end;
+            spans[2 * static_cast<std::size_t>(y)] = from;
+            spans[2 * static_cast<std::size_t>(y) + 1] = end;
+        }
+        ready = true;
+        queued = false;
+    }
+};
+
 // Worker threads sharing the bands of a frame; the caller draws bands too.
 struct SoftwareCanvas::Pool {
     std::vector<std::thread> threads;
@@ -685,8 +764,9 @@ struct SoftwareCanvas::Pool {
     std::uint64_t generation = 0;
     int busy = 0;
     bool quit = false;
-    const SoftwareCanvas* canvas = nullptr;
-    int bands = 0, bandHeight = 0;
+    SoftwareCanvas* canvas = nullptr;
+    void (SoftwareCanvas::*task)(int, std::vector<std::uint32_t>&) = nullptr;
+    int tasks = 0;
     std::atomic<int> next{0};
 
     explicit Pool(int count) : scratch(static_cast<std::size_t>(count)) {
@@ -709,13 +789,11 @@ struct SoftwareCanvas::Pool {
     }
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
+    int size() const { return static_cast<int>(scratch.size()); }
 
     void work(int index) {
-        for (int b = next.fetch_add(1); b < bands; b = next.fetch_add(1)) {
-            const int top = b * bandHeight;
-            canvas->drawBand(top, std::min(canvas->height_, top + bandHeight),
-                             scratch[static_cast<std::size_t>(index)]);
-        }
+        for (int i = next.fetch_add(1); i < tasks; i = next.fetch_add(1))
+            (canvas->*task)(i, scratch[static_cast<std::size_t>(index)]);
     }
     void serve(int index) {
         std::uint64_t seen = 0;
@@ -731,13 +809,11 @@ struct SoftwareCanvas::Pool {
             if (--busy == 0) done.notify_one();
         }
     }
-    void run(const SoftwareCanvas& c, int height) {
-        // Several bands a thread, so that a thread with the busy part of the screen does not
-        // hold up the others.
-        const int count = static_cast<int>(threads.size()) + 1;
-        bandHeight = std::max(8, (height + count * 8 - 1) / (count * 8));
-        bands = (height + bandHeight - 1) / bandHeight;
+    // Runs (c.*f)(i, scratch) for every i < count, shared by the threads.
+    void run(SoftwareCanvas& c, void (SoftwareCanvas::*f)(int, std::vector<std::uint32_t>&), int count) {
         canvas = &c;
+        task = f;
+        tasks = count;
         next.store(0);
         {
             std::lock_guard lock(mutex);
@@ -831,6 +907,9 @@ void SoftwareCanvas::draw(std::shared_ptr<const CanvasImage> image, CanvasRect s
     const CanvasRect bounds = intersect(straight ? CanvasRect{x, y, src.w, src.h} : sampledBounds(at), clip_);
     if (bounds.w <= 0 || bounds.h <= 0) return;
     const blend::Factors factors = factorsOf(at.tint);
+    if (!straight && at.shareTurns && at.rotation != 0 && !at.clampEdges &&
+        drawTurned(image, src, at, factors))
+        return;
     if (threads_ == 0) {
         const Target t{pixels_, stride_, clip_, &scratch_};
         if (straight)
@@ -864,7 +943,8 @@ void SoftwareCanvas::draw(std::shared_ptr<const CanvasImage> image, CanvasRect s
     job.keep = std::move(image);
 }
 
-void SoftwareCanvas::drawBand(int top, int bottom, std::vector<std::uint32_t>& scratch) const {
+void SoftwareCanvas::drawBand(int b, std::vector<std::uint32_t>& scratch) {
+    const int top = b * bandHeight_, bottom = std::min(height_, top + bandHeight_);
     const Pass& pass = pass_;
     if (pass.copyLayer)
         for (int y = top; y < bottom; ++y)
@@ -879,17 +959,136 @@ void SoftwareCanvas::drawBand(int top, int bottom, std::vector<std::uint32_t>& s
             fillInto({pass.pixels, pass.stride, band, &scratch}, intersect(job.rect, band), job.word);
             continue;
         }
-        const Target t{pass.pixels, pass.stride, intersect(job.clip, band), &scratch};
-        if (job.direct)
+        Target t{pass.pixels, pass.stride, intersect(job.clip, band), &scratch, job.dx, job.dy};
+        if (job.direct) {
             blitInto(t, job.image, job.src, job.x, job.y, job.factors);
-        else
-            sampleInto(t, job.image, job.src, job.at, job.factors, {job.padded, job.padStride});
+            continue;
+        }
+        t.clip.x -= job.dx;
+        t.clip.y -= job.dy;
+        sampleInto(t, job.image, job.src, job.at, job.factors, {job.padded, job.padStride});
     }
+}
+
+void SoftwareCanvas::makeTurned(int i, std::vector<std::uint32_t>& scratch) {
+    turned_[static_cast<std::size_t>(toMake_[static_cast<std::size_t>(i)])].make(scratch);
+}
+
+bool SoftwareCanvas::drawTurned(const std::shared_ptr<const CanvasImage>& image, CanvasRect src,
+                                const CanvasPlacement& at, const blend::Factors& factors) {
+    constexpr int largestCopy = 512 * 512;  // words
+    int turn = 0, turns = 0;
+    CanvasPlacement shape = turnedShape(at, turn, turns);
+    const CanvasRect box = sampledBounds(shape);
+    if (static_cast<std::int64_t>(box.w) * box.h > largestCopy) return false;
+    shape.x = static_cast<float>(-box.x);  // the copy's words from box's corner on
+    shape.y = static_cast<float>(-box.y);
+    const int x = roundToInt(at.x) + box.x, y = roundToInt(at.y) + box.y;  // where they go
+    const CanvasRect bounds = intersect({x, y, box.w, box.h}, clip_);
+    if (bounds.w <= 0 || bounds.h <= 0) return true;
+    PaddedView pad;
+    pad.padded = paddedPart(*image, src, at, pad.padStride);
+    Turned* copy = turnedCopy(*image, src, shape, box, turn, turns, pad.padded, pad.padStride);
+    if (threads_ == 0) {
+        const Target t{pixels_, stride_, clip_, &scratch_};
+        if (copy) {
+            if (!copy->ready) copy->make(scratch_);
+            blitInto(t, copy->view(), {0, 0, box.w, box.h}, x, y, factors);
+        } else {  // the same words sampled onto the canvas
+            sampleInto({pixels_, stride_, {clip_.x - x, clip_.y - y, clip_.w, clip_.h}, &scratch_, x, y},
+                       viewOf(*image), src, shape, factors, pad);
+        }
+        return true;
+    }
+    Job& job = jobs_.emplace_back();
+    job.direct = copy != nullptr;
+    job.rect = bounds;
+    job.clip = clip_;
+    job.src = copy ? CanvasRect{0, 0, box.w, box.h} : src;
+    job.factors = factors;
+    if (copy) {
+        job.image = copy->view();
+        job.x = x;
+        job.y = y;
+        if (!copy->ready && !copy->queued) {
+            copy->queued = true;
+            toMake_.push_back(static_cast<int>(copy - turned_.data()));
+        }
+    } else {
+        job.image = viewOf(*image);
+        job.at = shape;
+        job.padded = pad.padded;
+        job.padStride = pad.padStride;
+        job.dx = x;
+        job.dy = y;
+    }
+    job.key.stamp = image->stamp;
+    job.key.rect = bounds;
+    job.key.clip = clip_;
+    job.key.src = src;
+    job.key.at = at;
+    job.key.factors = factors;
+    job.keep = image;
+    return true;
+}
+
+SoftwareCanvas::Turned* SoftwareCanvas::turnedCopy(const CanvasImage& image, CanvasRect src,
+                                                   const CanvasPlacement& shape, CanvasRect box, int turn,
+                                                   int turns, const std::uint32_t* padded, int padStride) {
+    // At most 48 copies and 3 M words (12 MB) between them; the copy drawn longest ago makes
+    // room, unless queued drawing of this frame names it, one with room enough for the words
+    // first, so that steady play allocates nothing.
+    constexpr std::size_t copiesKept = 48, wordsKept = 3 << 20;
+    for (Turned& c : turned_)
+        if (c.is(image.stamp, src, shape, turn, turns)) {
+            c.used = frames_;
+            return &c;
+        }
+    const std::size_t words = static_cast<std::size_t>(box.w) * static_cast<std::size_t>(box.h);
+    Turned* slot = nullptr;
+    if (turned_.size() < copiesKept && turnedWords_ + words <= wordsKept) {
+        turned_.reserve(copiesKept);
+        slot = &turned_.emplace_back();
+    } else {
+        Turned *oldest = nullptr, *roomy = nullptr;
+        for (Turned& c : turned_) {
+            if (c.used == frames_ && threads_ > 0) continue;
+            if (!oldest || c.used < oldest->used) oldest = &c;
+            if (c.pixels.capacity() >= words && (!roomy || c.used < roomy->used)) roomy = &c;
+        }
+        slot = roomy ? roomy : oldest;
+        if (!slot || (!roomy && turnedWords_ - slot->pixels.capacity() + words > wordsKept)) return nullptr;
+    }
+    const std::size_t had = slot->pixels.capacity();
+    slot->pixels.resize(words);
+    turnedWords_ += slot->pixels.capacity() - had;
+    slot->spans.resize(2 * static_cast<std::size_t>(box.h));
+    slot->stamp = image.stamp;
+    slot->src = src;
+    slot->w = shape.w;
+    slot->h = shape.h;
+    slot->pivotX = shape.pivot.x;
+    slot->pivotY = shape.pivot.y;
+    slot->flipX = shape.flipX;
+    slot->flipY = shape.flipY;
+    slot->turn = turn;
+    slot->turns = turns;
+    slot->box = box;
+    slot->used = frames_;
+    slot->ready = slot->queued = false;
+    slot->image = viewOf(image);
+    slot->pad = {padded, padStride};
+    slot->shape = shape;
+    return slot;
 }
 
 void SoftwareCanvas::runPass(const Pass& pass) {
     pass_ = pass;
-    pool_->run(*this, height_);
+    // Several bands a thread, so that a thread with the busy part of the screen does not hold
+    // up the others.
+    const int count = pool_->size();
+    bandHeight_ = std::max(8, (height_ + count * 8 - 1) / (count * 8));
+    pool_->run(*this, &SoftwareCanvas::drawBand, (height_ + bandHeight_ - 1) / bandHeight_);
 }
 
 const std::uint32_t* SoftwareCanvas::paddedPart(const CanvasImage& image, CanvasRect src,
@@ -943,8 +1142,12 @@ void SoftwareCanvas::finish() {
     if (jobs_.empty()) return;
     if (!pool_ || !pixels_ || height_ <= 0) {
         jobs_.clear();
+        toMake_.clear();
         return;
     }
+    // The turned copies the frame needs, shared by the threads, then the bands.
+    if (!toMake_.empty()) pool_->run(*this, &SoftwareCanvas::makeTurned, static_cast<int>(toMake_.size()));
+    toMake_.clear();
     // How many jobs at the bottom are the same as the frame before's.
     std::size_t same = 0;
     while (same < jobs_.size() && same < previous_.size() && jobs_[same].key == previous_[same]) ++same;

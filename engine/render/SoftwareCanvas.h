@@ -23,6 +23,10 @@
 
 namespace px {
 
+namespace blend {
+struct Factors;
+}
+
 // A premultiplied 0xAARRGGBB picture, rows top first.
 struct CanvasImage {
     int width = 0, height = 0;
@@ -67,6 +71,9 @@ struct CanvasPlacement {
     bool flipX = false, flipY = false;
     Color tint{1, 1, 1, 1};
     bool clampEdges = false;  // edge texels reach the rectangle's edges (else they fade out in half a texel)
+    // A turned draw may be served by a turned copy that other draws share: its angle is then
+    // kept to within half a pixel at its rim and its corner moved to the nearest whole pixel.
+    bool shareTurns = false;
 };
 
 class SoftwareCanvas {
@@ -113,6 +120,7 @@ private:
     struct Pool;
     struct Key;
     struct Padded;
+    struct Turned;
     // What a band pass draws: jobs [from, to) into pixels, after the cached layer's rows when
     // copyLayer.
     struct Pass {
@@ -121,9 +129,18 @@ private:
         std::size_t from = 0, to = 0;
         bool copyLayer = false;
     };
-    // Draws the current pass in rows [top, bottom) with scratch for a row of samples.
-    void drawBand(int top, int bottom, std::vector<std::uint32_t>& scratch) const;
+    // Draws band b of the current pass with scratch for a row of samples.
+    void drawBand(int b, std::vector<std::uint32_t>& scratch);
+    // Makes the turned copy toMake_[i].
+    void makeTurned(int i, std::vector<std::uint32_t>& scratch);
     void runPass(const Pass& pass);
+    // Draws a turned placement through a shared turned copy (or, with no room for one, the same
+    // words sampled); false when it cannot be (drawn as any other then).
+    bool drawTurned(const std::shared_ptr<const CanvasImage>& image, CanvasRect src,
+                    const CanvasPlacement& at, const blend::Factors& factors);
+    // The turned copy for the key of shape (made or to be made), or null with no room for it.
+    Turned* turnedCopy(const CanvasImage& image, CanvasRect src, const CanvasPlacement& shape, CanvasRect box,
+                       int turn, int turns, const std::uint32_t* padded, int padStride);
     // The part src of image with a ring of clear texels around it (its top-left texel, and the
     // words a row in padStride), for sampling it without edge checks; null when it has none.
     const std::uint32_t* paddedPart(const CanvasImage& image, CanvasRect src, const CanvasPlacement& at,
@@ -142,8 +159,12 @@ private:
     std::vector<std::uint32_t> layer_;  // the first layerJobs_ of them composed
     std::size_t layerJobs_ = 0;
     int layerWidth_ = 0, layerHeight_ = 0;
-    std::vector<Padded> padded_;  // sampled parts with clear rings, the ones drawn lately
-    std::uint64_t frames_ = 0;    // finish() calls, to tell which copies this frame names
+    std::vector<Padded> padded_;   // sampled parts with clear rings, the ones drawn lately
+    std::vector<Turned> turned_;   // turned copies, the ones drawn lately
+    std::size_t turnedWords_ = 0;  // the words they hold
+    std::vector<int> toMake_;      // turned copies queued drawing needs made before its bands
+    int bandHeight_ = 0;
+    std::uint64_t frames_ = 0;  // finish() calls, to tell which copies this frame names
 };
 
 }  // namespace px

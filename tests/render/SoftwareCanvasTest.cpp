@@ -339,6 +339,72 @@ TEST(SoftwareCanvas, CachedBottomLayerFollowsEveryChange) {
     }
 }
 
+TEST(SoftwareCanvas, SharedTurnsStayWithinHalfAPixelAndQueueLikeDrawnAtOnce) {
+    const CanvasImage blob = test::blobPicture(20, {1, 0.8f, 0.3f, 1});
+    auto turned = [](float x, float y, float angle, bool share) {
+        CanvasPlacement at{x, y, 20, 20};
+        at.pivot = {10, 10};
+        at.rotation = angle;
+        at.shareTurns = share;
+        return at;
+    };
+    constexpr int size = 48;
+    // Two draws a hair apart in angle at different fractions of a pixel: the same words, moved
+    // by the whole pixels between their rounded corners.
+    SoftwareCanvas first = blueCanvas(size, size), second = blueCanvas(size, size);
+    first.draw(blob, {0, 0, 20, 20}, turned(10.3f, 12.4f, 33, true));
+    second.draw(blob, {0, 0, 20, 20}, turned(20.6f, 17.45f, 33.02f, true));
+    for (int y = 0; y + 5 < size; ++y)
+        for (int x = 0; x + 11 < size; ++x)
+            ASSERT_EQ(first.pixels()[y * size + x], second.pixels()[(y + 5) * size + x + 11])
+                << x << "," << y;
+    // What is drawn is the exact drawing at the rounded corner and an angle that moves the
+    // farthest corner of the picture (14.1 pixels from its pivot) no more than half a pixel,
+    // for angles all over a step.
+    const float within = 0.5f / std::hypot(10.f, 10.f) * 180 / 3.14159265f;
+    for (int step = 0; step < 16; ++step) {
+        const float wanted = 33 + 0.4f * static_cast<float>(step);
+        SoftwareCanvas shared = blueCanvas(size, size);
+        shared.draw(blob, {0, 0, 20, 20}, turned(10.7f, 12.4f, wanted, true));
+        int closest = 255;
+        for (float angle = wanted - within; angle <= wanted + within && closest > 1; angle += 0.005f) {
+            SoftwareCanvas exact = blueCanvas(size, size);
+            exact.draw(blob, {0, 0, 20, 20}, turned(11, 12, angle, false));
+            int at = -1;
+            closest = std::min(closest, worstChannel(exact.pixels(), shared.pixels(), size * size, at));
+        }
+        EXPECT_LE(closest, 1) << "no angle within half a pixel of " << wanted << " draws these words";
+    }
+
+    // Many turns a frame (more than the copies kept), tinted, clipped, frame after frame:
+    // queued drawing in bands gives the words of drawing at once.
+    constexpr int width = 96, height = 80;
+    SoftwareCanvas queued;
+    queued.setThreads(3);
+    queued.resize(width, height);
+    for (int frame = 0; frame < 4; ++frame) {
+        auto scene = [&](SoftwareCanvas& canvas) {
+            canvas.setClip({0, 0, width, height});
+            canvas.fill({0, 0, width, height}, Color::hex(0x204060));
+            for (int i = 0; i < 70; ++i) {
+                if (i == 50) canvas.setClip({10, 20, 50, 40});
+                CanvasPlacement at =
+                    turned(static_cast<float>(i % 10) * 9.3f - 4, static_cast<float>(i / 10) * 11.7f,
+                           static_cast<float>(i) * 5.1f + static_cast<float>(frame / 2) * 0.9f, true);
+                at.tint = {0.9f, 0.6f + static_cast<float>(i % 3) * 0.2f, 0.4f, i % 4 ? 1.f : 0.6f};
+                canvas.draw(blob, {0, 0, 20, 20}, at);
+            }
+        };
+        SoftwareCanvas atOnce;
+        atOnce.resize(width, height);
+        scene(atOnce);
+        scene(queued);
+        queued.finish();
+        for (int i = 0; i < width * height; ++i)
+            ASSERT_EQ(queued.pixels()[i], atOnce.pixels()[i]) << "frame " << frame << " " << i;
+    }
+}
+
 TEST(SoftwareCanvas, QueuedDrawKeepsAPictureItWasHandedUntilFinished) {
     const CanvasImage blob = test::blobPicture(12, {1, 0.5f, 0.2f, 1});
     SoftwareCanvas atOnce = blueCanvas(16, 16);

@@ -563,6 +563,7 @@ void SdlRenderer::drawQuad(const QuadCommand& q, const TextureLibrary& library, 
     at.flipY = q.flipY;
     at.tint = q.color;
     at.clampEdges = image == &whitePixel_;  // a plain quad is solid to its edges
+    at.shareTurns = true;                   // stones turning together share their turned copies
     into_->draw(*image, src, at);
 }
 
