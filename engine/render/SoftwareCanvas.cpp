@@ -67,9 +67,18 @@ bool premultiplyRange(const std::uint8_t* p, std::uint32_t* out, std::size_t cou
     return false;
 }
 
+// v rounded to the nearest whole number, halves away from zero (std::lround without the call).
+int nearest(float v) {
+    int i = static_cast<int>(v);
+    const float rest = v - static_cast<float>(i);  // exact
+    if (rest >= 0.5f) ++i;
+    if (rest <= -0.5f) --i;
+    return i;
+}
+
 // A straight tint as 0..256 multipliers of the premultiplied channels.
 blend::Factors factorsOf(Color c) {
-    auto k = [](float v) { return static_cast<std::uint16_t>(std::lround(std::clamp(v, 0.f, 1.f) * 256.f)); };
+    auto k = [](float v) { return static_cast<std::uint16_t>(nearest(std::clamp(v, 0.f, 1.f) * 256.f)); };
     blend::Factors f;
     f.k[3] = k(c.a);
     f.k[2] = k(c.r * c.a);
@@ -165,6 +174,9 @@ struct Target {
     CanvasRect clip;
     std::vector<std::uint32_t>* scratch;
     int dx = 0, dy = 0;
+    // Set: samples are stored rather than blended, each row's columns stored noted in spans
+    // (see CanvasImage::spans), the clear samples at their ends left out.
+    std::int32_t* spans = nullptr;
 };
 
 // The words of a picture, which stay put while the picture is moved about; with spans, the
@@ -185,7 +197,20 @@ struct PaddedView {
 };
 
 ImageView viewOf(const CanvasImage& image) {
-    return {image.pixels.data(), image.width, image.height, image.opaque};
+    return {image.pixels.data(), image.width, image.height, image.opaque,
+            image.spans.empty() ? nullptr : image.spans.data()};
+}
+
+// The columns of each of the rows of a w x h picture that are not clear (see CanvasImage::spans).
+void findSpans(const std::uint32_t* pixels, int w, int h, std::int32_t* spans) {
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        int from = 0, end = w;
+        while (from < end && row[from] == 0) ++from;
+        while (end > from && row[end - 1] == 0) --end;
+        spans[2 * static_cast<std::ptrdiff_t>(y)] = from;
+        spans[2 * static_cast<std::ptrdiff_t>(y) + 1] = from < end ? end : from;
+    }
 }
 
 // The canvas rectangle a sampled placement can touch (before clipping).
@@ -349,10 +374,19 @@ void sampleInto(const Target& t, ImageView image, CanvasRect src, const CanvasPl
             std::uint32_t* d = t.pixels +
                                static_cast<std::size_t>(row + t.dy) * static_cast<std::size_t>(t.stride) +
                                static_cast<std::size_t>(box.x + first + t.dx);
-            if (plain)
+            if (t.spans) {
+                int from = 0, end = last - first;
+                while (from < end && out[from] == 0) ++from;
+                while (end > from && out[end - 1] == 0) --end;
+                std::memcpy(d + from, out + from,
+                            static_cast<std::size_t>(end - from) * sizeof(std::uint32_t));
+                t.spans[2 * static_cast<std::ptrdiff_t>(row)] = from < end ? box.x + first + from : 0;
+                t.spans[2 * static_cast<std::ptrdiff_t>(row) + 1] = from < end ? box.x + first + end : 0;
+            } else if (plain) {
                 kernels.overRow(d, out, last - first);
-            else
+            } else {
                 kernels.overRowTinted(d, out, last - first, f);
+            }
         };
         if (pad.padded) {
             // The clear ring stands in for the edge checks.
@@ -642,6 +676,10 @@ CanvasImage CanvasImage::resampled(int x, int y, int w, int h, int outWidth, int
                static_cast<std::size_t>(x);
     };
     resample(out, x, y, w, h, outWidth, outHeight, rowOf, [](int) {});
+    if (!out.opaque) {
+        out.spans.resize(2 * static_cast<std::size_t>(outHeight));
+        findSpans(out.pixels.data(), outWidth, outHeight, out.spans.data());
+    }
     return out;
 }
 
@@ -738,18 +776,10 @@ struct SoftwareCanvas::Turned {
     }
     ImageView view() const { return {pixels.data(), box.w, box.h, false, spans.data()}; }
     void make(std::vector<std::uint32_t>& scratch) {
-        std::fill(pixels.begin(), pixels.end(), 0u);
-        sampleInto({pixels.data(), box.w, {0, 0, box.w, box.h}, &scratch}, image, src, shape,
-                   blend::Factors{}, pad);
-        for (int y = 0; y < box.h; ++y) {
-            const std::uint32_t* row =
-                pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(box.w);
-            int from = 0, end = box.w;
-            while (from < end && row[from] == 0) ++from;
-            while (end > from && row[end - 1] == 0) --end;
-            spans[2 * static_cast<std::size_t>(y)] = from;
-            spans[2 * static_cast<std::size_t>(y) + 1] = end;
-        }
+        std::fill(spans.begin(), spans.end(), 0);
+        Target copy{pixels.data(), box.w, {0, 0, box.w, box.h}, &scratch};
+        copy.spans = spans.data();
+        sampleInto(copy, image, src, shape, blend::Factors{}, pad);
         ready = true;
         queued = false;
     }
@@ -902,8 +932,7 @@ void SoftwareCanvas::draw(std::shared_ptr<const CanvasImage> image, CanvasRect s
     if (src.w <= 0 || src.h <= 0 || at.w <= 0 || at.h <= 0 || at.tint.a <= 0 || clip_.w <= 0 || clip_.h <= 0)
         return;
     const bool straight = direct(*image, src, at);
-    const int x = straight ? static_cast<int>(std::lround(at.x)) : 0,
-              y = straight ? static_cast<int>(std::lround(at.y)) : 0;
+    const int x = straight ? nearest(at.x) : 0, y = straight ? nearest(at.y) : 0;
     const CanvasRect bounds = intersect(straight ? CanvasRect{x, y, src.w, src.h} : sampledBounds(at), clip_);
     if (bounds.w <= 0 || bounds.h <= 0) return;
     const blend::Factors factors = factorsOf(at.tint);
@@ -1154,8 +1183,9 @@ void SoftwareCanvas::finish() {
     if (layerWidth_ != width_ || layerHeight_ != height_) layerJobs_ = 0;
     if (layerJobs_ > same) layerJobs_ = 0;  // the cached bottom changed
     if (same > layerJobs_) {
-        // More of the bottom stays put: compose it into the layer.
-        layer_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+        // More of the bottom stays put: compose it into the layer (words nothing fills stay
+        // undefined, as on the canvas).
+        layer_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
         runPass({layer_.data(), width_, 0, same, false});
         layerJobs_ = same;
         layerWidth_ = width_;

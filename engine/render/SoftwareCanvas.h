@@ -32,6 +32,10 @@ struct CanvasImage {
     int width = 0, height = 0;
     std::vector<std::uint32_t> pixels;
     bool opaque = false;  // every pixel has alpha 255
+    // For each row y, the columns [spans[2 y], spans[2 y + 1]) hold every word of it that is not
+    // clear, so that drawing skips the clear ends of rows (empty: not known; resampled() finds
+    // them).
+    std::vector<std::int32_t> spans;
     // Tells pictures apart for the canvas's cached layer: a new picture gets a new one, so a
     // picture's words must not change once it has been drawn (make a new one instead).
     std::uint64_t stamp = nextStamp();

@@ -180,6 +180,32 @@ TEST(SoftwareCanvas, ScaledCopiesAverageWhatTheyShrinkAndKeepSolidEdges) {
     const CanvasImage half = solid(5, 3, Color::hex(0xffffff)).halved();
     EXPECT_EQ(half.width, 3);
     EXPECT_EQ(half.height, 2);
+    // A round blob shrunk knows where each row's words that are not clear begin and end (its
+    // corners are clear), and drawn, it gives the words of the same copy drawn without them.
+    CanvasImage blob = test::blobPicture(40, {1, 0.8f, 0.3f, 1}).resampled(0, 0, 40, 40, 25, 25);
+    ASSERT_EQ(blob.spans.size(), 50u);
+    int clearEnds = 0;
+    for (int y = 0; y < 25; ++y) {
+        const int from = blob.spans[2 * y], end = blob.spans[2 * y + 1];
+        for (int x = 0; x < 25; ++x) {
+            const bool inside = x >= from && x < end;
+            if (!inside) {
+                EXPECT_EQ(blob.pixels[y * 25 + x], 0u) << x << "," << y;
+            }
+            if (x == from || x + 1 == end) {
+                EXPECT_NE(blob.pixels[y * 25 + x], 0u) << x << "," << y;
+            }
+            clearEnds += !inside;
+        }
+    }
+    EXPECT_GT(clearEnds, 25 * 25 / 8) << "the corners are left out";
+    SoftwareCanvas withSpans = blueCanvas(32, 32), without = blueCanvas(32, 32);
+    CanvasPlacement at{3, 4, 25, 25};
+    at.tint = {0.9f, 0.7f, 0.5f, 0.6f};
+    withSpans.draw(blob, {0, 0, 25, 25}, at);
+    blob.spans.clear();
+    without.draw(blob, {0, 0, 25, 25}, at);
+    for (int i = 0; i < 32 * 32; ++i) ASSERT_EQ(withSpans.pixels()[i], without.pixels()[i]) << i;
 }
 
 TEST(SoftwareCanvas, PicturesHandedOverConvertLikeCopiedOnes) {

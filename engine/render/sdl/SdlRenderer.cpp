@@ -45,11 +45,19 @@ constexpr std::size_t scaledPixelBudget = 8 << 20;   // scaled copies kept at mo
 constexpr std::size_t largePicturePixels = 1 << 20;  // a picture this large is kept only while sampled
 constexpr int fadingSize = 256;                      // fading sprites up to this size snap to even sizes
 
+// v rounded to the nearest whole number, halves away from zero (std::lround without the call).
+int nearest(float v) {
+    int i = static_cast<int>(v);
+    const float rest = v - static_cast<float>(i);  // exact
+    if (rest >= 0.5f) ++i;
+    if (rest <= -0.5f) --i;
+    return i;
+}
+
 // The source rectangle of a quad in texels of a width x height image.
 CanvasRect sourceRect(const QuadCommand& q, int width, int height) {
     const auto w = static_cast<float>(width), h = static_cast<float>(height);
-    return {static_cast<int>(std::lround(q.srcX * w)), static_cast<int>(std::lround(q.srcY * h)),
-            static_cast<int>(std::lround(q.srcW * w)), static_cast<int>(std::lround(q.srcH * h))};
+    return {nearest(q.srcX * w), nearest(q.srcY * h), nearest(q.srcW * w), nearest(q.srcH * h)};
 }
 
 // True for a 32-bit surface laid out as 0x??RRGGBB words, which the canvas composes into.
@@ -230,16 +238,18 @@ void SdlRenderer::submit(const DrawList& list, const TextureLibrary& library) {
         canvas_.setClip(view);
         for (const DrawCommand& c : list.commands())
             if (c.kind == DrawCommand::Kind::Quad) knowOpacity(c.quad, library, map);
-        from = firstVisible(list, view, map);
-        if (from == 0) canvas_.fill(view, clear_);
+        const std::optional<std::size_t> cover = firstVisible(list, view, map);
+        from = cover.value_or(0);
+        if (!cover) canvas_.fill(view, clear_);
         cleared_ = true;
     } else {
-        from = firstVisible(list, view, map);
+        from = firstVisible(list, view, map).value_or(0);
     }
     draw(list, library, map, from);
 }
 
-std::size_t SdlRenderer::firstVisible(const DrawList& list, CanvasRect view, Mapping map) const {
+std::optional<std::size_t> SdlRenderer::firstVisible(const DrawList& list, CanvasRect view,
+                                                     Mapping map) const {
     const auto& commands = list.commands();
     for (std::size_t i = commands.size(); i-- > 0;) {
         const DrawCommand& c = commands[i];
@@ -255,7 +265,7 @@ std::size_t SdlRenderer::firstVisible(const DrawList& list, CanvasRect view, Map
             x1 >= static_cast<float>(view.x + view.w) && y1 >= static_cast<float>(view.y + view.h))
             return i;
     }
-    return 0;
+    return std::nullopt;
 }
 
 void SdlRenderer::draw(const DrawList& list, const TextureLibrary& library, Mapping map, std::size_t from) {
@@ -467,15 +477,14 @@ SdlRenderer::Sized SdlRenderer::sizedOf(const QuadCommand& q, const TextureLibra
     const auto [iw, ih] = library.imageSize(q.texture);
     const CanvasRect src = sourceRect(q, iw, ih);
     if (src.w <= 0 || src.h <= 0) return {};
-    int tw = std::max(1, static_cast<int>(std::lround(w))),
-        th = std::max(1, static_cast<int>(std::lround(h)));
+    int tw = std::max(1, nearest(w)), th = std::max(1, nearest(h));
     // Fading sprites (dust, sparks) mostly live a moment and change size as they go: drawn
     // at the nearest even size (at most a pixel off, about the same centre), they share
     // half as many scaled copies.
     if (q.color.a < 1 && q.rotation == 0 && (tw != src.w || th != src.h) && tw <= fadingSize &&
         th <= fadingSize) {
-        tw = std::max(2, 2 * static_cast<int>(std::lround(w * 0.5f)));
-        th = std::max(2, 2 * static_cast<int>(std::lround(h * 0.5f)));
+        tw = std::max(2, 2 * nearest(w * 0.5f));
+        th = std::max(2, 2 * nearest(h * 0.5f));
         w = static_cast<float>(tw);
         h = static_cast<float>(th);
     }

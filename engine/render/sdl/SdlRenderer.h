@@ -118,9 +118,9 @@ private:
     };
 
     void draw(const DrawList& list, const TextureLibrary& library, Mapping map, std::size_t from);
-    // The last quad of list that covers view with an opaque picture upright (0: none), so
-    // that what comes before it need not be drawn.
-    std::size_t firstVisible(const DrawList& list, CanvasRect view, Mapping map) const;
+    // The last quad of list that covers view with an opaque picture upright (none: no quad
+    // does), so that what comes before it, the screen's clear colour included, need not be drawn.
+    std::optional<std::size_t> firstVisible(const DrawList& list, CanvasRect view, Mapping map) const;
     const Uploaded* texture(TextureId id, const TextureLibrary& library);
     // The canvas picture of id; with needPixels false, one whose levels were let go will do.
     Picture* picture(TextureId id, const TextureLibrary& library, bool needPixels = true);
