@@ -518,15 +518,28 @@ void resample(CanvasImage& out, int x, int y, int w, int h, int outWidth, int ou
     for (std::size_t o = 0; o < down.first.size(); ++o) ring = std::max(ring, down.count[o]);
     std::vector<std::int16_t> rows(static_cast<std::size_t>(ring) * static_cast<std::size_t>(outWidth) * 4);
     std::vector<int> rowIn(static_cast<std::size_t>(ring), -1);
+    // The outputs [first, end) of each filtered row outside which it is clear: the taps of the
+    // others see only clear texels, whose sums are clear, so they are not summed.
+    std::vector<std::pair<int, int>> rowSpan(static_cast<std::size_t>(ring));
     auto filteredRow = [&](int r) -> const std::int16_t* {
         const auto slot = static_cast<std::size_t>(r % ring);
         std::int16_t* row = &rows[slot * static_cast<std::size_t>(outWidth) * 4];
         if (rowIn[slot] == r) return row;
         rowIn[slot] = r;
         const std::uint32_t* src = rowOf(r);
+        int lo = 0, hi = w;  // the texels that are not clear
+        while (lo < hi && src[lo] == 0) ++lo;
+        while (hi > lo && src[hi - 1] == 0) --hi;
+        std::pair<int, int>& span = rowSpan[slot];
+        span = {outWidth, 0};
         for (int o = 0; o < outWidth; ++o) {
             const auto k = static_cast<std::size_t>(across.first[static_cast<std::size_t>(o)]);
-            const int pairs = across.count[static_cast<std::size_t>(o)] / 2;
+            const int count = across.count[static_cast<std::size_t>(o)], pairs = count / 2;
+            if (across.index[k + static_cast<std::size_t>(count) - 1] < lo || across.index[k] >= hi) {
+                std::fill_n(row + static_cast<std::size_t>(o) * 4, 4, std::int16_t{0});
+                continue;
+            }
+            span = {std::min(span.first, o), o + 1};
 #if defined(__SSE2__)
             const __m128i zero = _mm_setzero_si128();
             __m128i acc = _mm_setzero_si128();
@@ -562,14 +575,22 @@ void resample(CanvasImage& out, int x, int y, int w, int h, int outWidth, int ou
         const auto k = static_cast<std::size_t>(down.first[static_cast<std::size_t>(o)]);
         const int taps = down.count[static_cast<std::size_t>(o)];
         passed(down.index[k]);
-        for (int t = 0; t < taps; ++t)
-            tapRows[static_cast<std::size_t>(t)] = filteredRow(down.index[k + static_cast<std::size_t>(t)]);
+        int from = outWidth, end = 0;  // the columns where some tap row is not clear
+        for (int t = 0; t < taps; ++t) {
+            const int r = down.index[k + static_cast<std::size_t>(t)];
+            tapRows[static_cast<std::size_t>(t)] = filteredRow(r);
+            const std::pair<int, int> span = rowSpan[static_cast<std::size_t>(r % ring)];
+            if (span.first < span.second) from = std::min(from, span.first), end = std::max(end, span.second);
+        }
         std::uint32_t* to =
             out.pixels.data() + static_cast<std::size_t>(o) * static_cast<std::size_t>(outWidth);
-        int col = 0;
+        if (from >= end) from = end = 0;
+        std::fill(to, to + from, 0u);
+        std::fill(to + end, to + outWidth, 0u);
+        int col = from;
 #if defined(__SSE2__)
         // Two texels at a time, then their colours held to no more than their alphas.
-        for (; col + 2 <= outWidth; col += 2) {
+        for (; col + 2 <= end; col += 2) {
             const auto at = static_cast<std::size_t>(col) * 4;
             __m128i lo = _mm_setzero_si128(), hi = _mm_setzero_si128();
             for (int t = 0; t + 1 < taps; t += 2) {
@@ -591,7 +612,7 @@ void resample(CanvasImage& out, int x, int y, int w, int h, int outWidth, int ou
             _mm_storel_epi64(reinterpret_cast<__m128i*>(to + col), _mm_min_epu8(words, alpha));
         }
 #endif
-        for (; col < outWidth; ++col) {
+        for (; col < end; ++col) {
             const auto at = static_cast<std::size_t>(col) * 4;
             std::uint32_t word = 0;
 #if defined(__SSE2__)
