@@ -234,10 +234,17 @@ CanvasRect sampledBounds(const CanvasPlacement& at) {
 // The shape a shared turned copy is made in: the placement with its rectangle's top-left corner
 // at the origin, untinted, turned by its angle rounded to turn / turns of a full turn, the step
 // small enough that no point of the rectangle moves more than half a pixel.
-CanvasPlacement turnedShape(const CanvasPlacement& at, int& turn, int& turns) {
-    float reach = 0;  // the farthest corner from the pivot
-    for (Vec2 corner : {Vec2{0, 0}, Vec2{at.w, 0}, Vec2{0, at.h}, Vec2{at.w, at.h}})
-        reach = std::max(reach, std::hypot(corner.x - at.pivot.x, corner.y - at.pivot.y));
+// What is drawn of the part src reaches no farther than content texels from its centre (negative:
+// not known, the rectangle's corners then).
+CanvasPlacement turnedShape(const CanvasPlacement& at, CanvasRect src, float content, int& turn, int& turns) {
+    float reach = 0;  // the farthest drawn point from the pivot
+    if (content >= 0) {
+        const float scale = std::max(at.w / static_cast<float>(src.w), at.h / static_cast<float>(src.h));
+        reach = std::hypot(at.w * 0.5f - at.pivot.x, at.h * 0.5f - at.pivot.y) + content * scale;
+    } else {
+        for (Vec2 corner : {Vec2{0, 0}, Vec2{at.w, 0}, Vec2{0, at.h}, Vec2{at.w, at.h}})
+            reach = std::max(reach, std::hypot(corner.x - at.pivot.x, corner.y - at.pivot.y));
+    }
     turns = std::max(4, static_cast<int>(std::ceil(2 * 3.14159265358979 * reach)));
     turn = static_cast<int>(std::lround(static_cast<double>(at.rotation) / 360.0 * turns)) % turns;
     if (turn < 0) turn += turns;
@@ -765,6 +772,7 @@ struct SoftwareCanvas::Job {
 struct SoftwareCanvas::Padded {
     std::uint64_t stamp = 0;
     CanvasRect src{};
+    float reach = 0;  // how far from the part's centre the texels that are not clear reach
     std::vector<std::uint32_t> pixels;
     std::uint64_t used = 0;  // the frame it was last drawn in
 };
@@ -1027,8 +1035,11 @@ void SoftwareCanvas::makeTurned(int i, std::vector<std::uint32_t>& scratch) {
 bool SoftwareCanvas::drawTurned(const std::shared_ptr<const CanvasImage>& image, CanvasRect src,
                                 const CanvasPlacement& at, const blend::Factors& factors) {
     constexpr int largestCopy = 512 * 512;  // words
+    PaddedView pad;
+    float content = -1;
+    pad.padded = paddedPart(*image, src, at, pad.padStride, &content);
     int turn = 0, turns = 0;
-    CanvasPlacement shape = turnedShape(at, turn, turns);
+    CanvasPlacement shape = turnedShape(at, src, content, turn, turns);
     const CanvasRect box = sampledBounds(shape);
     if (static_cast<std::int64_t>(box.w) * box.h > largestCopy) return false;
     shape.x = static_cast<float>(-box.x);  // the copy's words from box's corner on
@@ -1036,8 +1047,6 @@ bool SoftwareCanvas::drawTurned(const std::shared_ptr<const CanvasImage>& image,
     const int x = roundToInt(at.x) + box.x, y = roundToInt(at.y) + box.y;  // where they go
     const CanvasRect bounds = intersect({x, y, box.w, box.h}, clip_);
     if (bounds.w <= 0 || bounds.h <= 0) return true;
-    PaddedView pad;
-    pad.padded = paddedPart(*image, src, at, pad.padStride);
     Turned* copy = turnedCopy(*image, src, shape, box, turn, turns, pad.padded, pad.padStride);
     if (threads_ == 0) {
         const Target t{pixels_, stride_, clip_, &scratch_};
@@ -1142,7 +1151,7 @@ void SoftwareCanvas::runPass(const Pass& pass) {
 }
 
 const std::uint32_t* SoftwareCanvas::paddedPart(const CanvasImage& image, CanvasRect src,
-                                                const CanvasPlacement& at, int& padStride) {
+                                                const CanvasPlacement& at, int& padStride, float* reach) {
     // Plain quads stretch their edge texels instead; parts of large pictures keep the edge
     // checks rather than a copy.
     constexpr int largestPicture = 256 * 256;
@@ -1155,6 +1164,7 @@ const std::uint32_t* SoftwareCanvas::paddedPart(const CanvasImage& image, Canvas
         if (p.stamp == image.stamp && p.src.x == src.x && p.src.y == src.y && p.src.w == src.w &&
             p.src.h == src.h) {
             p.used = frames_;
+            if (reach) *reach = p.reach;
             return p.pixels.data() + stride + 1;
         }
     const std::size_t words = static_cast<std::size_t>(stride) * static_cast<std::size_t>(src.h + 2);
@@ -1184,6 +1194,23 @@ const std::uint32_t* SoftwareCanvas::paddedPart(const CanvasImage& image, Canvas
                 static_cast<std::size_t>(src.y + y) * static_cast<std::size_t>(image.width) +
                 static_cast<std::size_t>(src.x),
             static_cast<std::size_t>(src.w) * sizeof(std::uint32_t));
+    // How far from the part's centre its texels that are not clear reach (their far corners).
+    float farthest = 0;
+    for (int y = 0; y < src.h; ++y) {
+        const std::uint32_t* row =
+            slot->pixels.data() + static_cast<std::size_t>(y + 1) * static_cast<std::size_t>(stride) + 1;
+        const float dy = std::max(std::fabs(static_cast<float>(y) - static_cast<float>(src.h) * 0.5f),
+                                  std::fabs(static_cast<float>(y + 1) - static_cast<float>(src.h) * 0.5f));
+        for (int x = 0; x < src.w; ++x) {
+            if (row[x] == 0) continue;
+            const float dx =
+                std::max(std::fabs(static_cast<float>(x) - static_cast<float>(src.w) * 0.5f),
+                         std::fabs(static_cast<float>(x + 1) - static_cast<float>(src.w) * 0.5f));
+            farthest = std::max(farthest, dx * dx + dy * dy);
+        }
+    }
+    slot->reach = std::sqrt(farthest);
+    if (reach) *reach = slot->reach;
     return slot->pixels.data() + stride + 1;
 }
 

@@ -147,8 +147,10 @@ private:
                        int turn, int turns, const std::uint32_t* padded, int padStride);
     // The part src of image with a ring of clear texels around it (its top-left texel, and the
     // words a row in padStride), for sampling it without edge checks; null when it has none.
+    // reach, if given, receives how far from the part's centre its texels that are not clear
+    // reach (untouched when null is returned).
     const std::uint32_t* paddedPart(const CanvasImage& image, CanvasRect src, const CanvasPlacement& at,
-                                    int& padStride);
+                                    int& padStride, float* reach = nullptr);
 
     int width_ = 0, height_ = 0, stride_ = 0;
     std::uint32_t* pixels_ = nullptr;

@@ -384,10 +384,17 @@ TEST(SoftwareCanvas, SharedTurnsStayWithinHalfAPixelAndQueueLikeDrawnAtOnce) {
         for (int x = 0; x + 11 < size; ++x)
             ASSERT_EQ(first.pixels()[y * size + x], second.pixels()[(y + 5) * size + x + 11])
                 << x << "," << y;
-    // What is drawn is the exact drawing at the rounded corner and an angle that moves the
-    // farthest corner of the picture (14.1 pixels from its pivot) no more than half a pixel,
-    // for angles all over a step.
-    const float within = 0.5f / std::hypot(10.f, 10.f) * 180 / 3.14159265f;
+    // What is drawn is the exact drawing at the rounded corner and an angle that moves what is
+    // drawn of the picture (the far corners of its texels that are not clear) no more than half
+    // a pixel, for angles all over a step.
+    float reach = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            if (blob.pixels[static_cast<std::size_t>(y * 20 + x)] != 0)
+                reach = std::max(reach, std::hypot(std::max(std::abs(x - 10.f), std::abs(x - 9.f)),
+                                                   std::max(std::abs(y - 10.f), std::abs(y - 9.f))));
+    ASSERT_LT(reach, 12.f) << "the blob's corners are clear";
+    const float within = 0.5f / reach * 180 / 3.14159265f;
     for (int step = 0; step < 16; ++step) {
         const float wanted = 33 + 0.4f * static_cast<float>(step);
         SoftwareCanvas shared = blueCanvas(size, size);
