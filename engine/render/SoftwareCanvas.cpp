@@ -695,12 +695,14 @@ CanvasImage resampledStraight(const std::uint8_t* straight, std::size_t bytes, i
 
 }  // namespace
 
-CanvasImage CanvasImage::resampled(int x, int y, int w, int h, int outWidth, int outHeight) const {
-    CanvasImage out;
-    if (w <= 0 || h <= 0 || outWidth <= 0 || outHeight <= 0) return out;
-    out.opaque = opaque;
+namespace {
+
+// The words of CanvasImage::resampled for the part (x, y, w, h) of a picture (pixels, width words
+// a row) into out, whose opacity is set already.
+void resampleInto(CanvasImage& out, const std::uint32_t* pixels, int width, int x, int y, int w, int h,
+                  int outWidth, int outHeight) {
     auto rowOf = [&](int r) {
-        return pixels.data() + static_cast<std::size_t>(y + r) * static_cast<std::size_t>(width) +
+        return pixels + static_cast<std::size_t>(y + r) * static_cast<std::size_t>(width) +
                static_cast<std::size_t>(x);
     };
     resample(out, x, y, w, h, outWidth, outHeight, rowOf, [](int) {});
@@ -708,6 +710,15 @@ CanvasImage CanvasImage::resampled(int x, int y, int w, int h, int outWidth, int
         out.spans.resize(2 * static_cast<std::size_t>(outHeight));
         findSpans(out.pixels.data(), outWidth, outHeight, out.spans.data());
     }
+}
+
+}  // namespace
+
+CanvasImage CanvasImage::resampled(int x, int y, int w, int h, int outWidth, int outHeight) const {
+    CanvasImage out;
+    if (w <= 0 || h <= 0 || outWidth <= 0 || outHeight <= 0) return out;
+    out.opaque = opaque;
+    resampleInto(out, pixels.data(), width, x, y, w, h, outWidth, outHeight);
     return out;
 }
 
@@ -812,6 +823,15 @@ struct SoftwareCanvas::Turned {
         ready = true;
         queued = false;
     }
+};
+
+// A scaled copy to be made before the queued frame is drawn (see SoftwareCanvas::resample).
+struct SoftwareCanvas::Resampling {
+    const std::uint32_t* pixels = nullptr;  // the source's words, width a row
+    int width = 0;
+    int x = 0, y = 0, w = 0, h = 0;
+    CanvasImage* out = nullptr;
+    void make() const { resampleInto(*out, pixels, width, x, y, w, h, out->width, out->height); }
 };
 
 // Worker threads sharing the bands of a frame; the caller draws bands too.
@@ -961,6 +981,7 @@ void SoftwareCanvas::draw(std::shared_ptr<const CanvasImage> image, CanvasRect s
     if (src.w <= 0 || src.h <= 0 || at.w <= 0 || at.h <= 0 || at.tint.a <= 0 || clip_.w <= 0 || clip_.h <= 0)
         return;
     const bool straight = direct(*image, src, at);
+    if (!straight && !resamplings_.empty()) makePending(*image);  // sampled at once: its words now
     const int x = straight ? nearest(at.x) : 0, y = straight ? nearest(at.y) : 0;
     const CanvasRect bounds = intersect(straight ? CanvasRect{x, y, src.w, src.h} : sampledBounds(at), clip_);
     if (bounds.w <= 0 || bounds.h <= 0) return;
@@ -1028,8 +1049,42 @@ void SoftwareCanvas::drawBand(int b, std::vector<std::uint32_t>& scratch) {
     }
 }
 
-void SoftwareCanvas::makeTurned(int i, std::vector<std::uint32_t>& scratch) {
-    turned_[static_cast<std::size_t>(toMake_[static_cast<std::size_t>(i)])].make(scratch);
+void SoftwareCanvas::resample(const CanvasImage& source, int x, int y, int w, int h, int width, int height,
+                              CanvasImage& out) {
+    out = CanvasImage{};
+    if (w <= 0 || h <= 0 || width <= 0 || height <= 0) return;
+    out.opaque = source.opaque;
+    const Resampling r{source.pixels.data(), source.width, x, y, w, h, &out};
+    if (threads_ == 0) {
+        out.width = width;
+        out.height = height;
+        r.make();
+        return;
+    }
+    // Room for the words now, so that queued draws can name them; the words themselves later.
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    if (!out.opaque) out.spans.resize(2 * static_cast<std::size_t>(height));
+    resamplings_.push_back(r);
+}
+
+void SoftwareCanvas::makeCopy(int i, std::vector<std::uint32_t>& scratch) {
+    const auto k = static_cast<std::size_t>(i);
+    if (k < resamplings_.size())
+        resamplings_[k].make();
+    else
+        turned_[static_cast<std::size_t>(toMake_[k - resamplings_.size()])].make(scratch);
+}
+
+void SoftwareCanvas::makePending(const CanvasImage& image) {
+    for (std::size_t i = 0; i < resamplings_.size(); ++i)
+        if (resamplings_[i].out == &image) {
+            resamplings_[i].make();
+            resamplings_[i] = resamplings_.back();
+            resamplings_.pop_back();
+            return;
+        }
 }
 
 bool SoftwareCanvas::drawTurned(const std::shared_ptr<const CanvasImage>& image, CanvasRect src,
@@ -1218,12 +1273,17 @@ void SoftwareCanvas::finish() {
     ++frames_;
     if (jobs_.empty()) return;
     if (!pool_ || !pixels_ || height_ <= 0) {
+        for (const Resampling& r : resamplings_) r.make();
+        resamplings_.clear();
         jobs_.clear();
         toMake_.clear();
         return;
     }
-    // The turned copies the frame needs, shared by the threads, then the bands.
-    if (!toMake_.empty()) pool_->run(*this, &SoftwareCanvas::makeTurned, static_cast<int>(toMake_.size()));
+    // The scaled and turned copies the frame needs, shared by the threads (turned copies read
+    // no scaled copy still to be made: see makePending), then the bands.
+    if (const std::size_t copies = resamplings_.size() + toMake_.size(); copies > 0)
+        pool_->run(*this, &SoftwareCanvas::makeCopy, static_cast<int>(copies));
+    resamplings_.clear();
     toMake_.clear();
     // How many jobs at the bottom are the same as the frame before's.
     std::size_t same = 0;

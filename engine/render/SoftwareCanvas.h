@@ -118,6 +118,12 @@ public:
     int threads() const { return threads_; }
     // Draws what is queued (nothing to do when drawing at once).
     void finish();
+    // Makes out the part (x, y, w, h) of source resampled to width x height, the words of
+    // source.resampled(...): at once when drawing at once, else among the threads before the
+    // queued frame is drawn (out's size, opacity and room are set here, so it can be drawn
+    // meanwhile). source's words must stay put, and both pictures live, until finish().
+    void resample(const CanvasImage& source, int x, int y, int w, int h, int width, int height,
+                  CanvasImage& out);
 
 private:
     struct Job;
@@ -125,6 +131,7 @@ private:
     struct Key;
     struct Padded;
     struct Turned;
+    struct Resampling;
     // What a band pass draws: jobs [from, to) into pixels, after the cached layer's rows when
     // copyLayer.
     struct Pass {
@@ -135,8 +142,10 @@ private:
     };
     // Draws band b of the current pass with scratch for a row of samples.
     void drawBand(int b, std::vector<std::uint32_t>& scratch);
-    // Makes the turned copy toMake_[i].
-    void makeTurned(int i, std::vector<std::uint32_t>& scratch);
+    // Makes the scaled copy resamplings_[i], or past them, the turned copy toMake_[i - their count].
+    void makeCopy(int i, std::vector<std::uint32_t>& scratch);
+    // Makes image's words at once if it is a scaled copy still to be made.
+    void makePending(const CanvasImage& image);
     void runPass(const Pass& pass);
     // Draws a turned placement through a shared turned copy (or, with no room for one, the same
     // words sampled); false when it cannot be (drawn as any other then).
@@ -165,10 +174,11 @@ private:
     std::vector<std::uint32_t> layer_;  // the first layerJobs_ of them composed
     std::size_t layerJobs_ = 0;
     int layerWidth_ = 0, layerHeight_ = 0;
-    std::vector<Padded> padded_;   // sampled parts with clear rings, the ones drawn lately
-    std::vector<Turned> turned_;   // turned copies, the ones drawn lately
-    std::size_t turnedWords_ = 0;  // the words they hold
-    std::vector<int> toMake_;      // turned copies queued drawing needs made before its bands
+    std::vector<Padded> padded_;           // sampled parts with clear rings, the ones drawn lately
+    std::vector<Turned> turned_;           // turned copies, the ones drawn lately
+    std::size_t turnedWords_ = 0;          // the words they hold
+    std::vector<int> toMake_;              // turned copies queued drawing needs made before its bands
+    std::vector<Resampling> resamplings_;  // scaled copies to be made before them
     int bandHeight_ = 0;
     std::uint64_t frames_ = 0;  // finish() calls, to tell which copies this frame names
 };

@@ -438,6 +438,43 @@ TEST(SoftwareCanvas, SharedTurnsStayWithinHalfAPixelAndQueueLikeDrawnAtOnce) {
     }
 }
 
+TEST(SoftwareCanvas, ScaledCopiesMadeAmongTheThreadsMatchThoseMadeAtOnce) {
+    const CanvasImage blob = test::blobPicture(40, {1, 0.8f, 0.3f, 1});
+    const CanvasImage gradient = test::gradientPicture(24, 18);
+    const CanvasImage wantBlob = blob.resampled(0, 0, 40, 40, 25, 25);
+    const CanvasImage wantPart = gradient.resampled(3, 2, 18, 14, 11, 9);
+    // Drawn at their size (made before the bands) and turned (made at once, as the turn is
+    // sampled when drawn), over a frame drawn at once with the copies made at once.
+    auto scene = [](SoftwareCanvas& canvas, const CanvasImage& round, const CanvasImage& part) {
+        canvas.setClip({0, 0, 48, 40});
+        canvas.fill({0, 0, 48, 40}, Color::hex(0x204060));
+        CanvasPlacement at{2, 3, 25, 25};
+        at.tint = {0.9f, 0.7f, 0.5f, 0.6f};
+        canvas.draw(round, {0, 0, 25, 25}, at);
+        CanvasPlacement turned{30, 20, 11, 9};
+        turned.pivot = {5.5f, 4.5f};
+        turned.rotation = 30;
+        canvas.draw(part, {0, 0, 11, 9}, turned);
+    };
+    SoftwareCanvas atOnce;
+    atOnce.resize(48, 40);
+    scene(atOnce, wantBlob, wantPart);
+    SoftwareCanvas queued;
+    queued.setThreads(3);
+    queued.resize(48, 40);
+    CanvasImage round, part;
+    queued.resample(blob, 0, 0, 40, 40, 25, 25, round);
+    queued.resample(gradient, 3, 2, 18, 14, 11, 9, part);
+    EXPECT_EQ(round.width, 25);
+    EXPECT_EQ(part.opaque, wantPart.opaque) << "size and opacity are known before the words";
+    scene(queued, round, part);
+    queued.finish();
+    EXPECT_EQ(round.pixels, wantBlob.pixels);
+    EXPECT_EQ(round.spans, wantBlob.spans);
+    EXPECT_EQ(part.pixels, wantPart.pixels);
+    for (int i = 0; i < 48 * 40; ++i) ASSERT_EQ(queued.pixels()[i], atOnce.pixels()[i]) << i;
+}
+
 TEST(SoftwareCanvas, QueuedDrawKeepsAPictureItWasHandedUntilFinished) {
     const CanvasImage blob = test::blobPicture(12, {1, 0.5f, 0.2f, 1});
     SoftwareCanvas atOnce = blueCanvas(16, 16);

@@ -438,9 +438,11 @@ const CanvasImage* SdlRenderer::scaled(const ScaledKey& key, const CanvasImage& 
         seen = key;
         return nullptr;
     }
-    Scaled made{source.resampled(key.x, key.y, key.w, key.h, key.width, key.height), frame_};
+    // Made among the canvas's threads before the frame is drawn.
+    CanvasImage& made = scaled_.emplace(key, Scaled{CanvasImage{}, frame_}).first->second.image;
+    into_->resample(source, key.x, key.y, key.w, key.h, key.width, key.height, made);
     scaledPixels_ += pixels;
-    return &scaled_.emplace(key, std::move(made)).first->second.image;
+    return &made;
 }
 
 SdlRenderer::ScaledMap::iterator SdlRenderer::scaledFirst(const ScaledKey& key,
