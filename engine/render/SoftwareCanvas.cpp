@@ -268,30 +268,33 @@ void blitInto(const Target& t, ImageView image, CanvasRect src, int x, int y, co
     const CanvasRect to = intersect({x, y, src.w, src.h}, t.clip);
     if (to.w <= 0 || to.h <= 0) return;
     const bool plain = f.plain();
-    const bool copy = image.opaque && plain;
-    const blend::Kernels& k = blend::best();
-    for (int row = to.y; row < to.y + to.h; ++row) {
-        const int r = src.y + row - y;  // the picture's row
-        int from = src.x + to.x - x, end = from + to.w;
-        if (image.spans) {
-            const std::int32_t* span = image.spans + 2 * static_cast<std::ptrdiff_t>(r);
-            from = std::max(from, span[0]);
-            end = std::min(end, span[1]);
-            if (from >= end) continue;
-        }
-        const std::uint32_t* s = image.pixels +
-                                 static_cast<std::size_t>(r) * static_cast<std::size_t>(image.width) +
-                                 static_cast<std::size_t>(from);
-        std::uint32_t* d = t.pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(t.stride) +
-                           static_cast<std::size_t>(from - src.x + x);
-        const int n = end - from;
-        if (copy)
-            std::memcpy(d, s, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
-        else if (plain)
-            k.overRow(d, s, n);
-        else
-            k.overRowTinted(d, s, n, f);
+    const int top = src.y + to.y - y;  // the picture's first row drawn
+    if (image.opaque && plain) {
+        for (int row = 0; row < to.h; ++row)
+            std::memcpy(t.pixels + static_cast<std::size_t>(to.y + row) * static_cast<std::size_t>(t.stride) +
+                            static_cast<std::size_t>(to.x),
+                        image.pixels +
+                            static_cast<std::size_t>(top + row) * static_cast<std::size_t>(image.width) +
+                            static_cast<std::size_t>(src.x + to.x - x),
+                        static_cast<std::size_t>(to.w) * sizeof(std::uint32_t));
+        return;
     }
+    // The picture's columns from its left edge, the canvas's x - src.x further right.
+    const blend::Block block{
+        t.pixels + static_cast<std::size_t>(to.y) * static_cast<std::size_t>(t.stride),
+        t.stride,
+        image.pixels + static_cast<std::size_t>(top) * static_cast<std::size_t>(image.width),
+        image.width,
+        image.spans ? image.spans + 2 * static_cast<std::ptrdiff_t>(top) : nullptr,
+        src.x + to.x - x,
+        src.x + to.x - x + to.w,
+        x - src.x,
+        to.h};
+    const blend::Kernels& k = blend::best();
+    if (plain)
+        k.overBlock(block);
+    else
+        k.overBlockTinted(block, f);
 }
 
 // The part src of image through the inverse of the placement, bilinearly.

@@ -521,6 +521,32 @@ TEST(SoftwareCanvas, EveryBlendKernelGivesThePortableWords) {
                 ASSERT_EQ(got, want) << sets[k]->name << " n " << n << " tint " << t;
             }
         }
+    // Blocks of rows, narrowed by spans or not, the picture's columns shifted on the canvas.
+    const std::int32_t spans[] = {0, 31, 3, 29, 9, 9, 0, 0, 1, 2, 12, 31, 5, 17};
+    for (const std::int32_t* rowSpans : {static_cast<const std::int32_t*>(nullptr), &spans[0]})
+        for (std::size_t t = 0; t <= std::size(tints); ++t) {
+            const blend::Block block{nullptr, 33, src.data(), 31, rowSpans, 2, 30, 3, 7};
+            std::vector<std::uint32_t> want = dst;
+            blend::Block onto = block;
+            onto.d = want.data();
+            if (t == std::size(tints))
+                blend::portable().overBlock(onto);
+            else
+                blend::portable().overBlockTinted(onto, tints[t]);
+            if (t == std::size(tints) || tints[t].k[3] > 1) {
+                ASSERT_NE(want, dst) << "the block is drawn";
+            }
+            for (int k = 0; k < count; ++k) {
+                std::vector<std::uint32_t> got = dst;
+                onto.d = got.data();
+                if (t == std::size(tints))
+                    sets[k]->overBlock(onto);
+                else
+                    sets[k]->overBlockTinted(onto, tints[t]);
+                ASSERT_EQ(got, want) << sets[k]->name << " block, tint " << t << " spans "
+                                     << (rowSpans != nullptr);
+            }
+        }
     // Bilinear samples along rows of every slope, all texels inside a 37 x 23 picture.
     struct Walk {
         int u, v, stepU, stepV;
