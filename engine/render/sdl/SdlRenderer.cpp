@@ -588,8 +588,23 @@ void SdlRenderer::drawText(const TextCommand& t, Mapping map) {
                       : 0;
     const SdlTextCache::Entry* e = text_->get(t, pixelSize, outline);
     if (!e) return;
-    float w = static_cast<float>(e->width) * k, h = static_cast<float>(e->height) * k,
+    std::shared_ptr<const CanvasImage> picture = e->image;
+    CanvasRect src{0, 0, e->width, e->height};
+    if (!renderer_ && t.rotation == 0 && k != 1) {
+        // An upright text at a fractional size is drawn from a copy scaled to the nearest whole
+        // size, kept with the text, rather than sampled again every frame.
+        const int tw = std::max(1, nearest(static_cast<float>(e->width) * k)),
+                  th = std::max(1, nearest(static_cast<float>(e->height) * k));
+        if (!e->resized || e->resized->width != tw || e->resized->height != th)
+            e->resized =
+                std::make_shared<const CanvasImage>(e->image->resampled(0, 0, e->width, e->height, tw, th));
+        picture = e->resized;
+        src = {0, 0, tw, th};
+        k = static_cast<float>(tw) / static_cast<float>(e->width);
+    }
+    float w = static_cast<float>(src.w), h = static_cast<float>(src.h),
           border = static_cast<float>(e->outline) * k;
+    if (src.w == e->width) w = static_cast<float>(e->width) * k, h = static_cast<float>(e->height) * k;
     const float ax = map.left + t.anchor.x * map.scale, ay = map.top + t.anchor.y * map.scale;
     float x = ax - w * 0.5f;
     if (t.align == TextAlign::Left) x = ax - border;
@@ -609,7 +624,7 @@ void SdlRenderer::drawText(const TextCommand& t, Mapping map) {
     at.rotation = t.rotation;
     at.pivot = {ax - x, h * 0.5f};
     at.tint = {1, 1, 1, t.color.a};
-    into_->draw(e->image, {0, 0, e->width, e->height}, at);  // kept until drawn: the cache may let it go
+    into_->draw(picture, src, at);  // kept until drawn: the cache may let it go
 }
 
 Vec2 SdlRenderer::measureText(std::string_view text, float fontSize, bool bold) {
