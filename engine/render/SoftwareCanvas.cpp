@@ -801,11 +801,13 @@ struct SoftwareCanvas::Turned {
     bool flipX = false, flipY = false;
     int turn = 0, turns = 0;  // the angle, turn / turns of a full turn
     CanvasRect box{};
-    std::vector<std::uint32_t> pixels;  // box.w x box.h
-    std::vector<std::int32_t> spans;    // the columns of each row that are not clear (see ImageView)
-    std::uint64_t used = 0;             // the frame it was last drawn in
-    bool ready = false;                 // its words are made
-    bool queued = false;                // to be made before this frame's bands
+    // box.w x box.h words, those outside spans never read (so never cleared), room for room.
+    std::unique_ptr<std::uint32_t[]> pixels;
+    std::size_t room = 0;
+    std::vector<std::int32_t> spans;  // the columns of each row that are not clear (see ImageView)
+    std::uint64_t used = 0;           // the frame it was last drawn in
+    bool ready = false;               // its words are made
+    bool queued = false;              // to be made before this frame's bands
     // What it is made from, valid in the frame it was keyed in: the part, its ringed copy and
     // the placement with the copy's box at the origin.
     ImageView image;
@@ -817,10 +819,10 @@ struct SoftwareCanvas::Turned {
                h == at.h && pivotX == at.pivot.x && pivotY == at.pivot.y && flipX == at.flipX &&
                flipY == at.flipY && turn == k && turns == n;
     }
-    ImageView view() const { return {pixels.data(), box.w, box.h, false, spans.data()}; }
+    ImageView view() const { return {pixels.get(), box.w, box.h, false, spans.data()}; }
     void make(std::vector<std::uint32_t>& scratch) {
         std::fill(spans.begin(), spans.end(), 0);
-        Target copy{pixels.data(), box.w, {0, 0, box.w, box.h}, &scratch};
+        Target copy{pixels.get(), box.w, {0, 0, box.w, box.h}, &scratch};
         copy.spans = spans.data();
         sampleInto(copy, image, src, shape, blend::Factors{}, pad);
         ready = true;
@@ -1171,14 +1173,16 @@ SoftwareCanvas::Turned* SoftwareCanvas::turnedCopy(const CanvasImage& image, Can
         for (Turned& c : turned_) {
             if (c.used == frames_ && threads_ > 0) continue;
             if (!oldest || c.used < oldest->used) oldest = &c;
-            if (c.pixels.capacity() >= words && (!roomy || c.used < roomy->used)) roomy = &c;
+            if (c.room >= words && (!roomy || c.used < roomy->used)) roomy = &c;
         }
         slot = roomy ? roomy : oldest;
-        if (!slot || (!roomy && turnedWords_ - slot->pixels.capacity() + words > wordsKept)) return nullptr;
+        if (!slot || (!roomy && turnedWords_ - slot->room + words > wordsKept)) return nullptr;
     }
-    const std::size_t had = slot->pixels.capacity();
-    slot->pixels.resize(words);
-    turnedWords_ += slot->pixels.capacity() - had;
+    if (slot->room < words) {
+        turnedWords_ += words - slot->room;
+        slot->pixels = std::make_unique_for_overwrite<std::uint32_t[]>(words);
+        slot->room = words;
+    }
     slot->spans.resize(2 * static_cast<std::size_t>(box.h));
     slot->stamp = image.stamp;
     slot->src = src;
