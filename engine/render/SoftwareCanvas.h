@@ -13,6 +13,11 @@
 // same order) is composed once into a layer of the canvas's own; later frames start by copying
 // that layer and draw only the rest (pixels a frame never fills are undefined either way). Rows
 // are blended and sampled by the kernels of CanvasBlend, vector ones where the processor has them.
+//
+// Turned draws that allow it (CanvasPlacement::shareTurns) are drawn from turned copies kept by
+// the canvas (at most 48, 12 MB between them) and shared by every draw of the same part, size and
+// angle step; queued, these copies and the scaled copies asked for with resample() are made
+// among the threads before the bands. Copies know each row's clear ends and skip them.
 
 #include <cstdint>
 #include <memory>
