@@ -233,7 +233,8 @@ __attribute__((target("avx2"))) void putTail(std::uint32_t* d, __m256i s, __m256
     _mm256_maskstore_epi32(at, mask, over8(_mm256_maskload_epi32(at, mask), s));
 }
 
-__attribute__((target("avx2"))) void overRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n) {
+__attribute__((target("avx2"), always_inline)) inline void overRowAvx2(std::uint32_t* d,
+                                                                       const std::uint32_t* s, int n) {
     int i = 0;
     for (; i + 8 <= n; i += 8) put8(d + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
     if (i < n) {
@@ -242,8 +243,9 @@ __attribute__((target("avx2"))) void overRowAvx2(std::uint32_t* d, const std::ui
     }
 }
 
-__attribute__((target("avx2"))) void overRowTintedAvx2(std::uint32_t* d, const std::uint32_t* s, int n,
-                                                       const Factors& f) {
+__attribute__((target("avx2"), always_inline)) inline void overRowTintedAvx2(std::uint32_t* d,
+                                                                             const std::uint32_t* s, int n,
+                                                                             const Factors& f) {
     const auto a = static_cast<short>(f.k[0]), b = static_cast<short>(f.k[1]), c = static_cast<short>(f.k[2]),
                e = static_cast<short>(f.k[3]);
     const __m256i k = _mm256_setr_epi16(a, b, c, e, a, b, c, e, a, b, c, e, a, b, c, e);
