@@ -30,6 +30,57 @@ void overRowTintedPortable(std::uint32_t* d, const std::uint32_t* s, int n, cons
     for (int i = 0; i < n; ++i) d[i] = over(d[i], tinted(s[i], f));
 }
 
+// A row of a block: n words from s over d.
+struct Row {
+    std::uint32_t* d;
+    const std::uint32_t* s;
+    int n;
+};
+
+// Walks the rows of a block that have words, top to bottom.
+class Rows {
+public:
+    explicit Rows(const Block& b) : b_(b), d_(b.d), s_(b.s), span_(b.spans) {}
+    // The next row with words; false when none is left.
+    __attribute__((always_inline)) bool next(Row& row) {
+        for (; r_ < b_.rows; ++r_, d_ += b_.dStride, s_ += b_.sStride) {
+            int from = b_.lo, end = b_.hi;
+            if (span_) {
+                const std::int32_t* span = span_ + 2 * static_cast<std::ptrdiff_t>(r_);
+                from = from > span[0] ? from : span[0];
+                end = end < span[1] ? end : span[1];
+            }
+            if (from >= end) continue;
+            row = {d_ + (from + b_.shift), s_ + from, end - from};
+            ++r_, d_ += b_.dStride, s_ += b_.sStride;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    const Block b_;  // a copy: the words written might otherwise be the block's own fields
+    std::uint32_t* d_;
+    const std::uint32_t* s_;
+    const std::int32_t* span_;
+    int r_ = 0;
+};
+
+// Calls row(d, s, n) for each row of the block that has words.
+template <class Each>
+void eachRow(const Block& b, Each&& each) {
+    Rows rows(b);
+    for (Row row{}; rows.next(row);) each(row.d, row.s, row.n);
+}
+
+void overBlockPortable(const Block& b) {
+    eachRow(b, [](std::uint32_t* d, const std::uint32_t* s, int n) { overRowPortable(d, s, n); });
+}
+
+void overBlockTintedPortable(const Block& b, const Factors& f) {
+    eachRow(b, [&f](std::uint32_t* d, const std::uint32_t* s, int n) { overRowTintedPortable(d, s, n, f); });
+}
+
 void sampleRowPortable(std::uint32_t* out, const std::uint32_t* base, int stride, int u, int v, int stepU,
                        int stepV, int n) {
     for (int i = 0; i < n; ++i, u += stepU, v += stepV) {
@@ -66,8 +117,9 @@ void sampleRowEdgedPortable(std::uint32_t* out, const SampledPart& part, int u, 
     }
 }
 
-constexpr Kernels portableKernels{overRowPortable, overRowTintedPortable, sampleRowPortable,
-                                  sampleRowEdgedPortable, "portable"};
+constexpr Kernels portableKernels{
+    overRowPortable,   overRowTintedPortable,  overBlockPortable, overBlockTintedPortable,
+    sampleRowPortable, sampleRowEdgedPortable, "portable"};
 
 #if PX_BLEND_X86
 // Four words at a time in 16-bit lanes. The tint is (c * k) >> 8 and the blend s + (d * inv +
@@ -122,8 +174,16 @@ void overRowTintedSse2(std::uint32_t* d, const std::uint32_t* s, int n, const Fa
     for (; i < n; ++i) d[i] = over(d[i], tinted(s[i], f));
 }
 
-constexpr Kernels sse2Kernels{overRowSse2, overRowTintedSse2, sampleRowPortable, sampleRowEdgedPortable,
-                              "sse2"};
+void overBlockSse2(const Block& b) {
+    eachRow(b, [](std::uint32_t* d, const std::uint32_t* s, int n) { overRowSse2(d, s, n); });
+}
+
+void overBlockTintedSse2(const Block& b, const Factors& f) {
+    eachRow(b, [&f](std::uint32_t* d, const std::uint32_t* s, int n) { overRowTintedSse2(d, s, n, f); });
+}
+
+constexpr Kernels sse2Kernels{overRowSse2,       overRowTintedSse2,      overBlockSse2, overBlockTintedSse2,
+                              sampleRowPortable, sampleRowEdgedPortable, "sse2"};
 
 // The same eight words at a time (the unpacks and packs work within 128-bit halves, so the
 // words stay in order).
@@ -173,7 +233,8 @@ __attribute__((target("avx2"))) void putTail(std::uint32_t* d, __m256i s, __m256
     _mm256_maskstore_epi32(at, mask, over8(_mm256_maskload_epi32(at, mask), s));
 }
 
-__attribute__((target("avx2"))) void overRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n) {
+__attribute__((target("avx2"), always_inline)) inline void overRowAvx2(std::uint32_t* d,
+                                                                       const std::uint32_t* s, int n) {
     int i = 0;
     for (; i + 8 <= n; i += 8) put8(d + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
     if (i < n) {
@@ -182,8 +243,9 @@ __attribute__((target("avx2"))) void overRowAvx2(std::uint32_t* d, const std::ui
     }
 }
 
-__attribute__((target("avx2"))) void overRowTintedAvx2(std::uint32_t* d, const std::uint32_t* s, int n,
-                                                       const Factors& f) {
+__attribute__((target("avx2"), always_inline)) inline void overRowTintedAvx2(std::uint32_t* d,
+                                                                             const std::uint32_t* s, int n,
+                                                                             const Factors& f) {
     const auto a = static_cast<short>(f.k[0]), b = static_cast<short>(f.k[1]), c = static_cast<short>(f.k[2]),
                e = static_cast<short>(f.k[3]);
     const __m256i k = _mm256_setr_epi16(a, b, c, e, a, b, c, e, a, b, c, e, a, b, c, e);
@@ -193,6 +255,65 @@ __attribute__((target("avx2"))) void overRowTintedAvx2(std::uint32_t* d, const s
     if (i < n) {
         const __m256i mask = tailMask(n - i);
         putTail(d + i, tint8(_mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), mask), k), mask);
+    }
+}
+
+__attribute__((target("avx2"))) void overBlockAvx2(const Block& b) {
+    Rows rows(b);
+    for (Row row{}; rows.next(row);) overRowAvx2(row.d, row.s, row.n);
+}
+
+// The words' channels times k / 256 in 16-bit lanes, the first four words' in lo, the last
+// four's in hi.
+__attribute__((target("avx2"))) void tint16(__m256i s, __m256i k, __m256i& lo, __m256i& hi) {
+    const __m256i zero = _mm256_setzero_si256();
+    lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), k), 8);
+    hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), k), 8);
+}
+
+// Tinted words (as tint16 leaves them) over d: over8's arithmetic, the sum a 32-bit add as in over().
+__attribute__((target("avx2"))) __m256i lay16(__m256i lo, __m256i hi, __m256i d) {
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(255), half = _mm256_set1_epi16(128),
+                  k = _mm256_set1_epi16(257);
+    // The alpha lane of each word spread over its four.
+    const __m256i alphas = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6,
+                                            7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i invLo = _mm256_sub_epi16(full, _mm256_shuffle_epi8(lo, alphas)),
+                  invHi = _mm256_sub_epi16(full, _mm256_shuffle_epi8(hi, alphas));
+    const __m256i dLo = _mm256_mulhi_epu16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), invLo), half), k);
+    const __m256i dHi = _mm256_mulhi_epu16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), invHi), half), k);
+    return _mm256_add_epi32(_mm256_packus_epi16(lo, hi), _mm256_packus_epi16(dLo, dHi));
+}
+
+// A tint that fades (alpha factor below 256) never leaves a word opaque, so each group of eight
+// is tinted and laid over in one pass, skipped when clear once tinted.
+__attribute__((target("avx2"))) void overBlockTintedAvx2(const Block& b, const Factors& f) {
+    const auto ka = static_cast<short>(f.k[0]), kb = static_cast<short>(f.k[1]),
+               kc = static_cast<short>(f.k[2]), kd = static_cast<short>(f.k[3]);
+    const __m256i k = _mm256_setr_epi16(ka, kb, kc, kd, ka, kb, kc, kd, ka, kb, kc, kd, ka, kb, kc, kd);
+    Rows rows(b);
+    for (Row row{}; rows.next(row);) {
+        if (f.k[3] == 256) {  // opaque words stay possible: the row kernel's checks
+            overRowTintedAvx2(row.d, row.s, row.n, f);
+            continue;
+        }
+        int i = 0;
+        __m256i lo, hi;
+        for (; i + 8 <= row.n; i += 8) {
+            tint16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.s + i)), k, lo, hi);
+            const __m256i any = _mm256_or_si256(lo, hi);
+            if (_mm256_testz_si256(any, any)) continue;  // clear once tinted: nothing changes
+            auto* at = reinterpret_cast<__m256i*>(row.d + i);
+            _mm256_storeu_si256(at, lay16(lo, hi, _mm256_loadu_si256(at)));
+        }
+        if (i < row.n) {
+            const __m256i mask = tailMask(row.n - i);
+            auto* at = reinterpret_cast<int*>(row.d + i);
+            tint16(_mm256_maskload_epi32(reinterpret_cast<const int*>(row.s + i), mask), k, lo, hi);
+            _mm256_maskstore_epi32(at, mask, lay16(lo, hi, _mm256_maskload_epi32(at, mask)));
+        }
     }
 }
 
@@ -330,7 +451,8 @@ __attribute__((target("avx2"))) void sampleRowEdgedAvx2(std::uint32_t* out, cons
     }
 }
 
-constexpr Kernels avx2Kernels{overRowAvx2, overRowTintedAvx2, sampleRowAvx2, sampleRowEdgedAvx2, "avx2"};
+constexpr Kernels avx2Kernels{overRowAvx2,   overRowTintedAvx2,  overBlockAvx2, overBlockTintedAvx2,
+                              sampleRowAvx2, sampleRowEdgedAvx2, "avx2"};
 #endif
 
 struct Sets {

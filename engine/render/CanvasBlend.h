@@ -34,12 +34,27 @@ struct SampledPart {
     bool clamp;
 };
 
+// Rows of a picture laid over rows of the canvas: for each row r < rows, the words [from, end)
+// of s + r sStride over the words [from + shift, end + shift) of d + r dStride, where [from, end)
+// is [lo, hi) narrowed to [spans[2 r], spans[2 r + 1]) when spans is given.
+struct Block {
+    std::uint32_t* d;
+    int dStride;
+    const std::uint32_t* s;
+    int sStride;
+    const std::int32_t* spans;
+    int lo, hi, shift, rows;
+};
+
 // One kernel set: d[i] = over(d[i], s[i]) and d[i] = over(d[i], tinted(s[i], f)) for i < n;
 // sampleRow writes n bilinear samples of a picture (base, stride words a row) at 16.16
 // coordinates (u, v) + i (stepU, stepV), all of whose four texels lie in the picture.
 struct Kernels {
     void (*overRow)(std::uint32_t* d, const std::uint32_t* s, int n);
     void (*overRowTinted)(std::uint32_t* d, const std::uint32_t* s, int n, const Factors& f);
+    // The same over every row of a block.
+    void (*overBlock)(const Block& b);
+    void (*overBlockTinted)(const Block& b, const Factors& f);
     void (*sampleRow)(std::uint32_t* out, const std::uint32_t* base, int stride, int u, int v, int stepU,
                       int stepV, int n);
     // The same anywhere, the part's edges as SampledPart says.

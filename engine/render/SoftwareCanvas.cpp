@@ -95,9 +95,18 @@ bool premultiplyRange(const std::uint8_t* p, std::uint32_t* out, std::size_t cou
     return false;
 }
 
+// v rounded to the nearest whole number, halves away from zero (std::lround without the call).
+int nearest(float v) {
+    int i = static_cast<int>(v);
+    const float rest = v - static_cast<float>(i);  // exact
+    if (rest >= 0.5f) ++i;
+    if (rest <= -0.5f) --i;
+    return i;
+}
+
 // A straight tint as 0..256 multipliers of the premultiplied channels.
 blend::Factors factorsOf(Color c) {
-    auto k = [](float v) { return static_cast<std::uint16_t>(std::lround(std::clamp(v, 0.f, 1.f) * 256.f)); };
+    auto k = [](float v) { return static_cast<std::uint16_t>(nearest(std::clamp(v, 0.f, 1.f) * 256.f)); };
     blend::Factors f;
     f.k[3] = k(c.a);
     f.k[2] = k(c.r * c.a);
@@ -185,19 +194,26 @@ struct PairedTaps {
 };
 
 // Where a band of drawing goes: the canvas words, the clip (already narrowed to the band) and
-// a row of scratch for samples.
+// a row of scratch for samples. A sampled draw may be placed dx, dy pixels off from where its
+// placement says (the clip is where the placement says too).
 struct Target {
     std::uint32_t* pixels;
     int stride;
     CanvasRect clip;
     std::vector<std::uint32_t>* scratch;
+    int dx = 0, dy = 0;
+    // Set: samples are stored rather than blended, each row's columns stored noted in spans
+    // (see CanvasImage::spans), the clear samples at their ends left out.
+    std::int32_t* spans = nullptr;
 };
 
-// The words of a picture, which stay put while the picture is moved about.
+// The words of a picture, which stay put while the picture is moved about; with spans, the
+// columns [spans[2 y], spans[2 y + 1]) of each row y hold all its words that are not clear.
 struct ImageView {
     const std::uint32_t* pixels = nullptr;
     int width = 0, height = 0;
     bool opaque = false;
+    const std::int32_t* spans = nullptr;
 };
 
 // The part of a picture being sampled, with a ring of clear texels around it (padded points at
@@ -209,7 +225,20 @@ struct PaddedView {
 };
 
 ImageView viewOf(const CanvasImage& image) {
-    return {image.pixels.data(), image.width, image.height, image.opaque};
+    return {image.pixels.data(), image.width, image.height, image.opaque,
+            image.spans.empty() ? nullptr : image.spans.data()};
+}
+
+// The columns of each of the rows of a w x h picture that are not clear (see CanvasImage::spans).
+void findSpans(const std::uint32_t* pixels, int w, int h, std::int32_t* spans) {
+    for (int y = 0; y < h; ++y) {
+        const std::uint32_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        int from = 0, end = w;
+        while (from < end && row[from] == 0) ++from;
+        while (end > from && row[end - 1] == 0) --end;
+        spans[2 * static_cast<std::ptrdiff_t>(y)] = from;
+        spans[2 * static_cast<std::ptrdiff_t>(y) + 1] = from < end ? end : from;
+    }
 }
 
 // The canvas rectangle a sampled placement can touch (before clipping).
@@ -230,6 +259,31 @@ CanvasRect sampledBounds(const CanvasPlacement& at) {
             static_cast<int>(std::ceil(maxY)) - static_cast<int>(std::floor(minY)) + 1};
 }
 
+// The shape a shared turned copy is made in: the placement with its rectangle's top-left corner
+// at the origin, untinted, turned by its angle rounded to turn / turns of a full turn, the step
+// small enough that no point of the rectangle moves more than half a pixel.
+// What is drawn of the part src reaches no farther than content texels from its centre (negative:
+// not known, the rectangle's corners then).
+CanvasPlacement turnedShape(const CanvasPlacement& at, CanvasRect src, float content, int& turn, int& turns) {
+    float reach = 0;  // the farthest drawn point from the pivot
+    if (content >= 0) {
+        const float scale = std::max(at.w / static_cast<float>(src.w), at.h / static_cast<float>(src.h));
+        reach = std::hypot(at.w * 0.5f - at.pivot.x, at.h * 0.5f - at.pivot.y) + content * scale;
+    } else {
+        for (Vec2 corner : {Vec2{0, 0}, Vec2{at.w, 0}, Vec2{0, at.h}, Vec2{at.w, at.h}})
+            reach = std::max(reach, std::hypot(corner.x - at.pivot.x, corner.y - at.pivot.y));
+    }
+    turns = std::max(4, static_cast<int>(std::ceil(2 * 3.14159265358979 * reach)));
+    turn = static_cast<int>(std::lround(static_cast<double>(at.rotation) / 360.0 * turns)) % turns;
+    if (turn < 0) turn += turns;
+    CanvasPlacement shape = at;
+    shape.x = shape.y = 0;
+    shape.rotation = static_cast<float>(turn * 360.0 / turns);
+    shape.tint = {1, 1, 1, 1};
+    shape.shareTurns = false;
+    return shape;
+}
+
 void fillInto(const Target& t, CanvasRect rect, std::uint32_t word) {
     for (int y = rect.y; y < rect.y + rect.h; ++y) {
         std::uint32_t* row = t.pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(t.stride);
@@ -242,21 +296,33 @@ void blitInto(const Target& t, ImageView image, CanvasRect src, int x, int y, co
     const CanvasRect to = intersect({x, y, src.w, src.h}, t.clip);
     if (to.w <= 0 || to.h <= 0) return;
     const bool plain = f.plain();
-    const bool copy = image.opaque && plain;
-    const blend::Kernels& k = blend::best();
-    for (int row = to.y; row < to.y + to.h; ++row) {
-        const std::uint32_t* s =
-            image.pixels + static_cast<std::size_t>(src.y + row - y) * static_cast<std::size_t>(image.width) +
-            static_cast<std::size_t>(src.x + to.x - x);
-        std::uint32_t* d = t.pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(t.stride) +
-                           static_cast<std::size_t>(to.x);
-        if (copy)
-            std::memcpy(d, s, static_cast<std::size_t>(to.w) * sizeof(std::uint32_t));
-        else if (plain)
-            k.overRow(d, s, to.w);
-        else
-            k.overRowTinted(d, s, to.w, f);
+    const int top = src.y + to.y - y;  // the picture's first row drawn
+    if (image.opaque && plain) {
+        for (int row = 0; row < to.h; ++row)
+            std::memcpy(t.pixels + static_cast<std::size_t>(to.y + row) * static_cast<std::size_t>(t.stride) +
+                            static_cast<std::size_t>(to.x),
+                        image.pixels +
+                            static_cast<std::size_t>(top + row) * static_cast<std::size_t>(image.width) +
+                            static_cast<std::size_t>(src.x + to.x - x),
+                        static_cast<std::size_t>(to.w) * sizeof(std::uint32_t));
+        return;
     }
+    // The picture's columns from its left edge, the canvas's x - src.x further right.
+    const blend::Block block{
+        t.pixels + static_cast<std::size_t>(to.y) * static_cast<std::size_t>(t.stride),
+        t.stride,
+        image.pixels + static_cast<std::size_t>(top) * static_cast<std::size_t>(image.width),
+        image.width,
+        image.spans ? image.spans + 2 * static_cast<std::ptrdiff_t>(top) : nullptr,
+        src.x + to.x - x,
+        src.x + to.x - x + to.w,
+        x - src.x,
+        to.h};
+    const blend::Kernels& k = blend::best();
+    if (plain)
+        k.overBlock(block);
+    else
+        k.overBlockTinted(block, f);
 }
 
 // The part src of image through the inverse of the placement, bilinearly.
@@ -343,12 +409,22 @@ void sampleInto(const Target& t, ImageView image, CanvasRect src, const CanvasPl
         std::uint32_t* out = samples.data();
         // The row's samples blended onto the target.
         auto blendRow = [&] {
-            std::uint32_t* d = t.pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(t.stride) +
-                               static_cast<std::size_t>(box.x + first);
-            if (plain)
+            std::uint32_t* d = t.pixels +
+                               static_cast<std::size_t>(row + t.dy) * static_cast<std::size_t>(t.stride) +
+                               static_cast<std::size_t>(box.x + first + t.dx);
+            if (t.spans) {
+                int from = 0, end = last - first;
+                while (from < end && out[from] == 0) ++from;
+                while (end > from && out[end - 1] == 0) --end;
+                std::memcpy(d + from, out + from,
+                            static_cast<std::size_t>(end - from) * sizeof(std::uint32_t));
+                t.spans[2 * static_cast<std::ptrdiff_t>(row)] = from < end ? box.x + first + from : 0;
+                t.spans[2 * static_cast<std::ptrdiff_t>(row) + 1] = from < end ? box.x + first + end : 0;
+            } else if (plain) {
                 kernels.overRow(d, out, last - first);
-            else
+            } else {
                 kernels.overRowTinted(d, out, last - first, f);
+            }
         };
         if (pad.padded) {
             // The clear ring stands in for the edge checks.
@@ -480,15 +556,28 @@ void resample(CanvasImage& out, int x, int y, int w, int h, int outWidth, int ou
     for (std::size_t o = 0; o < down.first.size(); ++o) ring = std::max(ring, down.count[o]);
     std::vector<std::int16_t> rows(static_cast<std::size_t>(ring) * static_cast<std::size_t>(outWidth) * 4);
     std::vector<int> rowIn(static_cast<std::size_t>(ring), -1);
+    // The outputs [first, end) of each filtered row outside which it is clear: the taps of the
+    // others see only clear texels, whose sums are clear, so they are not summed.
+    std::vector<std::pair<int, int>> rowSpan(static_cast<std::size_t>(ring));
     auto filteredRow = [&](int r) -> const std::int16_t* {
         const auto slot = static_cast<std::size_t>(r % ring);
         std::int16_t* row = &rows[slot * static_cast<std::size_t>(outWidth) * 4];
         if (rowIn[slot] == r) return row;
         rowIn[slot] = r;
         const std::uint32_t* src = rowOf(r);
+        int lo = 0, hi = w;  // the texels that are not clear
+        while (lo < hi && src[lo] == 0) ++lo;
+        while (hi > lo && src[hi - 1] == 0) --hi;
+        std::pair<int, int>& span = rowSpan[slot];
+        span = {outWidth, 0};
         for (int o = 0; o < outWidth; ++o) {
             const auto k = static_cast<std::size_t>(across.first[static_cast<std::size_t>(o)]);
-            const int pairs = across.count[static_cast<std::size_t>(o)] / 2;
+            const int count = across.count[static_cast<std::size_t>(o)], pairs = count / 2;
+            if (across.index[k + static_cast<std::size_t>(count) - 1] < lo || across.index[k] >= hi) {
+                std::fill_n(row + static_cast<std::size_t>(o) * 4, 4, std::int16_t{0});
+                continue;
+            }
+            span = {std::min(span.first, o), o + 1};
 #if defined(__SSE2__)
             const __m128i zero = _mm_setzero_si128();
             __m128i acc = _mm_setzero_si128();
@@ -524,14 +613,22 @@ void resample(CanvasImage& out, int x, int y, int w, int h, int outWidth, int ou
         const auto k = static_cast<std::size_t>(down.first[static_cast<std::size_t>(o)]);
         const int taps = down.count[static_cast<std::size_t>(o)];
         passed(down.index[k]);
-        for (int t = 0; t < taps; ++t)
-            tapRows[static_cast<std::size_t>(t)] = filteredRow(down.index[k + static_cast<std::size_t>(t)]);
+        int from = outWidth, end = 0;  // the columns where some tap row is not clear
+        for (int t = 0; t < taps; ++t) {
+            const int r = down.index[k + static_cast<std::size_t>(t)];
+            tapRows[static_cast<std::size_t>(t)] = filteredRow(r);
+            const std::pair<int, int> span = rowSpan[static_cast<std::size_t>(r % ring)];
+            if (span.first < span.second) from = std::min(from, span.first), end = std::max(end, span.second);
+        }
         std::uint32_t* to =
             out.pixels.data() + static_cast<std::size_t>(o) * static_cast<std::size_t>(outWidth);
-        int col = 0;
+        if (from >= end) from = end = 0;
+        std::fill(to, to + from, 0u);
+        std::fill(to + end, to + outWidth, 0u);
+        int col = from;
 #if defined(__SSE2__)
         // Two texels at a time, then their colours held to no more than their alphas.
-        for (; col + 2 <= outWidth; col += 2) {
+        for (; col + 2 <= end; col += 2) {
             const auto at = static_cast<std::size_t>(col) * 4;
             __m128i lo = _mm_setzero_si128(), hi = _mm_setzero_si128();
             for (int t = 0; t + 1 < taps; t += 2) {
@@ -553,7 +650,7 @@ void resample(CanvasImage& out, int x, int y, int w, int h, int outWidth, int ou
             _mm_storel_epi64(reinterpret_cast<__m128i*>(to + col), _mm_min_epu8(words, alpha));
         }
 #endif
-        for (; col < outWidth; ++col) {
+        for (; col < end; ++col) {
             const auto at = static_cast<std::size_t>(col) * 4;
             std::uint32_t word = 0;
 #if defined(__SSE2__)
@@ -636,15 +733,30 @@ CanvasImage resampledStraight(const std::uint8_t* straight, std::size_t bytes, i
 
 }  // namespace
 
+namespace {
+
+// The words of CanvasImage::resampled for the part (x, y, w, h) of a picture (pixels, width words
+// a row) into out, whose opacity is set already.
+void resampleInto(CanvasImage& out, const std::uint32_t* pixels, int width, int x, int y, int w, int h,
+                  int outWidth, int outHeight) {
+    auto rowOf = [&](int r) {
+        return pixels + static_cast<std::size_t>(y + r) * static_cast<std::size_t>(width) +
+               static_cast<std::size_t>(x);
+    };
+    resample(out, x, y, w, h, outWidth, outHeight, rowOf, [](int) {});
+    if (!out.opaque) {
+        out.spans.resize(2 * static_cast<std::size_t>(outHeight));
+        findSpans(out.pixels.data(), outWidth, outHeight, out.spans.data());
+    }
+}
+
+}  // namespace
+
 CanvasImage CanvasImage::resampled(int x, int y, int w, int h, int outWidth, int outHeight) const {
     CanvasImage out;
     if (w <= 0 || h <= 0 || outWidth <= 0 || outHeight <= 0) return out;
     out.opaque = opaque;
-    auto rowOf = [&](int r) {
-        return pixels.data() + static_cast<std::size_t>(y + r) * static_cast<std::size_t>(width) +
-               static_cast<std::size_t>(x);
-    };
-    resample(out, x, y, w, h, outWidth, outHeight, rowOf, [](int) {});
+    resampleInto(out, pixels.data(), width, x, y, w, h, outWidth, outHeight);
     return out;
 }
 
@@ -680,8 +792,9 @@ struct SoftwareCanvas::Key {
                same(clip, o.clip) && same(src, o.src) && a.x == b.x && a.y == b.y && a.w == b.w &&
                a.h == b.h && a.rotation == b.rotation && a.pivot.x == b.pivot.x && a.pivot.y == b.pivot.y &&
                a.flipX == b.flipX && a.flipY == b.flipY && a.clampEdges == b.clampEdges &&
-               factors.k[0] == o.factors.k[0] && factors.k[1] == o.factors.k[1] &&
-               factors.k[2] == o.factors.k[2] && factors.k[3] == o.factors.k[3];
+               a.shareTurns == b.shareTurns && factors.k[0] == o.factors.k[0] &&
+               factors.k[1] == o.factors.k[1] && factors.k[2] == o.factors.k[2] &&
+               factors.k[3] == o.factors.k[3];
     }
 };
 
@@ -700,6 +813,7 @@ struct SoftwareCanvas::Job {
     blend::Factors factors;
     const std::uint32_t* padded = nullptr;  // a sampled draw's part with a clear ring (see PaddedView)
     int padStride = 0;
+    int dx = 0, dy = 0;  // a sampled draw's offset from its placement (see Target)
     std::shared_ptr<const CanvasImage> keep;
 };
 
@@ -707,8 +821,57 @@ struct SoftwareCanvas::Job {
 struct SoftwareCanvas::Padded {
     std::uint64_t stamp = 0;
     CanvasRect src{};
+    float reach = 0;  // how far from the part's centre the texels that are not clear reach
     std::vector<std::uint32_t> pixels;
     std::uint64_t used = 0;  // the frame it was last drawn in
+};
+
+// A picture's part drawn turned into words of its own, shared by the draws that turn it the
+// same way (see turnedShape): its words lie in box around the turned rectangle's top-left
+// corner, clear where nothing is drawn.
+struct SoftwareCanvas::Turned {
+    std::uint64_t stamp = 0;
+    CanvasRect src{};
+    float w = 0, h = 0, pivotX = 0, pivotY = 0;
+    bool flipX = false, flipY = false;
+    int turn = 0, turns = 0;  // the angle, turn / turns of a full turn
+    CanvasRect box{};
+    // box.w x box.h words, those outside spans never read (so never cleared), room for room.
+    std::unique_ptr<std::uint32_t[]> pixels;
+    std::size_t room = 0;
+    std::vector<std::int32_t> spans;  // the columns of each row that are not clear (see ImageView)
+    std::uint64_t used = 0;           // the frame it was last drawn in
+    bool ready = false;               // its words are made
+    bool queued = false;              // to be made before this frame's bands
+    // What it is made from, valid in the frame it was keyed in: the part, its ringed copy and
+    // the placement with the copy's box at the origin.
+    ImageView image;
+    PaddedView pad;
+    CanvasPlacement shape;
+
+    bool is(std::uint64_t s, CanvasRect r, const CanvasPlacement& at, int k, int n) const {
+        return stamp == s && src.x == r.x && src.y == r.y && src.w == r.w && src.h == r.h && w == at.w &&
+               h == at.h && pivotX == at.pivot.x && pivotY == at.pivot.y && flipX == at.flipX &&
+               flipY == at.flipY && turn == k && turns == n;
+    }
+    ImageView view() const { return {pixels.get(), box.w, box.h, false, spans.data()}; }
+    void make(std::vector<std::uint32_t>& scratch) {
+        std::fill(spans.begin(), spans.end(), 0);
+        Target copy{pixels.get(), box.w, {0, 0, box.w, box.h}, &scratch};
+        copy.spans = spans.data();
+        sampleInto(copy, image, src, shape, blend::Factors{}, pad);
+        ready = true;
+        queued = false;
+    }
+};
+
+// A scaled copy to be made before the queued frame is drawn (see SoftwareCanvas::resample).
+struct SoftwareCanvas::Resampling {
+    const std::uint32_t* pixels = nullptr;  // the source's words, width a row
+    int width = 0;
+    int x = 0, y = 0, w = 0, h = 0;
+    CanvasImage* out = nullptr;
+    void make() const { resampleInto(*out, pixels, width, x, y, w, h, out->width, out->height); }
 };
 
 // Worker threads sharing the bands of a frame; the caller draws bands too.
@@ -720,8 +883,9 @@ struct SoftwareCanvas::Pool {
     std::uint64_t generation = 0;
     int busy = 0;
     bool quit = false;
-    const SoftwareCanvas* canvas = nullptr;
-    int bands = 0, bandHeight = 0;
+    SoftwareCanvas* canvas = nullptr;
+    void (SoftwareCanvas::*task)(int, std::vector<std::uint32_t>&) = nullptr;
+    int tasks = 0;
     std::atomic<int> next{0};
 
     explicit Pool(int count) : scratch(static_cast<std::size_t>(count)) {
@@ -744,13 +908,11 @@ struct SoftwareCanvas::Pool {
     }
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
+    int size() const { return static_cast<int>(scratch.size()); }
 
     void work(int index) {
-        for (int b = next.fetch_add(1); b < bands; b = next.fetch_add(1)) {
-            const int top = b * bandHeight;
-            canvas->drawBand(top, std::min(canvas->height_, top + bandHeight),
-                             scratch[static_cast<std::size_t>(index)]);
-        }
+        for (int i = next.fetch_add(1); i < tasks; i = next.fetch_add(1))
+            (canvas->*task)(i, scratch[static_cast<std::size_t>(index)]);
     }
     void serve(int index) {
         std::uint64_t seen = 0;
@@ -766,13 +928,11 @@ struct SoftwareCanvas::Pool {
             if (--busy == 0) done.notify_one();
         }
     }
-    void run(const SoftwareCanvas& c, int height) {
-        // Several bands a thread, so that a thread with the busy part of the screen does not
-        // hold up the others.
-        const int count = static_cast<int>(threads.size()) + 1;
-        bandHeight = std::max(8, (height + count * 8 - 1) / (count * 8));
-        bands = (height + bandHeight - 1) / bandHeight;
+    // Runs (c.*f)(i, scratch) for every i < count, shared by the threads.
+    void run(SoftwareCanvas& c, void (SoftwareCanvas::*f)(int, std::vector<std::uint32_t>&), int count) {
         canvas = &c;
+        task = f;
+        tasks = count;
         next.store(0);
         {
             std::lock_guard lock(mutex);
@@ -861,11 +1021,14 @@ void SoftwareCanvas::draw(std::shared_ptr<const CanvasImage> image, CanvasRect s
     if (src.w <= 0 || src.h <= 0 || at.w <= 0 || at.h <= 0 || at.tint.a <= 0 || clip_.w <= 0 || clip_.h <= 0)
         return;
     const bool straight = direct(*image, src, at);
-    const int x = straight ? static_cast<int>(std::lround(at.x)) : 0,
-              y = straight ? static_cast<int>(std::lround(at.y)) : 0;
+    if (!straight && !resamplings_.empty()) makePending(*image);  // sampled at once: its words now
+    const int x = straight ? nearest(at.x) : 0, y = straight ? nearest(at.y) : 0;
     const CanvasRect bounds = intersect(straight ? CanvasRect{x, y, src.w, src.h} : sampledBounds(at), clip_);
     if (bounds.w <= 0 || bounds.h <= 0) return;
     const blend::Factors factors = factorsOf(at.tint);
+    if (!straight && at.shareTurns && at.rotation != 0 && !at.clampEdges &&
+        drawTurned(image, src, at, factors))
+        return;
     if (threads_ == 0) {
         const Target t{pixels_, stride_, clip_, &scratch_};
         if (straight)
@@ -899,7 +1062,8 @@ void SoftwareCanvas::draw(std::shared_ptr<const CanvasImage> image, CanvasRect s
     job.keep = std::move(image);
 }
 
-void SoftwareCanvas::drawBand(int top, int bottom, std::vector<std::uint32_t>& scratch) const {
+void SoftwareCanvas::drawBand(int b, std::vector<std::uint32_t>& scratch) {
+    const int top = b * bandHeight_, bottom = std::min(height_, top + bandHeight_);
     const Pass& pass = pass_;
     if (pass.copyLayer)
         for (int y = top; y < bottom; ++y)
@@ -914,21 +1078,177 @@ void SoftwareCanvas::drawBand(int top, int bottom, std::vector<std::uint32_t>& s
             fillInto({pass.pixels, pass.stride, band, &scratch}, intersect(job.rect, band), job.word);
             continue;
         }
-        const Target t{pass.pixels, pass.stride, intersect(job.clip, band), &scratch};
-        if (job.direct)
+        Target t{pass.pixels, pass.stride, intersect(job.clip, band), &scratch, job.dx, job.dy};
+        if (job.direct) {
             blitInto(t, job.image, job.src, job.x, job.y, job.factors);
-        else
-            sampleInto(t, job.image, job.src, job.at, job.factors, {job.padded, job.padStride});
+            continue;
+        }
+        t.clip.x -= job.dx;
+        t.clip.y -= job.dy;
+        sampleInto(t, job.image, job.src, job.at, job.factors, {job.padded, job.padStride});
     }
+}
+
+void SoftwareCanvas::resample(const CanvasImage& source, int x, int y, int w, int h, int width, int height,
+                              CanvasImage& out) {
+    out = CanvasImage{};
+    if (w <= 0 || h <= 0 || width <= 0 || height <= 0) return;
+    out.opaque = source.opaque;
+    const Resampling r{source.pixels.data(), source.width, x, y, w, h, &out};
+    if (threads_ == 0) {
+        out.width = width;
+        out.height = height;
+        r.make();
+        return;
+    }
+    // Room for the words now, so that queued draws can name them; the words themselves later.
+    out.width = width;
+    out.height = height;
+    out.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    if (!out.opaque) out.spans.resize(2 * static_cast<std::size_t>(height));
+    resamplings_.push_back(r);
+}
+
+void SoftwareCanvas::makeCopy(int i, std::vector<std::uint32_t>& scratch) {
+    const auto k = static_cast<std::size_t>(i);
+    if (k < resamplings_.size())
+        resamplings_[k].make();
+    else
+        turned_[static_cast<std::size_t>(toMake_[k - resamplings_.size()])].make(scratch);
+}
+
+void SoftwareCanvas::makePending(const CanvasImage& image) {
+    for (std::size_t i = 0; i < resamplings_.size(); ++i)
+        if (resamplings_[i].out == &image) {
+            resamplings_[i].make();
+            resamplings_[i] = resamplings_.back();
+            resamplings_.pop_back();
+            return;
+        }
+}
+
+bool SoftwareCanvas::drawTurned(const std::shared_ptr<const CanvasImage>& image, CanvasRect src,
+                                const CanvasPlacement& at, const blend::Factors& factors) {
+    constexpr int largestCopy = 512 * 512;  // words
+    PaddedView pad;
+    float content = -1;
+    pad.padded = paddedPart(*image, src, at, pad.padStride, &content);
+    int turn = 0, turns = 0;
+    CanvasPlacement shape = turnedShape(at, src, content, turn, turns);
+    const CanvasRect box = sampledBounds(shape);
+    if (static_cast<std::int64_t>(box.w) * box.h > largestCopy) return false;
+    shape.x = static_cast<float>(-box.x);  // the copy's words from box's corner on
+    shape.y = static_cast<float>(-box.y);
+    const int x = roundToInt(at.x) + box.x, y = roundToInt(at.y) + box.y;  // where they go
+    const CanvasRect bounds = intersect({x, y, box.w, box.h}, clip_);
+    if (bounds.w <= 0 || bounds.h <= 0) return true;
+    Turned* copy = turnedCopy(*image, src, shape, box, turn, turns, pad.padded, pad.padStride);
+    if (threads_ == 0) {
+        const Target t{pixels_, stride_, clip_, &scratch_};
+        if (copy) {
+            if (!copy->ready) copy->make(scratch_);
+            blitInto(t, copy->view(), {0, 0, box.w, box.h}, x, y, factors);
+        } else {  // the same words sampled onto the canvas
+            sampleInto({pixels_, stride_, {clip_.x - x, clip_.y - y, clip_.w, clip_.h}, &scratch_, x, y},
+                       viewOf(*image), src, shape, factors, pad);
+        }
+        return true;
+    }
+    Job& job = jobs_.emplace_back();
+    job.direct = copy != nullptr;
+    job.rect = bounds;
+    job.clip = clip_;
+    job.src = copy ? CanvasRect{0, 0, box.w, box.h} : src;
+    job.factors = factors;
+    if (copy) {
+        job.image = copy->view();
+        job.x = x;
+        job.y = y;
+        if (!copy->ready && !copy->queued) {
+            copy->queued = true;
+            toMake_.push_back(static_cast<int>(copy - turned_.data()));
+        }
+    } else {
+        job.image = viewOf(*image);
+        job.at = shape;
+        job.padded = pad.padded;
+        job.padStride = pad.padStride;
+        job.dx = x;
+        job.dy = y;
+    }
+    job.key.stamp = image->stamp;
+    job.key.rect = bounds;
+    job.key.clip = clip_;
+    job.key.src = src;
+    job.key.at = at;
+    job.key.factors = factors;
+    job.keep = image;
+    return true;
+}
+
+SoftwareCanvas::Turned* SoftwareCanvas::turnedCopy(const CanvasImage& image, CanvasRect src,
+                                                   const CanvasPlacement& shape, CanvasRect box, int turn,
+                                                   int turns, const std::uint32_t* padded, int padStride) {
+    // At most 48 copies and 3 M words (12 MB) between them; the copy drawn longest ago makes
+    // room, unless queued drawing of this frame names it, one with room enough for the words
+    // first, so that steady play allocates nothing.
+    constexpr std::size_t copiesKept = 48, wordsKept = 3 << 20;
+    for (Turned& c : turned_)
+        if (c.is(image.stamp, src, shape, turn, turns)) {
+            c.used = frames_;
+            return &c;
+        }
+    const std::size_t words = static_cast<std::size_t>(box.w) * static_cast<std::size_t>(box.h);
+    Turned* slot = nullptr;
+    if (turned_.size() < copiesKept && turnedWords_ + words <= wordsKept) {
+        turned_.reserve(copiesKept);
+        slot = &turned_.emplace_back();
+    } else {
+        Turned *oldest = nullptr, *roomy = nullptr;
+        for (Turned& c : turned_) {
+            if (c.used == frames_ && threads_ > 0) continue;
+            if (!oldest || c.used < oldest->used) oldest = &c;
+            if (c.room >= words && (!roomy || c.used < roomy->used)) roomy = &c;
+        }
+        slot = roomy ? roomy : oldest;
+        if (!slot || (!roomy && turnedWords_ - slot->room + words > wordsKept)) return nullptr;
+    }
+    if (slot->room < words) {
+        turnedWords_ += words - slot->room;
+        slot->pixels = std::make_unique_for_overwrite<std::uint32_t[]>(words);
+        slot->room = words;
+    }
+    slot->spans.resize(2 * static_cast<std::size_t>(box.h));
+    slot->stamp = image.stamp;
+    slot->src = src;
+    slot->w = shape.w;
+    slot->h = shape.h;
+    slot->pivotX = shape.pivot.x;
+    slot->pivotY = shape.pivot.y;
+    slot->flipX = shape.flipX;
+    slot->flipY = shape.flipY;
+    slot->turn = turn;
+    slot->turns = turns;
+    slot->box = box;
+    slot->used = frames_;
+    slot->ready = slot->queued = false;
+    slot->image = viewOf(image);
+    slot->pad = {padded, padStride};
+    slot->shape = shape;
+    return slot;
 }
 
 void SoftwareCanvas::runPass(const Pass& pass) {
     pass_ = pass;
-    pool_->run(*this, height_);
+    // Several bands a thread, so that a thread with the busy part of the screen does not hold
+    // up the others.
+    const int count = pool_->size();
+    bandHeight_ = std::max(8, (height_ + count * 8 - 1) / (count * 8));
+    pool_->run(*this, &SoftwareCanvas::drawBand, (height_ + bandHeight_ - 1) / bandHeight_);
 }
 
 const std::uint32_t* SoftwareCanvas::paddedPart(const CanvasImage& image, CanvasRect src,
-                                                const CanvasPlacement& at, int& padStride) {
+                                                const CanvasPlacement& at, int& padStride, float* reach) {
     // Plain quads stretch their edge texels instead; parts of large pictures keep the edge
     // checks rather than a copy.
     constexpr int largestPicture = 256 * 256;
@@ -941,6 +1261,7 @@ const std::uint32_t* SoftwareCanvas::paddedPart(const CanvasImage& image, Canvas
         if (p.stamp == image.stamp && p.src.x == src.x && p.src.y == src.y && p.src.w == src.w &&
             p.src.h == src.h) {
             p.used = frames_;
+            if (reach) *reach = p.reach;
             return p.pixels.data() + stride + 1;
         }
     const std::size_t words = static_cast<std::size_t>(stride) * static_cast<std::size_t>(src.h + 2);
@@ -970,6 +1291,23 @@ const std::uint32_t* SoftwareCanvas::paddedPart(const CanvasImage& image, Canvas
                 static_cast<std::size_t>(src.y + y) * static_cast<std::size_t>(image.width) +
                 static_cast<std::size_t>(src.x),
             static_cast<std::size_t>(src.w) * sizeof(std::uint32_t));
+    // How far from the part's centre its texels that are not clear reach (their far corners).
+    float farthest = 0;
+    for (int y = 0; y < src.h; ++y) {
+        const std::uint32_t* row =
+            slot->pixels.data() + static_cast<std::size_t>(y + 1) * static_cast<std::size_t>(stride) + 1;
+        const float dy = std::max(std::fabs(static_cast<float>(y) - static_cast<float>(src.h) * 0.5f),
+                                  std::fabs(static_cast<float>(y + 1) - static_cast<float>(src.h) * 0.5f));
+        for (int x = 0; x < src.w; ++x) {
+            if (row[x] == 0) continue;
+            const float dx =
+                std::max(std::fabs(static_cast<float>(x) - static_cast<float>(src.w) * 0.5f),
+                         std::fabs(static_cast<float>(x + 1) - static_cast<float>(src.w) * 0.5f));
+            farthest = std::max(farthest, dx * dx + dy * dy);
+        }
+    }
+    slot->reach = std::sqrt(farthest);
+    if (reach) *reach = slot->reach;
     return slot->pixels.data() + stride + 1;
 }
 
@@ -977,17 +1315,27 @@ void SoftwareCanvas::finish() {
     ++frames_;
     if (jobs_.empty()) return;
     if (!pool_ || !pixels_ || height_ <= 0) {
+        for (const Resampling& r : resamplings_) r.make();
+        resamplings_.clear();
         jobs_.clear();
+        toMake_.clear();
         return;
     }
+    // The scaled and turned copies the frame needs, shared by the threads (turned copies read
+    // no scaled copy still to be made: see makePending), then the bands.
+    if (const std::size_t copies = resamplings_.size() + toMake_.size(); copies > 0)
+        pool_->run(*this, &SoftwareCanvas::makeCopy, static_cast<int>(copies));
+    resamplings_.clear();
+    toMake_.clear();
     // How many jobs at the bottom are the same as the frame before's.
     std::size_t same = 0;
     while (same < jobs_.size() && same < previous_.size() && jobs_[same].key == previous_[same]) ++same;
     if (layerWidth_ != width_ || layerHeight_ != height_) layerJobs_ = 0;
     if (layerJobs_ > same) layerJobs_ = 0;  // the cached bottom changed
     if (same > layerJobs_) {
-        // More of the bottom stays put: compose it into the layer.
-        layer_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
+        // More of the bottom stays put: compose it into the layer (words nothing fills stay
+        // undefined, as on the canvas).
+        layer_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
         runPass({layer_.data(), width_, 0, same, false});
         layerJobs_ = same;
         layerWidth_ = width_;

@@ -13,6 +13,11 @@
 // same order) is composed once into a layer of the canvas's own; later frames start by copying
 // that layer and draw only the rest (pixels a frame never fills are undefined either way). Rows
 // are blended and sampled by the kernels of CanvasBlend, vector ones where the processor has them.
+//
+// Turned draws that allow it (CanvasPlacement::shareTurns) are drawn from turned copies kept by
+// the canvas (at most 48, 12 MB between them) and shared by every draw of the same part, size and
+// angle step; queued, these copies and the scaled copies asked for with resample() are made
+// among the threads before the bands. Copies know each row's clear ends and skip them.
 
 #include <cstdint>
 #include <memory>
@@ -23,11 +28,19 @@
 
 namespace px {
 
+namespace blend {
+struct Factors;
+}
+
 // A premultiplied 0xAARRGGBB picture, rows top first.
 struct CanvasImage {
     int width = 0, height = 0;
     std::vector<std::uint32_t> pixels;
     bool opaque = false;  // every pixel has alpha 255
+    // For each row y, the columns [spans[2 y], spans[2 y + 1]) hold every word of it that is not
+    // clear, so that drawing skips the clear ends of rows (empty: not known; resampled() finds
+    // them).
+    std::vector<std::int32_t> spans;
     // Tells pictures apart for the canvas's cached layer: a new picture gets a new one, so a
     // picture's words must not change once it has been drawn (make a new one instead).
     std::uint64_t stamp = nextStamp();
@@ -67,6 +80,9 @@ struct CanvasPlacement {
     bool flipX = false, flipY = false;
     Color tint{1, 1, 1, 1};
     bool clampEdges = false;  // edge texels reach the rectangle's edges (else they fade out in half a texel)
+    // A turned draw may be served by a turned copy that other draws share: its angle is then
+    // kept to within half a pixel at its rim and its corner moved to the nearest whole pixel.
+    bool shareTurns = false;
 };
 
 class SoftwareCanvas {
@@ -107,12 +123,20 @@ public:
     int threads() const { return threads_; }
     // Draws what is queued (nothing to do when drawing at once).
     void finish();
+    // Makes out the part (x, y, w, h) of source resampled to width x height, the words of
+    // source.resampled(...): at once when drawing at once, else among the threads before the
+    // queued frame is drawn (out's size, opacity and room are set here, so it can be drawn
+    // meanwhile). source's words must stay put, and both pictures live, until finish().
+    void resample(const CanvasImage& source, int x, int y, int w, int h, int width, int height,
+                  CanvasImage& out);
 
 private:
     struct Job;
     struct Pool;
     struct Key;
     struct Padded;
+    struct Turned;
+    struct Resampling;
     // What a band pass draws: jobs [from, to) into pixels, after the cached layer's rows when
     // copyLayer.
     struct Pass {
@@ -121,13 +145,26 @@ private:
         std::size_t from = 0, to = 0;
         bool copyLayer = false;
     };
-    // Draws the current pass in rows [top, bottom) with scratch for a row of samples.
-    void drawBand(int top, int bottom, std::vector<std::uint32_t>& scratch) const;
+    // Draws band b of the current pass with scratch for a row of samples.
+    void drawBand(int b, std::vector<std::uint32_t>& scratch);
+    // Makes the scaled copy resamplings_[i], or past them, the turned copy toMake_[i - their count].
+    void makeCopy(int i, std::vector<std::uint32_t>& scratch);
+    // Makes image's words at once if it is a scaled copy still to be made.
+    void makePending(const CanvasImage& image);
     void runPass(const Pass& pass);
+    // Draws a turned placement through a shared turned copy (or, with no room for one, the same
+    // words sampled); false when it cannot be (drawn as any other then).
+    bool drawTurned(const std::shared_ptr<const CanvasImage>& image, CanvasRect src,
+                    const CanvasPlacement& at, const blend::Factors& factors);
+    // The turned copy for the key of shape (made or to be made), or null with no room for it.
+    Turned* turnedCopy(const CanvasImage& image, CanvasRect src, const CanvasPlacement& shape, CanvasRect box,
+                       int turn, int turns, const std::uint32_t* padded, int padStride);
     // The part src of image with a ring of clear texels around it (its top-left texel, and the
     // words a row in padStride), for sampling it without edge checks; null when it has none.
+    // reach, if given, receives how far from the part's centre its texels that are not clear
+    // reach (untouched when null is returned).
     const std::uint32_t* paddedPart(const CanvasImage& image, CanvasRect src, const CanvasPlacement& at,
-                                    int& padStride);
+                                    int& padStride, float* reach = nullptr);
 
     int width_ = 0, height_ = 0, stride_ = 0;
     std::uint32_t* pixels_ = nullptr;
@@ -142,8 +179,13 @@ private:
     std::vector<std::uint32_t> layer_;  // the first layerJobs_ of them composed
     std::size_t layerJobs_ = 0;
     int layerWidth_ = 0, layerHeight_ = 0;
-    std::vector<Padded> padded_;  // sampled parts with clear rings, the ones drawn lately
-    std::uint64_t frames_ = 0;    // finish() calls, to tell which copies this frame names
+    std::vector<Padded> padded_;           // sampled parts with clear rings, the ones drawn lately
+    std::vector<Turned> turned_;           // turned copies, the ones drawn lately
+    std::size_t turnedWords_ = 0;          // the words they hold
+    std::vector<int> toMake_;              // turned copies queued drawing needs made before its bands
+    std::vector<Resampling> resamplings_;  // scaled copies to be made before them
+    int bandHeight_ = 0;
+    std::uint64_t frames_ = 0;  // finish() calls, to tell which copies this frame names
 };
 
 }  // namespace px

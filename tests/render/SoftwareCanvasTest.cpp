@@ -180,6 +180,32 @@ TEST(SoftwareCanvas, ScaledCopiesAverageWhatTheyShrinkAndKeepSolidEdges) {
     const CanvasImage half = solid(5, 3, Color::hex(0xffffff)).halved();
     EXPECT_EQ(half.width, 3);
     EXPECT_EQ(half.height, 2);
+    // A round blob shrunk knows where each row's words that are not clear begin and end (its
+    // corners are clear), and drawn, it gives the words of the same copy drawn without them.
+    CanvasImage blob = test::blobPicture(40, {1, 0.8f, 0.3f, 1}).resampled(0, 0, 40, 40, 25, 25);
+    ASSERT_EQ(blob.spans.size(), 50u);
+    int clearEnds = 0;
+    for (int y = 0; y < 25; ++y) {
+        const int from = blob.spans[2 * y], end = blob.spans[2 * y + 1];
+        for (int x = 0; x < 25; ++x) {
+            const bool inside = x >= from && x < end;
+            if (!inside) {
+                EXPECT_EQ(blob.pixels[y * 25 + x], 0u) << x << "," << y;
+            }
+            if (x == from || x + 1 == end) {
+                EXPECT_NE(blob.pixels[y * 25 + x], 0u) << x << "," << y;
+            }
+            clearEnds += !inside;
+        }
+    }
+    EXPECT_GT(clearEnds, 25 * 25 / 8) << "the corners are left out";
+    SoftwareCanvas withSpans = blueCanvas(32, 32), without = blueCanvas(32, 32);
+    CanvasPlacement at{3, 4, 25, 25};
+    at.tint = {0.9f, 0.7f, 0.5f, 0.6f};
+    withSpans.draw(blob, {0, 0, 25, 25}, at);
+    blob.spans.clear();
+    without.draw(blob, {0, 0, 25, 25}, at);
+    for (int i = 0; i < 32 * 32; ++i) ASSERT_EQ(withSpans.pixels()[i], without.pixels()[i]) << i;
 }
 
 TEST(SoftwareCanvas, PicturesHandedOverConvertLikeCopiedOnes) {
@@ -361,6 +387,116 @@ TEST(SoftwareCanvas, CachedBottomLayerFollowsEveryChange) {
     }
 }
 
+TEST(SoftwareCanvas, SharedTurnsStayWithinHalfAPixelAndQueueLikeDrawnAtOnce) {
+    const CanvasImage blob = test::blobPicture(20, {1, 0.8f, 0.3f, 1});
+    auto turned = [](float x, float y, float angle, bool share) {
+        CanvasPlacement at{x, y, 20, 20};
+        at.pivot = {10, 10};
+        at.rotation = angle;
+        at.shareTurns = share;
+        return at;
+    };
+    constexpr int size = 48;
+    // Two draws a hair apart in angle at different fractions of a pixel: the same words, moved
+    // by the whole pixels between their rounded corners.
+    SoftwareCanvas first = blueCanvas(size, size), second = blueCanvas(size, size);
+    first.draw(blob, {0, 0, 20, 20}, turned(10.3f, 12.4f, 33, true));
+    second.draw(blob, {0, 0, 20, 20}, turned(20.6f, 17.45f, 33.02f, true));
+    for (int y = 0; y + 5 < size; ++y)
+        for (int x = 0; x + 11 < size; ++x)
+            ASSERT_EQ(first.pixels()[y * size + x], second.pixels()[(y + 5) * size + x + 11])
+                << x << "," << y;
+    // What is drawn is the exact drawing at the rounded corner and an angle that moves what is
+    // drawn of the picture (the far corners of its texels that are not clear) no more than half
+    // a pixel, for angles all over a step.
+    float reach = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            if (blob.pixels[static_cast<std::size_t>(y * 20 + x)] != 0)
+                reach = std::max(reach, std::hypot(std::max(std::abs(x - 10.f), std::abs(x - 9.f)),
+                                                   std::max(std::abs(y - 10.f), std::abs(y - 9.f))));
+    ASSERT_LT(reach, 12.f) << "the blob's corners are clear";
+    const float within = 0.5f / reach * 180 / 3.14159265f;
+    for (int step = 0; step < 16; ++step) {
+        const float wanted = 33 + 0.4f * static_cast<float>(step);
+        SoftwareCanvas shared = blueCanvas(size, size);
+        shared.draw(blob, {0, 0, 20, 20}, turned(10.7f, 12.4f, wanted, true));
+        int closest = 255;
+        for (float angle = wanted - within; angle <= wanted + within && closest > 1; angle += 0.005f) {
+            SoftwareCanvas exact = blueCanvas(size, size);
+            exact.draw(blob, {0, 0, 20, 20}, turned(11, 12, angle, false));
+            int at = -1;
+            closest = std::min(closest, worstChannel(exact.pixels(), shared.pixels(), size * size, at));
+        }
+        EXPECT_LE(closest, 1) << "no angle within half a pixel of " << wanted << " draws these words";
+    }
+
+    // Many turns a frame (more than the copies kept), tinted, clipped, frame after frame:
+    // queued drawing in bands gives the words of drawing at once.
+    constexpr int width = 96, height = 80;
+    SoftwareCanvas queued;
+    queued.setThreads(3);
+    queued.resize(width, height);
+    for (int frame = 0; frame < 4; ++frame) {
+        auto scene = [&](SoftwareCanvas& canvas) {
+            canvas.setClip({0, 0, width, height});
+            canvas.fill({0, 0, width, height}, Color::hex(0x204060));
+            for (int i = 0; i < 70; ++i) {
+                if (i == 50) canvas.setClip({10, 20, 50, 40});
+                CanvasPlacement at =
+                    turned(static_cast<float>(i % 10) * 9.3f - 4, static_cast<float>(i / 10) * 11.7f,
+                           static_cast<float>(i) * 5.1f + static_cast<float>(frame / 2) * 0.9f, true);
+                at.tint = {0.9f, 0.6f + static_cast<float>(i % 3) * 0.2f, 0.4f, i % 4 ? 1.f : 0.6f};
+                canvas.draw(blob, {0, 0, 20, 20}, at);
+            }
+        };
+        SoftwareCanvas atOnce;
+        atOnce.resize(width, height);
+        scene(atOnce);
+        scene(queued);
+        queued.finish();
+        for (int i = 0; i < width * height; ++i)
+            ASSERT_EQ(queued.pixels()[i], atOnce.pixels()[i]) << "frame " << frame << " " << i;
+    }
+}
+
+TEST(SoftwareCanvas, ScaledCopiesMadeAmongTheThreadsMatchThoseMadeAtOnce) {
+    const CanvasImage blob = test::blobPicture(40, {1, 0.8f, 0.3f, 1});
+    const CanvasImage gradient = test::gradientPicture(24, 18);
+    const CanvasImage wantBlob = blob.resampled(0, 0, 40, 40, 25, 25);
+    const CanvasImage wantPart = gradient.resampled(3, 2, 18, 14, 11, 9);
+    // Drawn at their size (made before the bands) and turned (made at once, as the turn is
+    // sampled when drawn), over a frame drawn at once with the copies made at once.
+    auto scene = [](SoftwareCanvas& canvas, const CanvasImage& round, const CanvasImage& part) {
+        canvas.setClip({0, 0, 48, 40});
+        canvas.fill({0, 0, 48, 40}, Color::hex(0x204060));
+        CanvasPlacement at{2, 3, 25, 25};
+        at.tint = {0.9f, 0.7f, 0.5f, 0.6f};
+        canvas.draw(round, {0, 0, 25, 25}, at);
+        CanvasPlacement turned{30, 20, 11, 9};
+        turned.pivot = {5.5f, 4.5f};
+        turned.rotation = 30;
+        canvas.draw(part, {0, 0, 11, 9}, turned);
+    };
+    SoftwareCanvas atOnce;
+    atOnce.resize(48, 40);
+    scene(atOnce, wantBlob, wantPart);
+    SoftwareCanvas queued;
+    queued.setThreads(3);
+    queued.resize(48, 40);
+    CanvasImage round, part;
+    queued.resample(blob, 0, 0, 40, 40, 25, 25, round);
+    queued.resample(gradient, 3, 2, 18, 14, 11, 9, part);
+    EXPECT_EQ(round.width, 25);
+    EXPECT_EQ(part.opaque, wantPart.opaque) << "size and opacity are known before the words";
+    scene(queued, round, part);
+    queued.finish();
+    EXPECT_EQ(round.pixels, wantBlob.pixels);
+    EXPECT_EQ(round.spans, wantBlob.spans);
+    EXPECT_EQ(part.pixels, wantPart.pixels);
+    for (int i = 0; i < 48 * 40; ++i) ASSERT_EQ(queued.pixels()[i], atOnce.pixels()[i]) << i;
+}
+
 TEST(SoftwareCanvas, QueuedDrawKeepsAPictureItWasHandedUntilFinished) {
     const CanvasImage blob = test::blobPicture(12, {1, 0.5f, 0.2f, 1});
     SoftwareCanvas atOnce = blueCanvas(16, 16);
@@ -405,6 +541,32 @@ TEST(SoftwareCanvas, EveryBlendKernelGivesThePortableWords) {
                 else
                     sets[k]->overRowTinted(got.data(), src.data(), n, tints[t]);
                 ASSERT_EQ(got, want) << sets[k]->name << " n " << n << " tint " << t;
+            }
+        }
+    // Blocks of rows, narrowed by spans or not, the picture's columns shifted on the canvas.
+    const std::int32_t spans[] = {0, 31, 3, 29, 9, 9, 0, 0, 1, 2, 12, 31, 5, 17};
+    for (const std::int32_t* rowSpans : {static_cast<const std::int32_t*>(nullptr), &spans[0]})
+        for (std::size_t t = 0; t <= std::size(tints); ++t) {
+            const blend::Block block{nullptr, 33, src.data(), 31, rowSpans, 2, 30, 3, 7};
+            std::vector<std::uint32_t> want = dst;
+            blend::Block onto = block;
+            onto.d = want.data();
+            if (t == std::size(tints))
+                blend::portable().overBlock(onto);
+            else
+                blend::portable().overBlockTinted(onto, tints[t]);
+            if (t == std::size(tints) || tints[t].k[3] > 1) {
+                ASSERT_NE(want, dst) << "the block is drawn";
+            }
+            for (int k = 0; k < count; ++k) {
+                std::vector<std::uint32_t> got = dst;
+                onto.d = got.data();
+                if (t == std::size(tints))
+                    sets[k]->overBlock(onto);
+                else
+                    sets[k]->overBlockTinted(onto, tints[t]);
+                ASSERT_EQ(got, want) << sets[k]->name << " block, tint " << t << " spans "
+                                     << (rowSpans != nullptr);
             }
         }
     // Bilinear samples along rows of every slope, all texels inside a 37 x 23 picture.

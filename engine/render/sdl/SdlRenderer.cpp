@@ -45,11 +45,19 @@ constexpr std::size_t scaledPixelBudget = 8 << 20;   // scaled copies kept at mo
 constexpr std::size_t largePicturePixels = 1 << 20;  // a picture this large is kept only while sampled
 constexpr int fadingSize = 256;                      // fading sprites up to this size snap to even sizes
 
+// v rounded to the nearest whole number, halves away from zero (std::lround without the call).
+int nearest(float v) {
+    int i = static_cast<int>(v);
+    const float rest = v - static_cast<float>(i);  // exact
+    if (rest >= 0.5f) ++i;
+    if (rest <= -0.5f) --i;
+    return i;
+}
+
 // The source rectangle of a quad in texels of a width x height image.
 CanvasRect sourceRect(const QuadCommand& q, int width, int height) {
     const auto w = static_cast<float>(width), h = static_cast<float>(height);
-    return {static_cast<int>(std::lround(q.srcX * w)), static_cast<int>(std::lround(q.srcY * h)),
-            static_cast<int>(std::lround(q.srcW * w)), static_cast<int>(std::lround(q.srcH * h))};
+    return {nearest(q.srcX * w), nearest(q.srcY * h), nearest(q.srcW * w), nearest(q.srcH * h)};
 }
 
 // True for a 32-bit surface laid out as 0x??RRGGBB words, which the canvas composes into.
@@ -230,16 +238,18 @@ void SdlRenderer::submit(const DrawList& list, const TextureLibrary& library) {
         canvas_.setClip(view);
         for (const DrawCommand& c : list.commands())
             if (c.kind == DrawCommand::Kind::Quad) knowOpacity(c.quad, library, map);
-        from = firstVisible(list, view, map);
-        if (from == 0) canvas_.fill(view, clear_);
+        const std::optional<std::size_t> cover = firstVisible(list, view, map);
+        from = cover.value_or(0);
+        if (!cover) canvas_.fill(view, clear_);
         cleared_ = true;
     } else {
-        from = firstVisible(list, view, map);
+        from = firstVisible(list, view, map).value_or(0);
     }
     draw(list, library, map, from);
 }
 
-std::size_t SdlRenderer::firstVisible(const DrawList& list, CanvasRect view, Mapping map) const {
+std::optional<std::size_t> SdlRenderer::firstVisible(const DrawList& list, CanvasRect view,
+                                                     Mapping map) const {
     const auto& commands = list.commands();
     for (std::size_t i = commands.size(); i-- > 0;) {
         const DrawCommand& c = commands[i];
@@ -255,7 +265,7 @@ std::size_t SdlRenderer::firstVisible(const DrawList& list, CanvasRect view, Map
             x1 >= static_cast<float>(view.x + view.w) && y1 >= static_cast<float>(view.y + view.h))
             return i;
     }
-    return 0;
+    return std::nullopt;
 }
 
 void SdlRenderer::draw(const DrawList& list, const TextureLibrary& library, Mapping map, std::size_t from) {
@@ -428,9 +438,11 @@ const CanvasImage* SdlRenderer::scaled(const ScaledKey& key, const CanvasImage& 
         seen = key;
         return nullptr;
     }
-    Scaled made{source.resampled(key.x, key.y, key.w, key.h, key.width, key.height), frame_};
+    // Made among the canvas's threads before the frame is drawn.
+    CanvasImage& made = scaled_.emplace(key, Scaled{CanvasImage{}, frame_}).first->second.image;
+    into_->resample(source, key.x, key.y, key.w, key.h, key.width, key.height, made);
     scaledPixels_ += pixels;
-    return &scaled_.emplace(key, std::move(made)).first->second.image;
+    return &made;
 }
 
 SdlRenderer::ScaledMap::iterator SdlRenderer::scaledFirst(const ScaledKey& key,
@@ -467,15 +479,14 @@ SdlRenderer::Sized SdlRenderer::sizedOf(const QuadCommand& q, const TextureLibra
     const auto [iw, ih] = library.imageSize(q.texture);
     const CanvasRect src = sourceRect(q, iw, ih);
     if (src.w <= 0 || src.h <= 0) return {};
-    int tw = std::max(1, static_cast<int>(std::lround(w))),
-        th = std::max(1, static_cast<int>(std::lround(h)));
+    int tw = std::max(1, nearest(w)), th = std::max(1, nearest(h));
     // Fading sprites (dust, sparks) mostly live a moment and change size as they go: drawn
     // at the nearest even size (at most a pixel off, about the same centre), they share
     // half as many scaled copies.
     if (q.color.a < 1 && q.rotation == 0 && (tw != src.w || th != src.h) && tw <= fadingSize &&
         th <= fadingSize) {
-        tw = std::max(2, 2 * static_cast<int>(std::lround(w * 0.5f)));
-        th = std::max(2, 2 * static_cast<int>(std::lround(h * 0.5f)));
+        tw = std::max(2, 2 * nearest(w * 0.5f));
+        th = std::max(2, 2 * nearest(h * 0.5f));
         w = static_cast<float>(tw);
         h = static_cast<float>(th);
     }
@@ -563,6 +574,7 @@ void SdlRenderer::drawQuad(const QuadCommand& q, const TextureLibrary& library, 
     at.flipY = q.flipY;
     at.tint = q.color;
     at.clampEdges = image == &whitePixel_;  // a plain quad is solid to its edges
+    at.shareTurns = true;                   // stones turning together share their turned copies
     into_->draw(*image, src, at);
 }
 
@@ -576,8 +588,23 @@ void SdlRenderer::drawText(const TextCommand& t, Mapping map) {
                       : 0;
     const SdlTextCache::Entry* e = text_->get(t, pixelSize, outline);
     if (!e) return;
-    float w = static_cast<float>(e->width) * k, h = static_cast<float>(e->height) * k,
+    std::shared_ptr<const CanvasImage> picture = e->image;
+    CanvasRect src{0, 0, e->width, e->height};
+    if (!renderer_ && t.rotation == 0 && k != 1) {
+        // An upright text at a fractional size is drawn from a copy scaled to the nearest whole
+        // size, kept with the text, rather than sampled again every frame.
+        const int tw = std::max(1, nearest(static_cast<float>(e->width) * k)),
+                  th = std::max(1, nearest(static_cast<float>(e->height) * k));
+        if (!e->resized || e->resized->width != tw || e->resized->height != th)
+            e->resized =
+                std::make_shared<const CanvasImage>(e->image->resampled(0, 0, e->width, e->height, tw, th));
+        picture = e->resized;
+        src = {0, 0, tw, th};
+        k = static_cast<float>(tw) / static_cast<float>(e->width);
+    }
+    float w = static_cast<float>(src.w), h = static_cast<float>(src.h),
           border = static_cast<float>(e->outline) * k;
+    if (src.w == e->width) w = static_cast<float>(e->width) * k, h = static_cast<float>(e->height) * k;
     const float ax = map.left + t.anchor.x * map.scale, ay = map.top + t.anchor.y * map.scale;
     float x = ax - w * 0.5f;
     if (t.align == TextAlign::Left) x = ax - border;
@@ -597,7 +624,7 @@ void SdlRenderer::drawText(const TextCommand& t, Mapping map) {
     at.rotation = t.rotation;
     at.pivot = {ax - x, h * 0.5f};
     at.tint = {1, 1, 1, t.color.a};
-    into_->draw(e->image, {0, 0, e->width, e->height}, at);  // kept until drawn: the cache may let it go
+    into_->draw(picture, src, at);  // kept until drawn: the cache may let it go
 }
 
 Vec2 SdlRenderer::measureText(std::string_view text, float fontSize, bool bold) {

@@ -9,8 +9,10 @@
 // SoftwareCanvas straight into the window's surface, where nothing is wasted: pictures are kept
 // premultiplied in the surface's layout, a sprite drawn at a fixed size other than its own is
 // scaled once and then copied (a size seen only once is sampled from a half-size chain
-// instead), only turned sprites are sampled through their turn, and what lies under the last
-// opaque quad covering the screen is skipped. Pictures and scaled copies not drawn for a few
+// instead, and scaled copies are made on the canvas's threads), turned sprites are drawn from
+// turned copies the canvas shares between sprites turned alike, upright texts at fractional
+// sizes from copies scaled to a whole size, and what lies under the last opaque quad covering
+// the screen is skipped. Pictures and scaled copies not drawn for a few
 // seconds are let go, and so is a full-screen picture drawn only through its scaled copy. Text
 // is SDL_ttf through an LRU cache, drawn at the window's pixel size.
 //
@@ -118,9 +120,9 @@ private:
     };
 
     void draw(const DrawList& list, const TextureLibrary& library, Mapping map, std::size_t from);
-    // The last quad of list that covers view with an opaque picture upright (0: none), so
-    // that what comes before it need not be drawn.
-    std::size_t firstVisible(const DrawList& list, CanvasRect view, Mapping map) const;
+    // The last quad of list that covers view with an opaque picture upright (none: no quad
+    // does), so that what comes before it, the screen's clear colour included, need not be drawn.
+    std::optional<std::size_t> firstVisible(const DrawList& list, CanvasRect view, Mapping map) const;
     const Uploaded* texture(TextureId id, const TextureLibrary& library);
     // The canvas picture of id; with needPixels false, one whose levels were let go will do.
     Picture* picture(TextureId id, const TextureLibrary& library, bool needPixels = true);

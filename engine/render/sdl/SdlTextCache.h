@@ -28,6 +28,9 @@ public:
         std::shared_ptr<const CanvasImage> image;  // without one
         int width = 0, height = 0;                 // pixels, outline included
         int outline = 0;                           // outline width in pixels
+        // Without a renderer, the picture scaled to the whole size it was last drawn at, when
+        // that is not its own.
+        mutable std::shared_ptr<const CanvasImage> resized;
     };
 
     // Texts for renderer (null: as canvas pictures), at most capacity cached; throws

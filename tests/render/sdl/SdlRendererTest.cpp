@@ -262,6 +262,51 @@ TEST_F(SdlScene, FadingAndSolidSpritesKeepTheirSizeAndPlaceWithinAPixel) {
     }
 }
 
+TEST_F(SdlScene, TextsAtFractionalSizesKeepTheirSizeAndPlaceWithinAPixel) {
+    // The same white text at a whole size and at fractional ones (drawn from copies scaled to a
+    // whole size): each spans its size's share of the whole one's width, about the same centre.
+    TextureLibrary library;
+    const float sizes[] = {40, 40.6f, 43.4f, 37.3f};
+    DrawList list;
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        TextCommand t;
+        t.text = "8888";
+        t.fontSize = sizes[i];
+        t.color = Color::hex(0xffffff);
+        t.anchor = {180.3f, 80.f + 120.f * static_cast<float>(i)};
+        list.text(t);
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+        renderer_->beginFrame({0, 0, 0, 1});
+        renderer_->submit(list, library);
+        renderer_->endFrame();
+    }
+    ASSERT_TRUE(renderer_->screenshot(path_));
+    Picture picture(path_);
+    ASSERT_TRUE(picture.loaded());
+    auto extent = [&](std::size_t i, int& first, int& last) {  // columns lit along the text's rows
+        first = last = -1;
+        const int middle = 80 + 120 * static_cast<int>(i);
+        for (int x = 0; x < kLogical.width; ++x)
+            for (int y = middle - 10; y <= middle + 10; ++y)
+                if (picture.at(x, y).r > 128) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+    };
+    int first0 = 0, last0 = 0;
+    extent(0, first0, last0);
+    ASSERT_GT(last0 - first0, 40) << "the whole-size text is drawn";
+    for (std::size_t i = 1; i < std::size(sizes); ++i) {
+        int first = 0, last = 0;
+        extent(i, first, last);
+        const float want = static_cast<float>(last0 - first0 + 1) * sizes[i] / sizes[0];
+        EXPECT_LE(std::abs(static_cast<float>(last - first + 1) - want), 1.5f) << "size " << sizes[i];
+        EXPECT_LE(std::abs(static_cast<float>(first + last - first0 - last0) * 0.5f), 1.f)
+            << "size " << sizes[i];
+    }
+}
+
 TEST_F(SdlScene, MeasuresTextWithTheFont) {
     Vec2 two = renderer_->measureText("42", 80, true);
     EXPECT_GT(two.x, 0.9f * 80);
