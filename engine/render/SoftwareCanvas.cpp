@@ -95,18 +95,11 @@ bool premultiplyRange(const std::uint8_t* p, std::uint32_t* out, std::size_t cou
     return false;
 }
 
-// v rounded to the nearest whole number, halves away from zero (std::lround without the call).
-int nearest(float v) {
-    int i = static_cast<int>(v);
-    const float rest = v - static_cast<float>(i);  // exact
-    if (rest >= 0.5f) ++i;
-    if (rest <= -0.5f) --i;
-    return i;
-}
-
 // A straight tint as 0..256 multipliers of the premultiplied channels.
 blend::Factors factorsOf(Color c) {
-    auto k = [](float v) { return static_cast<std::uint16_t>(nearest(std::clamp(v, 0.f, 1.f) * 256.f)); };
+    auto k = [](float v) {
+        return static_cast<std::uint16_t>(nearestWhole(std::clamp(v, 0.f, 1.f) * 256.f));
+    };
     blend::Factors f;
     f.k[3] = k(c.a);
     f.k[2] = k(c.r * c.a);
@@ -783,6 +776,19 @@ struct SoftwareCanvas::Key {
     CanvasPlacement at;
     blend::Factors factors;
 
+    // The key of a draw of `src` of the picture stamped `stamp`, placed `at`.
+    static Key ofDraw(std::uint64_t stamp, CanvasRect rect, CanvasRect clip, CanvasRect src,
+                      const CanvasPlacement& at, const blend::Factors& factors) {
+        Key k;
+        k.stamp = stamp;
+        k.rect = rect;
+        k.clip = clip;
+        k.src = src;
+        k.at = at;
+        k.factors = factors;
+        return k;
+    }
+
     bool operator==(const Key& o) const {
         auto same = [](CanvasRect a, CanvasRect b) {
             return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
@@ -1022,7 +1028,7 @@ void SoftwareCanvas::draw(std::shared_ptr<const CanvasImage> image, CanvasRect s
         return;
     const bool straight = direct(*image, src, at);
     if (!straight && !resamplings_.empty()) makePending(*image);  // sampled at once: its words now
-    const int x = straight ? nearest(at.x) : 0, y = straight ? nearest(at.y) : 0;
+    const int x = straight ? nearestWhole(at.x) : 0, y = straight ? nearestWhole(at.y) : 0;
     const CanvasRect bounds = intersect(straight ? CanvasRect{x, y, src.w, src.h} : sampledBounds(at), clip_);
     if (bounds.w <= 0 || bounds.h <= 0) return;
     const blend::Factors factors = factorsOf(at.tint);
@@ -1053,12 +1059,7 @@ void SoftwareCanvas::draw(std::shared_ptr<const CanvasImage> image, CanvasRect s
     if (!straight) {
         job.padded = paddedPart(*image, src, at, job.padStride);
     }
-    job.key.stamp = image->stamp;
-    job.key.rect = bounds;
-    job.key.clip = clip_;
-    job.key.src = src;
-    job.key.at = at;
-    job.key.factors = factors;
+    job.key = Key::ofDraw(image->stamp, bounds, clip_, src, at, factors);
     job.keep = std::move(image);
 }
 
@@ -1176,12 +1177,7 @@ bool SoftwareCanvas::drawTurned(const std::shared_ptr<const CanvasImage>& image,
         job.dx = x;
         job.dy = y;
     }
-    job.key.stamp = image->stamp;
-    job.key.rect = bounds;
-    job.key.clip = clip_;
-    job.key.src = src;
-    job.key.at = at;
-    job.key.factors = factors;
+    job.key = Key::ofDraw(image->stamp, bounds, clip_, src, at, factors);
     job.keep = image;
     return true;
 }

@@ -32,6 +32,15 @@ namespace blend {
 struct Factors;
 }
 
+// v rounded to the nearest whole number, halves away from zero (std::lround without the call).
+inline int nearestWhole(float v) {
+    int i = static_cast<int>(v);
+    const float rest = v - static_cast<float>(i);  // exact
+    if (rest >= 0.5f) ++i;
+    if (rest <= -0.5f) --i;
+    return i;
+}
+
 // A premultiplied 0xAARRGGBB picture, rows top first.
 struct CanvasImage {
     int width = 0, height = 0;

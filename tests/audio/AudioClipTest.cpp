@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "tests/audio/CountingStream.h"
 
 namespace px {
 namespace {
@@ -55,21 +56,6 @@ TEST(AudioClip, Pcm16ConvertsChannelCounts) {
     EXPECT_EQ(stereo.toPcm16(1), (std::vector<std::int16_t>{16384, -16384}));
     EXPECT_EQ(stereo.toPcm16(), stereo.toPcm16(2));
 }
-
-// Stereo frames counting up from 1 (left) and down from -1 (right), round a loop of `loop` frames.
-class CountingStream : public SampleStream {
-public:
-    explicit CountingStream(std::size_t loop) : loop_(loop) {}
-    void read(std::int16_t* out, std::size_t frames) override {
-        for (std::size_t i = 0; i < frames; ++i, at_ = (at_ + 1) % loop_) {
-            *out++ = static_cast<std::int16_t>(at_ + 1);
-            *out++ = static_cast<std::int16_t>(-static_cast<int>(at_) - 1);
-        }
-    }
-
-private:
-    std::size_t loop_, at_ = 0;
-};
 
 TEST(AudioClip, AStreamedClipMakesItsSamplesOnlyWhenAskedAndEachStreamFromTheStart) {
     int opened = 0;

@@ -45,19 +45,11 @@ constexpr std::size_t scaledPixelBudget = 8 << 20;   // scaled copies kept at mo
 constexpr std::size_t largePicturePixels = 1 << 20;  // a picture this large is kept only while sampled
 constexpr int fadingSize = 256;                      // fading sprites up to this size snap to even sizes
 
-// v rounded to the nearest whole number, halves away from zero (std::lround without the call).
-int nearest(float v) {
-    int i = static_cast<int>(v);
-    const float rest = v - static_cast<float>(i);  // exact
-    if (rest >= 0.5f) ++i;
-    if (rest <= -0.5f) --i;
-    return i;
-}
-
 // The source rectangle of a quad in texels of a width x height image.
 CanvasRect sourceRect(const QuadCommand& q, int width, int height) {
     const auto w = static_cast<float>(width), h = static_cast<float>(height);
-    return {nearest(q.srcX * w), nearest(q.srcY * h), nearest(q.srcW * w), nearest(q.srcH * h)};
+    return {nearestWhole(q.srcX * w), nearestWhole(q.srcY * h), nearestWhole(q.srcW * w),
+            nearestWhole(q.srcH * h)};
 }
 
 // True for a 32-bit surface laid out as 0x??RRGGBB words, which the canvas composes into.
@@ -479,14 +471,14 @@ SdlRenderer::Sized SdlRenderer::sizedOf(const QuadCommand& q, const TextureLibra
     const auto [iw, ih] = library.imageSize(q.texture);
     const CanvasRect src = sourceRect(q, iw, ih);
     if (src.w <= 0 || src.h <= 0) return {};
-    int tw = std::max(1, nearest(w)), th = std::max(1, nearest(h));
+    int tw = std::max(1, nearestWhole(w)), th = std::max(1, nearestWhole(h));
     // Fading sprites (dust, sparks) mostly live a moment and change size as they go: drawn
     // at the nearest even size (at most a pixel off, about the same centre), they share
     // half as many scaled copies.
     if (q.color.a < 1 && q.rotation == 0 && (tw != src.w || th != src.h) && tw <= fadingSize &&
         th <= fadingSize) {
-        tw = std::max(2, 2 * nearest(w * 0.5f));
-        th = std::max(2, 2 * nearest(h * 0.5f));
+        tw = std::max(2, 2 * nearestWhole(w * 0.5f));
+        th = std::max(2, 2 * nearestWhole(h * 0.5f));
         w = static_cast<float>(tw);
         h = static_cast<float>(th);
     }
@@ -593,8 +585,8 @@ void SdlRenderer::drawText(const TextCommand& t, Mapping map) {
     if (!renderer_ && t.rotation == 0 && k != 1) {
         // An upright text at a fractional size is drawn from a copy scaled to the nearest whole
         // size, kept with the text, rather than sampled again every frame.
-        const int tw = std::max(1, nearest(static_cast<float>(e->width) * k)),
-                  th = std::max(1, nearest(static_cast<float>(e->height) * k));
+        const int tw = std::max(1, nearestWhole(static_cast<float>(e->width) * k)),
+                  th = std::max(1, nearestWhole(static_cast<float>(e->height) * k));
         if (!e->resized || e->resized->width != tw || e->resized->height != th)
             e->resized =
                 std::make_shared<const CanvasImage>(e->image->resampled(0, 0, e->width, e->height, tw, th));

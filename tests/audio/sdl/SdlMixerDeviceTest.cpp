@@ -14,6 +14,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/sdl/SdlMixerDevice.h"
+#include "tests/audio/CountingStream.h"
 
 namespace px {
 namespace {
@@ -147,21 +148,6 @@ TEST_F(SdlMixerDeviceTest, ChunksAreConvertedOncePerClipAndPitchStepAndDroppedWh
     EXPECT_EQ(device.cachedChunks(), 0u);
     EXPECT_TRUE(watch.expired());
 }
-
-// Stereo frames counting up from 1 (left) and down from -1 (right), round a loop of `loop` frames.
-class CountingStream : public SampleStream {
-public:
-    explicit CountingStream(std::size_t loop) : loop_(loop) {}
-    void read(std::int16_t* out, std::size_t frames) override {
-        for (std::size_t i = 0; i < frames; ++i, at_ = (at_ + 1) % loop_) {
-            *out++ = static_cast<std::int16_t>(at_ + 1);
-            *out++ = static_cast<std::int16_t>(-static_cast<int>(at_) - 1);
-        }
-    }
-
-private:
-    std::size_t loop_, at_ = 0;
-};
 
 std::shared_ptr<const AudioClip> countingClip(std::size_t loop) {
     return AudioClip::streamed("counting", loop, [loop] { return std::make_unique<CountingStream>(loop); });
