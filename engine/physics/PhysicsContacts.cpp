@@ -83,6 +83,10 @@ void PhysicsWorld::stopContacts(Collider& a, Collider& b) {
     b2Body* bodyB = b.fixtures_[0]->GetBody();
     // A contact between the two sits on both bodies' lists: a body just made has none yet.
     if (bodyA == bodyB || !bodyA->GetContactList() || !bodyB->GetContactList()) return;
+    flagContacts(a, b, bodyA, bodyB);
+}
+
+void PhysicsWorld::flagContacts(Collider& a, Collider& b, b2Body* bodyA, b2Body* bodyB) {
     bool flagged[ShapeList::capacity] = {};
     for (b2ContactEdge* edge = bodyA->GetContactList(); edge; edge = edge->next) {
         if (edge->other != bodyB) continue;
@@ -118,8 +122,9 @@ void PhysicsWorld::forgetIgnored(Collider& collider) {
 }
 
 void PhysicsWorld::link(Collider& a, Collider& b) {
-    takeSpareList(a);
-    takeSpareList(b);
+    // A collider that has ignored before keeps its list: only a first one looks for a spare.
+    if (a.ignoring_.capacity() == 0) takeSpareList(a);
+    if (b.ignoring_.capacity() == 0) takeSpareList(b);
     a.ignoring_.push_back({&b, static_cast<std::uint32_t>(b.ignoring_.size())});
     b.ignoring_.push_back({&a, static_cast<std::uint32_t>(a.ignoring_.size() - 1)});
 }
@@ -134,7 +139,6 @@ void PhysicsWorld::unlink(Collider& collider, std::size_t index) {
 }
 
 void PhysicsWorld::takeSpareList(Collider& collider) {
-    if (collider.ignoring_.capacity() > 0) return;
     if (!spareLists_.empty()) {
         collider.ignoring_ = std::move(spareLists_.back());
         spareLists_.pop_back();
