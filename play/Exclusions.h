@@ -133,14 +133,14 @@ public:
             mineStamp_ = mine.joinStamp();
             physics_ = &physics;
             mark_ = 0;
+            engine_ = nullptr;  // found again below, with the feed
         }
         if (mark_ == physics.lastJoinStamp()) return;  // nothing joined since
-        px::Engine& engine = mine.engine();
-        if (engine_ != &engine) {
-            engine_ = &engine;
-            feed_ = &engine.state<RuleFeed<Rule>>();
+        if (!engine_) {
+            engine_ = &mine.engine();
+            feed_ = &engine_->state<RuleFeed<Rule>>();
         }
-        feed_->catchUp(physics, engine.time().frameCount);
+        feed_->catchUp(physics, engine_->time().frameCount);
         if (mark_ < feed_->from()) {
             // Behind what the feed keeps (new, or asleep for frames): look at every join since.
             mark_ = ignoreJoinedSince<typename Rule::Type>(physics, mine, mark_, std::begin(Rule::tags),
