@@ -2,19 +2,7 @@
 
 namespace px {
 
-bool PairSet::insert(std::uint64_t key) {
-    // One probe finds the pair or the empty slot it would take; only a table about to pass
-    // half full is grown and probed again.
-    if (!slots_.empty()) {
-        std::size_t i = slotOf(key);
-        for (; slots_[i] != 0; i = (i + 1) & mask_)
-            if (slots_[i] == key) return false;
-        if ((count_ + 1) * 2 <= slots_.size()) {
-            slots_[i] = key;
-            ++count_;
-            return true;
-        }
-    }
+bool PairSet::insertGrowing(std::uint64_t key) {
     grow();
     std::size_t i = slotOf(key);
     while (slots_[i] != 0) i = (i + 1) & mask_;
