@@ -48,7 +48,7 @@ void notifySide(Log& log, Collider& side, Hook&& hook) {
 }  // namespace
 
 // Both called once per new ignored pair (thousands a second): kept inline in ignoreCollision.
-inline void PhysicsWorld::link(Collider& a, Collider& b) {
+[[gnu::always_inline]] inline void PhysicsWorld::link(Collider& a, Collider& b) {
     // A collider that has ignored before keeps its list: only a first one looks for a spare.
     if (a.ignoring_.capacity() == 0) takeSpareList(a);
     if (b.ignoring_.capacity() == 0) takeSpareList(b);
@@ -56,7 +56,7 @@ inline void PhysicsWorld::link(Collider& a, Collider& b) {
     b.ignoring_.push_back({&a, static_cast<std::uint32_t>(a.ignoring_.size() - 1)});
 }
 
-inline void PhysicsWorld::stopContacts(Collider& a, Collider& b) {
+[[gnu::always_inline]] inline void PhysicsWorld::stopContacts(Collider& a, Collider& b) {
     // Box2D consults the filter only for new pairs: an existing contact between the two,
     // touching or not yet, is flagged so the next step's filtering removes it before solving.
     if (a.fixtureCount_ == 0 || b.fixtureCount_ == 0) return;
