@@ -105,6 +105,12 @@ public:
                 entries_.push_back({theirs.joinStamp(), &theirs});
         });
     }
+    // True when catchUp(physics, frame) would change nothing (someone caught up this frame and
+    // nothing joined or left since).
+    bool current(const px::PhysicsWorld& physics, std::uint64_t frame) const {
+        return &physics == physics_ && frame == frame_ && physics.leaveCount() == leaves_ &&
+               physics.lastJoinStamp() == mark_;
+    }
     // Joins after `from` are covered: a mark at or past it can be served from the entries.
     std::uint64_t from() const { return from_; }
     // The latest join covered.
@@ -133,14 +139,28 @@ public:
             mineStamp_ = mine.joinStamp();
             physics_ = &physics;
             mark_ = 0;
+            engine_ = nullptr;  // found again below, with the feed
         }
         if (mark_ == physics.lastJoinStamp()) return;  // nothing joined since
-        px::Engine& engine = mine.engine();
-        if (engine_ != &engine) {
-            engine_ = &engine;
-            feed_ = &engine.state<RuleFeed<Rule>>();
+        // Most calls of a frame: the feed is caught up and holds nothing newer than this mark.
+        if (engine_ && mark_ >= feed_->from() && feed_->current(physics, engine_->time().frameCount)) {
+            const auto& entries = feed_->entries();
+            if (entries.empty() || entries.back().stamp <= mark_) {
+                mark_ = feed_->mark();
+                return;
+            }
         }
-        feed_->catchUp(physics, engine.time().frameCount);
+        catchUpAndIgnore(physics, mine);
+    }
+
+private:
+    // The feed brought up to date, and mine made to ignore what it holds past the mark.
+    void catchUpAndIgnore(px::PhysicsWorld& physics, px::Collider& mine) {
+        if (!engine_) {
+            engine_ = &mine.engine();
+            feed_ = &engine_->state<RuleFeed<Rule>>();
+        }
+        feed_->catchUp(physics, engine_->time().frameCount);
         if (mark_ < feed_->from()) {
             // Behind what the feed keeps (new, or asleep for frames): look at every join since.
             mark_ = ignoreJoinedSince<typename Rule::Type>(physics, mine, mark_, std::begin(Rule::tags),
@@ -155,7 +175,6 @@ public:
         mark_ = feed_->mark();
     }
 
-private:
     const px::PhysicsWorld* physics_ = nullptr;
     px::Engine* engine_ = nullptr;
     RuleFeed<Rule>* feed_ = nullptr;

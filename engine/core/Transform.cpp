@@ -72,6 +72,12 @@ Vec3 Transform::position() const {
     return parent_ ? parent_->transform().localToWorld(localPosition_) : localPosition_;
 }
 
+float Transform::positionZ() const {
+    float z = localPosition_.z;
+    for (const SceneObject* p = parent_; p; p = p->transform_.parent_) z = z + p->transform_.localPosition_.z;
+    return z;
+}
+
 void Transform::setPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->transform().worldToLocal(p) : p;
     touch();

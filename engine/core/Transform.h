@@ -32,6 +32,8 @@ public:
 
     // World position (in the units of the object's space).
     Vec3 position() const;
+    // position().z alone (depth passes the levels untouched by their turns and scales).
+    float positionZ() const;
     // Moves the object so its world position becomes p.
     void setPosition(Vec3 p);
     // World rotation in degrees.

@@ -267,7 +267,7 @@ void Body::writeToTransform() {
         t.setLocalPosition({p.x, p.y, t.localPosition().z});
         lastPosition_ = p;
     } else {
-        t.setPosition({p.x, p.y, t.position().z});
+        t.setPosition({p.x, p.y, t.positionZ()});
         lastPosition_ = t.position().xy();  // as read back, so rounding never looks like a move
     }
     if (!settings_.fixedRotation) {

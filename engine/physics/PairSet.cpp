@@ -2,9 +2,8 @@
 
 namespace px {
 
-bool PairSet::insert(std::uint64_t key) {
-    if (contains(key)) return false;
-    if ((count_ + 1) * 2 > slots_.size()) grow();
+bool PairSet::insertGrowing(std::uint64_t key) {
+    grow();
     std::size_t i = slotOf(key);
     while (slots_[i] != 0) i = (i + 1) & mask_;
     slots_[i] = key;

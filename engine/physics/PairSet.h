@@ -25,7 +25,21 @@ public:
         }
     }
     // Adds the pair; false when it was already there.
-    bool insert(std::uint64_t key);
+    bool insert(std::uint64_t key) {
+        // One probe finds the pair or the empty slot it would take; only a table about to pass
+        // half full is grown and probed again.
+        if (!slots_.empty()) {
+            std::size_t i = slotOf(key);
+            for (; slots_[i] != 0; i = (i + 1) & mask_)
+                if (slots_[i] == key) return false;
+            if ((count_ + 1) * 2 <= slots_.size()) {
+                slots_[i] = key;
+                ++count_;
+                return true;
+            }
+        }
+        return insertGrowing(key);
+    }
     // Removes the pair; false when it was not there.
     bool erase(std::uint64_t key);
     // Number of pairs.
@@ -39,6 +53,7 @@ private:
         return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
     }
     void grow();
+    bool insertGrowing(std::uint64_t key);  // insert of a pair not present, growing the table first
 
     std::vector<std::uint64_t> slots_;  // 0 marks an empty slot
     std::size_t count_ = 0;

@@ -47,6 +47,26 @@ void notifySide(Log& log, Collider& side, Hook&& hook) {
 }
 }  // namespace
 
+// Both called once per new ignored pair (thousands a second): kept inline in ignoreCollision.
+[[gnu::always_inline]] inline void PhysicsWorld::link(Collider& a, Collider& b) {
+    // A collider that has ignored before keeps its list: only a first one looks for a spare.
+    if (a.ignoring_.capacity() == 0) takeSpareList(a);
+    if (b.ignoring_.capacity() == 0) takeSpareList(b);
+    a.ignoring_.push_back({&b, static_cast<std::uint32_t>(b.ignoring_.size())});
+    b.ignoring_.push_back({&a, static_cast<std::uint32_t>(a.ignoring_.size() - 1)});
+}
+
+[[gnu::always_inline]] inline void PhysicsWorld::stopContacts(Collider& a, Collider& b) {
+    // Box2D consults the filter only for new pairs: an existing contact between the two,
+    // touching or not yet, is flagged so the next step's filtering removes it before solving.
+    if (a.fixtureCount_ == 0 || b.fixtureCount_ == 0) return;
+    b2Body* bodyA = a.fixtures_[0]->GetBody();
+    b2Body* bodyB = b.fixtures_[0]->GetBody();
+    // A contact between the two sits on both bodies' lists: a body just made has none yet.
+    if (bodyA == bodyB || !bodyA->GetContactList() || !bodyB->GetContactList()) return;
+    flagContacts(a, b, bodyA, bodyB);
+}
+
 void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
     std::uint64_t key = PairSet::key(a.id(), b.id());
     if (ignore) {
@@ -75,14 +95,7 @@ bool PhysicsWorld::isIgnoring(const Collider& a, const Collider& b) const {
     return ignored_.contains(PairSet::key(a.id(), b.id()));
 }
 
-void PhysicsWorld::stopContacts(Collider& a, Collider& b) {
-    // Box2D consults the filter only for new pairs: an existing contact between the two,
-    // touching or not yet, is flagged so the next step's filtering removes it before solving.
-    if (a.fixtureCount_ == 0 || b.fixtureCount_ == 0) return;
-    b2Body* bodyA = a.fixtures_[0]->GetBody();
-    b2Body* bodyB = b.fixtures_[0]->GetBody();
-    // A contact between the two sits on both bodies' lists: a body just made has none yet.
-    if (bodyA == bodyB || !bodyA->GetContactList() || !bodyB->GetContactList()) return;
+void PhysicsWorld::flagContacts(Collider& a, Collider& b, b2Body* bodyA, b2Body* bodyB) {
     bool flagged[ShapeList::capacity] = {};
     for (b2ContactEdge* edge = bodyA->GetContactList(); edge; edge = edge->next) {
         if (edge->other != bodyB) continue;
@@ -117,13 +130,6 @@ void PhysicsWorld::forgetIgnored(Collider& collider) {
         spareLists_.push_back(std::move(collider.ignoring_));
 }
 
-void PhysicsWorld::link(Collider& a, Collider& b) {
-    takeSpareList(a);
-    takeSpareList(b);
-    a.ignoring_.push_back({&b, static_cast<std::uint32_t>(b.ignoring_.size())});
-    b.ignoring_.push_back({&a, static_cast<std::uint32_t>(a.ignoring_.size() - 1)});
-}
-
 void PhysicsWorld::unlink(Collider& collider, std::size_t index) {
     auto& list = collider.ignoring_;
     if (index + 1 != list.size()) {
@@ -134,7 +140,6 @@ void PhysicsWorld::unlink(Collider& collider, std::size_t index) {
 }
 
 void PhysicsWorld::takeSpareList(Collider& collider) {
-    if (collider.ignoring_.capacity() > 0) return;
     if (!spareLists_.empty()) {
         collider.ignoring_ = std::move(spareLists_.back());
         spareLists_.pop_back();

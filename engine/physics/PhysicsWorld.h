@@ -103,8 +103,9 @@ private:
     void forgetIgnored(Collider& collider);
     void link(Collider& a, Collider& b);
     void unlink(Collider& collider, std::size_t index);
-    void takeSpareList(Collider& collider);
+    void takeSpareList(Collider& collider);  // for a collider whose list has no room yet
     void stopContacts(Collider& a, Collider& b);
+    void flagContacts(Collider& a, Collider& b, b2Body* bodyA, b2Body* bodyB);
     void applyStaleMasses();
     void forgetStaleMass(Body& body);
     void syncBeforeStep();

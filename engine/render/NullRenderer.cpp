@@ -13,14 +13,16 @@ void NullRenderer::beginFrame(Color clear) {
 
 void NullRenderer::submit(const DrawList& list, const TextureLibrary& library) {
     drawn_.clear();
-    for (const DrawCommand& c : list.commands()) {
-        if (c.kind == DrawCommand::Kind::Quad) {
-            ++quads_;
-            if (c.quad.texture != TextureLibrary::white) drawn_.push_back(c.quad.texture);
-        } else {
-            ++texts_;
-        }
-    }
+    const DrawCommands commands = list.commands();
+    std::size_t quads = 0;
+    for (const DrawCommand& c : commands) quads += c.kind == DrawCommand::Kind::Quad ? 1 : 0;
+    quads_ += quads;
+    texts_ += commands.size() - quads;
+    // The textures drawn matter only to a scene's opening frame.
+    if (library.notesDrawn())
+        for (const DrawCommand& c : commands)
+            if (c.kind == DrawCommand::Kind::Quad && c.quad.texture != TextureLibrary::white)
+                drawn_.push_back(c.quad.texture);
     // Nothing is drawn, so no image is made; what would be drawn still keeps textures alive.
     library.prepare(drawn_, false);
     library_ = &library;

@@ -76,6 +76,9 @@ public:
     // in the frame after a scene's opening one, of what the scene resolved, side by side; with
     // makeImages false it only notes what is drawn (a back end that needs no pixels).
     void prepare(const std::vector<TextureId>& drawn, bool makeImages = true) const;
+    // Whether prepare without images has any use for what is drawn this frame (only a scene's
+    // opening frame notes it), so a back end that needs no pixels can skip gathering it.
+    bool notesDrawn() const { return sceneOpening_; }
     // At the end of a drawn frame: the first after beginScene releases the recipe images the new
     // scene neither resolved nor drew in it.
     void finishFrame() const;

@@ -31,8 +31,9 @@ Vec2 Image::scaledSize() const {
 
 void Image::draw(const SpaceView& view, DrawList& out) const {
     float fill = std::clamp(fillAmount, 0.f, 1.f);
-    Color c = color * tint;
-    if (fill <= 0 || c.a <= 0 || size.x == 0 || size.y == 0) return;
+    // The alpha alone first: many pictures are faded out, and they need no more.
+    if (fill <= 0 || color.a * tint.a <= 0 || size.x == 0 || size.y == 0) return;
+    const Color c = color * tint;
 
     // Crop in the object's local frame: the kept part stays flush with the fill origin.
     float srcX = 0, srcY = 0, srcW = 1, srcH = 1;
