@@ -30,9 +30,13 @@ Vec2 Image::scaledSize() const {
 }
 
 void Image::draw(const SpaceView& view, DrawList& out) const {
-    float fill = std::clamp(fillAmount, 0.f, 1.f);
     // The alpha alone first: many pictures are faded out, and they need no more.
-    if (fill <= 0 || color.a * tint.a <= 0 || size.x == 0 || size.y == 0) return;
+    if (color.a * tint.a <= 0 || fillAmount <= 0 || size.x == 0 || size.y == 0) return;
+    emit(view, out);
+}
+
+void Image::emit(const SpaceView& view, DrawList& out) const {
+    const float fill = std::clamp(fillAmount, 0.f, 1.f);
     const Color c = color * tint;
 
     // Crop in the object's local frame: the kept part stays flush with the fill origin.

@@ -52,6 +52,8 @@ protected:
     void onEnable() override;
 
 private:
+    // draw past its early out, apart so that a faded picture returns before any setting up.
+    void emit(const SpaceView& view, DrawList& out) const;
     std::uint64_t liveOrder_ = 0;
 };
 

@@ -5,7 +5,11 @@
 namespace px {
 
 void Text::draw(const SpaceView& view, DrawList& out) const {
-    if (text.empty() || color.a <= 0) return;
+    if (color.a <= 0 || text.empty()) return;
+    emit(view, out);
+}
+
+void Text::emit(const SpaceView& view, DrawList& out) const {
     const WorldPose pose = WorldPose::of(object().transform());
     const float ppu = view.pixelsPerUnit();
     float size = fontSize;

@@ -46,6 +46,10 @@ public:
     static Text* firstInSubtree(const SceneObject& obj, bool includeInactive = false);
     // The first text among obj's descendants (obj itself excluded), or nullptr.
     static Text* firstInChildren(const SceneObject& obj, bool includeInactive = false);
+
+private:
+    // draw past its early out, apart so that a blank text returns before any setting up.
+    void emit(const SpaceView& view, DrawList& out) const;
 };
 
 }  // namespace px
