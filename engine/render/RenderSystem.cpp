@@ -49,7 +49,7 @@ void RenderSystem::add(Drawable& d) {
 void RenderSystem::remove(Drawable& d) {
     if (d.renderSystem_ != this) return;
     sorted_[d.renderSlot_].drawable = nullptr;
-    ++holes_;
+    if (holes_++ == 0 || d.renderSlot_ < firstHole_) firstHole_ = d.renderSlot_;
     d.renderSystem_ = nullptr;
 }
 
@@ -111,10 +111,18 @@ void RenderSystem::restoreOrder(std::size_t from) {
 }
 
 void RenderSystem::buildDrawList() {
-    // Refresh every key (space and sorting order may have changed), closing the holes.
-    std::size_t n = 0;
+    // Refresh every key (space and sorting order may have changed), closing the holes. Before
+    // the first hole an entry stays in its slot: only its rank can have changed.
+    const std::size_t count = sorted_.size();
+    const std::size_t kept = holes_ > 0 ? firstHole_ : count;
     std::size_t firstOutOfPlace = 0;  // 0: none
-    for (std::size_t i = 0; i < sorted_.size(); ++i) {
+    for (std::size_t i = 0; i < kept; ++i) {
+        SortKey& e = sorted_[i];
+        e.rank = keyOf(*e.drawable).rank;
+        if (i > 0 && firstOutOfPlace == 0 && e < sorted_[i - 1]) firstOutOfPlace = i;
+    }
+    std::size_t n = kept;
+    for (std::size_t i = kept; i < count; ++i) {
         Drawable* d = sorted_[i].drawable;
         if (!d) continue;
         const SortKey k = keyOf(*d);

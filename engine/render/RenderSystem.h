@@ -99,7 +99,8 @@ private:
     // barely changes between frames, so each build refreshes the keys and repairs the order.
     std::vector<SortKey> sorted_;
     std::size_t holes_ = 0;
-    std::size_t joined_ = 0;  // drawables appended since the last build
+    std::size_t firstHole_ = 0;  // the lowest slot left since the last build (when holes_ > 0)
+    std::size_t joined_ = 0;     // drawables appended since the last build
     std::uint64_t nextSerial_ = 1;
     DrawList list_;
     CameraView worldView_, fieldView_;
