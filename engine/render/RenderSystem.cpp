@@ -97,14 +97,13 @@ void RenderSystem::restoreOrder(std::size_t from) {
         firstMoved = sorted_.size();
         for (std::size_t i = from; i < sorted_.size(); ++i) {
             if (!(sorted_[i] < sorted_[i - 1])) continue;
-            SortKey k = sorted_[i];
-            std::size_t j = i;
-            do {
-                sorted_[j] = sorted_[j - 1];
-                --j;
-            } while (j > 0 && k < sorted_[j - 1]);
-            sorted_[j] = k;
-            firstMoved = std::min(firstMoved, j);
+            // The entries before i are in order: the key's place is found by halving, and the
+            // ones after it move up in one block (a newcomer often goes a long way down).
+            const SortKey k = sorted_[i];
+            const auto at = std::upper_bound(sorted_.begin(), sorted_.begin() + i - 1, k);
+            std::move_backward(at, sorted_.begin() + i, sorted_.begin() + i + 1);
+            *at = k;
+            firstMoved = std::min(firstMoved, static_cast<std::size_t>(at - sorted_.begin()));
         }
     }
     for (std::size_t i = firstMoved; i < sorted_.size(); ++i) sorted_[i].drawable->renderSlot_ = i;
