@@ -115,11 +115,16 @@ void RenderSystem::buildDrawList() {
     const std::size_t count = sorted_.size();
     const std::size_t kept = holes_ > 0 ? firstHole_ : count;
     std::size_t firstOutOfPlace = 0;  // 0: none
-    for (std::size_t i = 0; i < kept; ++i) {
+    std::size_t i = 0;
+    for (; i < kept; ++i) {
         SortKey& e = sorted_[i];
         e.rank = keyOf(*e.drawable).rank;
-        if (i > 0 && firstOutOfPlace == 0 && e < sorted_[i - 1]) firstOutOfPlace = i;
+        if (i > 0 && e < sorted_[i - 1]) {
+            firstOutOfPlace = i++;
+            break;
+        }
     }
+    for (; i < kept; ++i) sorted_[i].rank = keyOf(*sorted_[i].drawable).rank;  // repaired below
     std::size_t n = kept;
     for (std::size_t i = kept; i < count; ++i) {
         Drawable* d = sorted_[i].drawable;
