@@ -126,7 +126,7 @@ void RenderSystem::buildDrawList() {
     }
     for (; i < kept; ++i) sorted_[i].rank = keyOf(*sorted_[i].drawable).rank;  // repaired below
     std::size_t n = kept;
-    for (std::size_t i = kept; i < count; ++i) {
+    for (i = kept; i < count; ++i) {
         Drawable* d = sorted_[i].drawable;
         if (!d) continue;
         const SortKey k = keyOf(*d);
