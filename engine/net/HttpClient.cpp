@@ -101,8 +101,8 @@ HttpRequest::HttpRequest(const std::string& url, const HttpSettings& settings)
 }
 
 HttpRequest::~HttpRequest() {
+    if (!easy_ && !multi_) return;  // nothing was started (a refused address does not open libcurl)
     const Curl* c = curl();
-    if (!c) return;  // nothing was started
     if (multi_ && easy_) c->multiRemoveHandle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy_));
     if (easy_) c->easyCleanup(static_cast<CURL*>(easy_));
     if (multi_) c->multiCleanup(static_cast<CURLM*>(multi_));
