@@ -266,7 +266,7 @@ CanvasPlacement turnedShape(const CanvasPlacement& at, CanvasRect src, float con
         for (Vec2 corner : {Vec2{0, 0}, Vec2{at.w, 0}, Vec2{0, at.h}, Vec2{at.w, at.h}})
             reach = std::max(reach, std::hypot(corner.x - at.pivot.x, corner.y - at.pivot.y));
     }
-    turns = std::max(4, static_cast<int>(std::ceil(2 * 3.14159265358979 * reach)));
+    turns = std::max(4, static_cast<int>(std::ceil(2 * pi64 * reach)));
     turn = static_cast<int>(std::lround(static_cast<double>(at.rotation) / 360.0 * turns)) % turns;
     if (turn < 0) turn += turns;
     CanvasPlacement shape = at;
