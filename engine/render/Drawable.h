@@ -115,15 +115,9 @@ inline WorldPose WorldPose::ofChain(const Transform* const* chain, int depth, Ve
 // forms live here so that the per-point conversion is an inline call, not a virtual one.
 class SpaceView {
 public:
-    // A point of the space to screen pixels (y down).
-    Vec2 toScreen(Vec2 p) const {
-        if (camera_) {
-            const float sx = halfWidth_ > 0 ? ((p.x - center_.x) / halfWidth_ + 1) * 0.5f * width_ : 0.f;
-            const float sy = halfHeight_ > 0 ? ((p.y - center_.y) / halfHeight_ + 1) * 0.5f * height_ : 0.f;
-            return {sx + offset_.x, height_ - sy + offset_.y};
-        }
-        return {offset_.x + p.x * pixelsPerUnit_, height_ - (offset_.y + p.y * pixelsPerUnit_)};
-    }
+    // A point of the space to screen pixels (y down): one scale and one shift per axis, worked
+    // out when the view is made.
+    Vec2 toScreen(Vec2 p) const { return {p.x * scaleX_ + shiftX_, shiftY_ - p.y * scaleY_}; }
     // Screen pixels per unit of the space.
     float pixelsPerUnit() const { return pixelsPerUnit_; }
 
@@ -133,30 +127,27 @@ protected:
     // width x height pixels, every point then moved by offset (pixels, y down).
     void setCamera(Vec2 center, float halfWidth, float halfHeight, float width, float height, float ppu,
                    Vec2 offset) {
-        camera_ = true;
-        center_ = center;
-        halfWidth_ = halfWidth;
-        halfHeight_ = halfHeight;
-        width_ = width;
-        height_ = height;
+        // x = ((p.x - centre.x) / halfWidth + 1) * width / 2 + offset.x, and likewise y, flipped;
+        // a camera with no extent along an axis puts every point on the screen's edge.
+        scaleX_ = halfWidth > 0 ? 0.5f * width / halfWidth : 0.f;
+        scaleY_ = halfHeight > 0 ? 0.5f * height / halfHeight : 0.f;
+        shiftX_ = (halfWidth > 0 ? 0.5f * width - center.x * scaleX_ : 0.f) + offset.x;
+        shiftY_ = height - (halfHeight > 0 ? 0.5f * height - center.y * scaleY_ : 0.f) + offset.y;
         pixelsPerUnit_ = ppu;
-        offset_ = offset;
     }
     // A canvas scaled by scale, its origin margin pixels from the bottom-left of a screen
     // height pixels high.
     void setCanvas(float scale, Vec2 margin, float height) {
-        camera_ = false;
+        scaleX_ = scaleY_ = scale;
+        shiftX_ = margin.x;
+        shiftY_ = height - margin.y;
         pixelsPerUnit_ = scale;
-        offset_ = margin;
-        height_ = height;
     }
 
 private:
-    bool camera_ = false;
-    Vec2 center_{};
-    float halfWidth_ = 0, halfHeight_ = 0, width_ = 0, height_ = 0;
+    float scaleX_ = 1, scaleY_ = 1;  // screen pixels per unit along each axis
+    float shiftX_ = 0, shiftY_ = 0;  // where the space's origin lands (y down)
     float pixelsPerUnit_ = 1;
-    Vec2 offset_{};  // camera: screen offset; canvas: margin
 };
 
 }  // namespace px

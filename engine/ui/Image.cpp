@@ -36,15 +36,30 @@ void Image::draw(const SpaceView& view, DrawList& out) const {
 }
 
 void Image::emit(const SpaceView& view, DrawList& out) const {
+    const Transform& t = object().transform();
+    const float ppu = view.pixelsPerUnit();
+    QuadCommand& q = out.addQuad();
+    q.texture = texture;
+    q.color = color * tint;
+    if (fillAmount >= 1) {
+        // Whole, the common case: centred on its object, the whole source.
+        const WorldPose pose = WorldPose::of(t);
+        q.srcX = 0;
+        q.srcY = 0;
+        q.srcW = 1;
+        q.srcH = 1;
+        q.center = view.toScreen(pose.position.xy());
+        q.size = {std::fabs(size.x * pose.scale.x) * ppu, std::fabs(size.y * pose.scale.y) * ppu};
+        q.rotation = pose.rotation;
+        q.flipX = flipX != (pose.scale.x < 0);
+        q.flipY = pose.scale.y < 0;
+        return;
+    }
+    // Cropped in the object's local frame: the kept part stays flush with the fill origin.
     const float fill = std::clamp(fillAmount, 0.f, 1.f);
-    const Color c = color * tint;
-
-    // Crop in the object's local frame: the kept part stays flush with the fill origin.
     float srcX = 0, srcY = 0, srcW = 1, srcH = 1;
     Vec2 local{}, kept = size;
-    if (fill >= 1) {
-        // Whole: the crop below would keep everything (and the whole source) exactly.
-    } else if (fillMethod == FillMethod::Horizontal) {
+    if (fillMethod == FillMethod::Horizontal) {
         kept.x = size.x * fill;
         local.x = -size.x * (1 - fill) * 0.5f;
         srcW = fill;
@@ -55,24 +70,16 @@ void Image::emit(const SpaceView& view, DrawList& out) const {
         srcH = fill;
         srcY = 1 - fill;  // texture rows count from the top
     }
-
-    // A full image is centred on its object: no local point to carry up the hierarchy.
-    const Transform& t = object().transform();
-    const WorldPose pose = fill < 1 ? WorldPose::of(t, Vec3(local)) : WorldPose::of(t);
-    const Vec2 scale = pose.scale;
-    const float ppu = view.pixelsPerUnit();
-    QuadCommand& q = out.addQuad();
-    q.texture = texture;
+    const WorldPose pose = WorldPose::of(t, Vec3(local));
     q.srcX = srcX;
     q.srcY = srcY;
     q.srcW = srcW;
     q.srcH = srcH;
     q.center = view.toScreen(pose.position.xy());
-    q.size = {std::fabs(kept.x * scale.x) * ppu, std::fabs(kept.y * scale.y) * ppu};
+    q.size = {std::fabs(kept.x * pose.scale.x) * ppu, std::fabs(kept.y * pose.scale.y) * ppu};
     q.rotation = pose.rotation;
-    q.color = c;
-    q.flipX = flipX != (scale.x < 0);
-    q.flipY = scale.y < 0;
+    q.flipX = flipX != (pose.scale.x < 0);
+    q.flipY = pose.scale.y < 0;
 }
 
 }  // namespace px
