@@ -92,7 +92,7 @@ public:
 
     // One engine frame replayed: the bullets the game moved put in their places, its steps, each followed by
     // the game's reactions to the contacts that began and the stones' drag, then the bullets it fired and
-    // removed.
+    // (at the frame's end) removed.
     void replay(const Frame& f) {
         for (const Frame::Move& m : f.moved)
             if (b2Body* b = slots_[static_cast<std::size_t>(m.slot)].body) {
@@ -108,9 +108,11 @@ public:
             recorder_.began.clear();
             for (Stone& s : stones_) turn(s);
         }
-        for (int slot : f.removed) removeBullet(static_cast<std::size_t>(slot));
+        // The game fires in its updates, after the steps, and bodies destroyed in the frame go at
+        // its end.
         for (std::size_t i = 0; i < f.fired.size(); ++i)
             fire(f.fired[i], static_cast<std::size_t>(f.firedSlots[i]));
+        for (int slot : f.removed) removeBullet(static_cast<std::size_t>(slot));
         if (cannon_) cannon_->SetTransform(f.cannon, 0);
     }
     // Bodies in the world.

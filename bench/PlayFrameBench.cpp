@@ -102,7 +102,6 @@ public:
                 continue;
             }
             f.removed.push_back(t.slot);
-            free_.push_back(t.slot);
             tracked_[i] = tracked_.back();
             tracked_.pop_back();
         }
@@ -117,6 +116,9 @@ public:
             f.fired.push_back(p.body->GetPosition());
             f.firedSlots.push_back(slot);
         }
+        // The bare side fires before it removes, as the engine does: a slot freed in this frame
+        // is taken again only in a later one.
+        free_.insert(free_.end(), f.removed.begin(), f.removed.end());
         return f;
     }
 
