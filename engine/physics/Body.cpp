@@ -13,6 +13,32 @@
 namespace px {
 
 namespace {
+// The parent when it is a root with no turn (the play field's canvas and holders): the object's
+// world place is then one scale and one shift away. flatPlace and flatLocal work it out with
+// the very operations Transform's walks do for such a parent, so the results are the same bits.
+const Transform* flatParent(const Transform& t) {
+    const SceneObject* p = t.parent();
+    if (!p || p->parent()) return nullptr;
+    const Transform& pt = p->transform();
+    return pt.localRotation() == 0 ? &pt : nullptr;
+}
+
+// What t.position().xy() gives under a flat parent.
+Vec2 flatPlace(const Transform& parent, Vec3 local) {
+    const Vec2 s = parent.localScale();
+    const Vec3 o = parent.localPosition();
+    return {local.x * s.x + o.x, local.y * s.y + o.y};
+}
+
+// The local position setPosition({p, positionZ()}) sets under a flat parent.
+Vec3 flatLocal(const Transform& parent, Vec2 p, float localZ) {
+    const Vec2 s = parent.localScale();
+    const Vec3 o = parent.localPosition();
+    float sx = s.x != 0 ? s.x : 1, sy = s.y != 0 ? s.y : 1;
+    float worldZ = localZ + o.z;
+    return {(p.x - o.x) / sx, (p.y - o.y) / sy, worldZ - o.z};
+}
+
 b2BodyType box2dType(BodyType type) {
     switch (type) {
         case BodyType::Static:
@@ -176,6 +202,7 @@ void Body::create() {
     lastPosition_ = position;
     lastRotation_ = rotation;
     seenStamp_ = 0;
+    roundKnown_ = false;
     world_->addBody(*this);
 }
 
@@ -229,8 +256,15 @@ void Body::syncFromTransform() {
     // Nothing up the chain changed since physics last looked: the object has not moved.
     std::uint64_t stamp = t.chainChangeStamp();
     if (stamp == seenStamp_) return;
-    Vec2 position = t.position().xy();
-    float rotation = t.rotation();
+    Vec2 position;
+    float rotation;
+    if (const Transform* parent = flatParent(t)) {
+        position = flatPlace(*parent, t.localPosition());
+        rotation = t.localRotation() + 0.f;  // the parent's rotation() is a positive zero
+    } else {
+        position = t.position().xy();
+        rotation = t.rotation();
+    }
     if (position == lastPosition_ && rotation == lastRotation_) {
         seenStamp_ = stamp;
         return;
@@ -238,7 +272,7 @@ void Body::syncFromTransform() {
     // Turning a fixed-rotation body made of circles about its centre changes nothing Box2D can
     // see (a spinning stone's picture): a teleport would only wake it and push its shapes
     // through the broad phase again. Its angle is caught up with the next real move (and the
-    // shapes are asked again next step, as they may change without the transform).
+    // transform is looked at again next step).
     if (position == lastPosition_ && settings_.fixedRotation && roundAboutCentre()) {
         seenStamp_ = 0;
         return;
@@ -250,13 +284,22 @@ void Body::syncFromTransform() {
     seenStamp_ = stamp;
 }
 
-bool Body::roundAboutCentre() const {
+bool Body::roundAboutCentre() {
+    if (roundKnown_) return round_;
+    round_ = true;
     for (const b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext()) {
-        if (f->GetType() != b2Shape::e_circle) return false;
+        if (f->GetType() != b2Shape::e_circle) {
+            round_ = false;
+            break;
+        }
         const b2Vec2& centre = static_cast<const b2CircleShape*>(f->GetShape())->m_p;
-        if (centre.x != 0 || centre.y != 0) return false;
+        if (centre.x != 0 || centre.y != 0) {
+            round_ = false;
+            break;
+        }
     }
-    return true;
+    roundKnown_ = true;
+    return round_;
 }
 
 void Body::writeToTransform() {
@@ -266,6 +309,9 @@ void Body::writeToTransform() {
     if (!object().parent()) {
         t.setLocalPosition({p.x, p.y, t.localPosition().z});
         lastPosition_ = p;
+    } else if (const Transform* parent = flatParent(t)) {
+        t.setLocalPosition(flatLocal(*parent, p, t.localPosition().z));
+        lastPosition_ = flatPlace(*parent, t.localPosition());
     } else {
         t.setPosition({p.x, p.y, t.positionZ()});
         lastPosition_ = t.position().xy();  // as read back, so rounding never looks like a move

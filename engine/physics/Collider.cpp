@@ -165,10 +165,12 @@ void Collider::buildFixtures(b2Body& target, const SceneObject& frame) {
         }
         fixtures_[fixtureCount_++] = target.CreateFixture(&def);
     }
+    if (body_ && body_->body_ == &target) body_->shapesChanged();
 }
 
 void Collider::destroyFixtures() {
     for (int i = 0; i < fixtureCount_; ++i) fixtures_[i]->GetBody()->DestroyFixture(fixtures_[i]);
+    if (fixtureCount_ > 0 && body_) body_->shapesChanged();
     fixtureCount_ = 0;
 }
 
