@@ -39,6 +39,14 @@ Vec3 flatLocal(const Transform& parent, Vec2 p, float localZ) {
     return {(p.x - o.x) / sx, (p.y - o.y) / sy, worldZ - o.z};
 }
 
+// Transform::chainChangeStamp, here where the bodies' loops can have it inline.
+std::uint64_t chainStamp(const Transform& t) {
+    std::uint64_t latest = t.changeStamp();
+    for (const SceneObject* p = t.parent(); p; p = p->transform().parent())
+        latest = std::max(latest, p->transform().changeStamp());
+    return latest;
+}
+
 b2BodyType box2dType(BodyType type) {
     switch (type) {
         case BodyType::Static:
@@ -254,7 +262,7 @@ void Body::applyMass() {
 void Body::syncFromTransform() {
     const Transform& t = object().transform();
     // Nothing up the chain changed since physics last looked: the object has not moved.
-    std::uint64_t stamp = t.chainChangeStamp();
+    std::uint64_t stamp = chainStamp(t);
     if (stamp == seenStamp_) return;
     Vec2 position;
     float rotation;
@@ -322,7 +330,15 @@ void Body::writeToTransform() {
     } else if (seenStamp_ == 0) {
         return;  // the angle is still to be caught up: the next step looks again
     }
-    seenStamp_ = t.chainChangeStamp();
+    seenStamp_ = t.changeStamp();  // just written: no stamp up the chain is later
+}
+
+void Body::syncFromTransforms(const std::vector<Body*>& bodies) {
+    for (Body* b : bodies) b->syncFromTransform();
+}
+
+void Body::writeToTransforms(const std::vector<Body*>& bodies) {
+    for (Body* b : bodies) b->writeToTransform();
 }
 
 }  // namespace px

@@ -100,6 +100,8 @@ private:
         if (massStale_) applyMass();
     }
     void syncFromTransform();       // before a step: teleport if game code moved the object
+    static void syncFromTransforms(const std::vector<Body*>& bodies);  // of each, in one loop
+    static void writeToTransforms(const std::vector<Body*>& bodies);
     bool roundAboutCentre();        // every shape a circle centred on the body (kept until they change)
     void shapesChanged() { roundKnown_ = false; }  // a fixture of its Box2D body was made or destroyed
     void writeToTransform();        // after a step: the object follows the body
