@@ -27,10 +27,14 @@ Vec2 rotated(Vec2 v, float degrees) {
 }
 }  // namespace
 
-Collider::Collider(ColliderSettings settings) : settings_(settings), id_(nextColliderId()) {}
+Collider::Collider(ColliderSettings settings) : settings_(settings), id_(nextColliderId()) {
+    markKind(colliderKind);
+}
 
 Collider::Collider(const Collider& other)
-    : Component(other), settings_(other.settings_), id_(nextColliderId()) {}
+    : Component(other), settings_(other.settings_), id_(nextColliderId()) {
+    markKind(colliderKind);
+}
 
 Collider::~Collider() {
     onDisable();
