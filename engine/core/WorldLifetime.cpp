@@ -23,14 +23,15 @@ void World::destroy(SceneObject& obj, double seconds) {
 
 void World::runDestroyTimers() {
     double now = engine_.time().time + 1e-9;
-    for (std::size_t i = 0; i < timedDestroy_.size();) {
-        if (timedDestroy_[i].due <= now) {
-            if (SceneObject* o = timedDestroy_[i].object.get()) destroy(*o);
-            timedDestroy_[i] = timedDestroy_.back();
-            timedDestroy_.pop_back();
-        } else {
-            ++i;
-        }
+    for (std::size_t i = 0;;) {
+        // Most timers are not due: skip them in a loop of their own, over the list as it is now.
+        const TimedDestroy* timers = timedDestroy_.data();
+        const std::size_t count = timedDestroy_.size();
+        while (i < count && !(timers[i].due <= now)) ++i;
+        if (i == count) return;
+        if (SceneObject* o = timedDestroy_[i].object.get()) destroy(*o);
+        timedDestroy_[i] = timedDestroy_.back();
+        timedDestroy_.pop_back();
     }
 }
 
