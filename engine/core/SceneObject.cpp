@@ -12,6 +12,7 @@ SceneObject::~SceneObject() {
     // Children first, so their components go before ours.
     transform_.children_.clear();
     components_.clear();
+    if (destroying_) --world_.destroyingObjects_;
     world_.objects_.remove(id_);
 }
 

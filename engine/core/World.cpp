@@ -255,7 +255,8 @@ void World::runUpdates() {
     std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (!b || !b->started_ || !b->live_ || b->object().isDestroying()) continue;
+        if (!b || !b->started_ || !b->live_ || (destroyingObjects_ != 0 && b->object().isDestroying()))
+            continue;
         guarded(engine_.log(), "update", [&] { b->update(); });
     }
     if (behavioursDirty_) {

@@ -14,6 +14,7 @@ using namespace world_detail;
 void World::destroy(SceneObject& obj) {
     if (obj.destroying_) return;
     obj.destroying_ = true;
+    ++destroyingObjects_;
     destroyQueue_.push_back(obj.handle());
 }
 
@@ -77,7 +78,10 @@ void World::guardedOnDestroyed(Behaviour& b) {
 
 void World::destroyNow(SceneObject& obj) {
     ObjectHandle h = obj.handle();
-    obj.destroying_ = true;
+    if (!obj.destroying_) {
+        obj.destroying_ = true;
+        ++destroyingObjects_;
+    }
     notifyDestroyed(obj);
     SceneObject* o = h.get();
     if (!o) return;

@@ -39,6 +39,15 @@ struct Counter : BehaviourOf<Counter> {
     int value = 0;
 };
 
+// Asks for its target's destruction in its first update.
+struct Destroyer : BehaviourOf<Destroyer> {
+    ObjectHandle target;
+    void update() override {
+        if (SceneObject* t = target.get()) world().destroy(*t);
+        target = {};
+    }
+};
+
 class LifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override { journal = &log; }
@@ -118,6 +127,36 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesReadAsGone) {
     SceneObject& fresh = engine.world().create("fresh");
     EXPECT_FALSE(h);
     EXPECT_TRUE(fresh.handle());
+}
+
+// From the moment destroy() is asked (between frames or by a behaviour updated earlier in the
+// same frame) the object and everything below it get no update, round after round of objects
+// coming and going.
+TEST_F(LifecycleTest, ObjectsAskedToGoAndTheirChildrenGetNoMoreUpdates) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string n = std::to_string(round);
+        World& world = engine.world();
+        world.create("keep" + n).addComponent<Recorder>();
+        SceneObject& between = world.create("between" + n);
+        between.addComponent<Recorder>();
+        world.create("below" + n, between).addComponent<Recorder>();
+        Destroyer& destroyer = world.create("destroyer" + n).addComponent<Destroyer>();
+        SceneObject& during = world.create("during" + n);  // updated after the destroyer
+        world.create("under" + n, during).addComponent<Recorder>();
+        step();
+        log.clear();
+        world.destroy(between);
+        destroyer.target = during.handle();
+        step();
+        EXPECT_NE(indexOf("keep" + n + ".update"), log.size());
+        for (const char* gone : {"between", "below", "under"})
+            EXPECT_EQ(indexOf(gone + n + ".update"), log.size()) << gone;
+        EXPECT_NE(indexOf("under" + n + ".destroyed"), log.size());
+        log.clear();
+        step();
+        EXPECT_NE(indexOf("keep" + n + ".update"), log.size()) << "the rest update on";
+    }
 }
 
 TEST_F(LifecycleTest, TimedDestroyWaitsForGameTime) {
