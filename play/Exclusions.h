@@ -64,10 +64,7 @@ private:
 template <class Rule>
 class RuleFeed {
 public:
-    struct Entry {
-        std::uint64_t stamp;
-        px::Collider* collider;
-    };
+    using Entry = px::PhysicsWorld::JoinedCollider;
 
     RuleFeed() { entries_.reserve(256); }  // room for two busy frames' joins, so play never grows it
 
@@ -170,8 +167,8 @@ private:
         const auto& entries = feed_->entries();
         std::size_t i = entries.size();
         while (i > 0 && entries[i - 1].stamp > mark_) --i;
-        for (; i < entries.size(); ++i)
-            if (entries[i].collider != &mine) physics.ignoreCollision(mine, *entries[i].collider);
+        // Mine among them is passed over there, as ignoreCollision passes over a pair of one.
+        physics.ignoreCollisions(mine, entries.data() + i, entries.data() + entries.size());
         mark_ = feed_->mark();
     }
 
