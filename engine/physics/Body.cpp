@@ -259,7 +259,7 @@ void Body::applyMass() {
     body_->SetMassData(&data);
 }
 
-void Body::syncFromTransform() {
+[[gnu::always_inline]] inline void Body::syncFromTransform() {
     const Transform& t = object().transform();
     // Nothing up the chain changed since physics last looked: the object has not moved.
     std::uint64_t stamp = chainStamp(t);
@@ -310,7 +310,7 @@ bool Body::roundAboutCentre() {
     return round_;
 }
 
-void Body::writeToTransform() {
+[[gnu::always_inline]] inline void Body::writeToTransform() {
     if (settings_.type == BodyType::Static || !body_->IsAwake()) return;
     Transform& t = object().transform();
     Vec2 p = toPixels(body_->GetPosition());
