@@ -16,6 +16,11 @@ SceneObject::~SceneObject() {
     world_.objects_.remove(id_);
 }
 
+void SceneObject::takeRootSpace(Space s) {
+    rootSpace_ = s;
+    for (auto& child : transform_.children_) child->takeRootSpace(s);
+}
+
 ObjectHandle SceneObject::handle() const {
     return ObjectHandle(world_.objects_, id_);
 }

@@ -98,6 +98,7 @@ void Transform::setParent(SceneObject* p, bool keepWorld) {
     bool wasPlaced = owner_.placed_;
     std::unique_ptr<SceneObject> self = world.detach(owner_);
     parent_ = p;
+    owner_.takeRootSpace(p ? p->rootSpace_ : owner_.space_);
     if (p) {
         p->transform_.children_.push_back(std::move(self));
     } else {

@@ -106,6 +106,7 @@ std::unique_ptr<SceneObject> World::detach(SceneObject& obj) {
             std::unique_ptr<SceneObject> owned = std::move(*it);
             list.erase(it);
             obj.transform_.parent_ = nullptr;
+            if (obj.rootSpace_ != obj.space_) obj.takeRootSpace(obj.space_);  // a root of its own now
             return owned;
         }
     }

@@ -159,6 +159,43 @@ TEST_F(LifecycleTest, ObjectsAskedToGoAndTheirChildrenGetNoMoreUpdates) {
     }
 }
 
+// Every object answers its root's space, which it keeps: the answer must follow each way a
+// tree is made, copied, moved or given a new space.
+TEST_F(LifecycleTest, EveryObjectHasItsRootsSpaceHoweverTheTreeChanges) {
+    World& world = engine.world();
+    SceneObject& field = world.create("field", Space::Field);
+    SceneObject& screen = world.create("screen", Space::Screen);
+    SceneObject& tmpl = world.createTemplate("tmpl", Space::World);
+    world.create("tmplKid", tmpl);
+    SceneObject& kid = world.create("kid", field);
+    SceneObject& grandKid = world.create("grandKid", kid);
+    auto spaces = [](const SceneObject& top) {
+        std::vector<Space> all{top.space()};
+        for (std::size_t i = 0; i < top.childCount(); ++i) all.push_back(top.child(i).space());
+        return all;
+    };
+    using V = std::vector<Space>;
+    EXPECT_EQ(spaces(kid), (V{Space::Field, Space::Field}));
+    EXPECT_EQ(spaces(tmpl), (V{Space::World, Space::World}));
+    SceneObject& asRoot = world.clone(tmpl, {0, 0, 0});
+    EXPECT_EQ(spaces(asRoot), (V{Space::World, Space::World}));
+    SceneObject& under = world.clone(tmpl, {0, 0, 0}, 0, &screen);
+    EXPECT_EQ(spaces(under), (V{Space::Screen, Space::Screen}));
+    SceneObject& underField = world.cloneUnder(tmpl, field);
+    EXPECT_EQ(spaces(underField), (V{Space::Field, Space::Field}));
+    kid.transform().setParent(&screen);
+    EXPECT_EQ(spaces(kid), (V{Space::Screen, Space::Screen}));
+    EXPECT_EQ(grandKid.space(), Space::Screen);
+    kid.transform().setParent(nullptr);  // a root now: its own space, never set (World)
+    EXPECT_EQ(spaces(kid), (V{Space::World, Space::World}));
+    kid.setSpace(Space::Field);
+    EXPECT_EQ(spaces(kid), (V{Space::Field, Space::Field}));
+    grandKid.setSpace(Space::Screen);  // not a root: follows its root still
+    EXPECT_EQ(grandKid.space(), Space::Field);
+    SceneObject& copyOfKid = world.clone(kid, {0, 0, 0}, 0, &screen);
+    EXPECT_EQ(spaces(copyOfKid), (V{Space::Screen, Space::Screen}));
+}
+
 TEST_F(LifecycleTest, TimedDestroyWaitsForGameTime) {
     SceneObject& obj = engine.world().create("timed");
     ObjectHandle h = obj.handle();
