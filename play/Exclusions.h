@@ -146,6 +146,8 @@ public:
                 mark_ = feed_->mark();
                 return;
             }
+            ignoreFromFeed(physics, mine);  // catching up would change nothing: straight to its entries
+            return;
         }
         catchUpAndIgnore(physics, mine);
     }
@@ -164,6 +166,10 @@ private:
                                                            std::end(Rule::tags));
             return;
         }
+        ignoreFromFeed(physics, mine);
+    }
+    // Mine made to ignore the feed's entries past the mark (the mark at or past the feed's from()).
+    void ignoreFromFeed(px::PhysicsWorld& physics, px::Collider& mine) {
         const auto& entries = feed_->entries();
         std::size_t i = entries.size();
         while (i > 0 && entries[i - 1].stamp > mark_) --i;
