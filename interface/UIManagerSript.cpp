@@ -126,19 +126,40 @@ void UIManagerSript::refreshCoins() {
     totScr = keys::get(storeOf(engine()), keys::Total_Score);
     const std::int64_t total = keys::readCoinTotal(storeOf(engine()), log());
     savedTotal_ = total;
-    std::string shown = numbers::coinText(static_cast<float>(total));
-    if (totalCoins) totalCoins->text = shown;
-    tempconvert_totscore = static_cast<float>(numbers::coinTextValue(shown).value_or(0));
+    if (!shownCoins_.made || total != shownCoins_.total) {
+        shownCoins_.made = true;
+        shownCoins_.total = total;
+        shownCoins_.text = numbers::coinText(static_cast<float>(total));
+        shownCoins_.value = static_cast<float>(numbers::coinTextValue(shownCoins_.text).value_or(0));
+    }
+    if (totalCoins && totalCoins->text != shownCoins_.text) totalCoins->text = shownCoins_.text;
+    tempconvert_totscore = shownCoins_.value;
 }
 
 void UIManagerSript::refreshPlayTexts() {
     px::SavedStore& store = storeOf(engine());
     int level = keys::readWhole32(store, keys::Current_Level, log());
-    std::string levelText = std::to_string(level);
-    if (LevelText) LevelText->text = "Level " + levelText;
-    if (myScore_text) myScore_text->text = std::to_string(myScore);
-    if (proc_cur_level) proc_cur_level->text = levelText;
-    if (proc_next_level) proc_next_level->text = std::to_string(static_cast<long long>(level) + 1);
+    ShownPlay& shown = shownPlay_;
+    if (!shown.levelMade || level != shown.level) {
+        shown.levelMade = true;
+        shown.level = level;
+        shown.levelText = std::to_string(level);
+        shown.levelLine = "Level " + shown.levelText;
+        shown.nextLevelText = std::to_string(static_cast<long long>(level) + 1);
+    }
+    if (!shown.scoreMade || myScore != shown.score) {
+        shown.scoreMade = true;
+        shown.score = myScore;
+        shown.scoreText = std::to_string(myScore);
+    }
+    // Written only when they differ: the same text every frame is no change.
+    auto show = [](px::Text* text, const std::string& value) {
+        if (text && text->text != value) text->text = value;
+    };
+    show(LevelText.get(), shown.levelLine);
+    show(myScore_text.get(), shown.scoreText);
+    show(proc_cur_level.get(), shown.levelText);
+    show(proc_next_level.get(), shown.nextLevelText);
     HighScore = keys::readDouble(store, keys::HighScore_Pref, log());
     if (myScore > HighScore) keys::set(store, keys::HighScore_Pref, std::to_string(myScore));
 }

@@ -120,4 +120,18 @@ private:
     // The icon on the sound button that shows the sound state, or nullptr.
     px::Image* soundPicture() const;
     std::int64_t savedTotal_ = 0;  // the exact saved coin total, read with the shown one
+    // The coin total's text and the value read back from it, for the total they were made
+    // from: the total changes on a pickup or a purchase, not every frame.
+    struct ShownCoins {
+        bool made = false;
+        std::int64_t total = 0;
+        std::string text;
+        float value = 0;
+    } shownCoins_;
+    // The play texts for the level and score they were made from.
+    struct ShownPlay {
+        bool levelMade = false, scoreMade = false;
+        int level = 0, score = 0;
+        std::string levelLine, levelText, nextLevelText, scoreText;
+    } shownPlay_;
 };

@@ -64,10 +64,7 @@ private:
 template <class Rule>
 class RuleFeed {
 public:
-    struct Entry {
-        std::uint64_t stamp;
-        px::Collider* collider;
-    };
+    using Entry = px::PhysicsWorld::JoinedCollider;
 
     RuleFeed() { entries_.reserve(256); }  // room for two busy frames' joins, so play never grows it
 
@@ -149,6 +146,8 @@ public:
                 mark_ = feed_->mark();
                 return;
             }
+            ignoreFromFeed(physics, mine);  // catching up would change nothing: straight to its entries
+            return;
         }
         catchUpAndIgnore(physics, mine);
     }
@@ -167,11 +166,15 @@ private:
                                                            std::end(Rule::tags));
             return;
         }
+        ignoreFromFeed(physics, mine);
+    }
+    // Mine made to ignore the feed's entries past the mark (the mark at or past the feed's from()).
+    void ignoreFromFeed(px::PhysicsWorld& physics, px::Collider& mine) {
         const auto& entries = feed_->entries();
         std::size_t i = entries.size();
         while (i > 0 && entries[i - 1].stamp > mark_) --i;
-        for (; i < entries.size(); ++i)
-            if (entries[i].collider != &mine) physics.ignoreCollision(mine, *entries[i].collider);
+        // Mine among them is passed over there, as ignoreCollision passes over a pair of one.
+        physics.ignoreCollisions(mine, entries.data() + i, entries.data() + entries.size());
         mark_ = feed_->mark();
     }
 

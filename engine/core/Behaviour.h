@@ -68,9 +68,13 @@ public:
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
 
+    // For componentCast's one-bit answer (see Component::markKind).
+    using KindOwner = Behaviour;
+    static constexpr std::uint8_t componentKind = behaviourKind;
+
 protected:
-    Behaviour() = default;
-    Behaviour(const Behaviour& other) : Component(other) {}
+    Behaviour() { markKind(behaviourKind); }
+    Behaviour(const Behaviour& other) : Component(other) { markKind(behaviourKind); }
 
     // Shortcuts to the engine facilities every behaviour uses.
     World& world() const;

@@ -3,6 +3,7 @@
 // copied through clone(), which is how templates are instantiated.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -13,6 +14,10 @@ namespace px {
 class SceneObject;
 class Engine;
 class CloneMap;
+
+class Component;
+template <class T>
+T* componentCast(Component* c);
 
 class Component {
 public:
@@ -48,6 +53,13 @@ public:
 protected:
     Component() = default;
     Component(const Component& other) : enabled_(other.enabled_) {}
+
+    // The base classes the engine asks about most (componentCast<Behaviour> runs for every
+    // component whenever objects come, go or touch), marked by their constructors so the
+    // answer is one test of a bit. A class naming itself KindOwner with its bit in
+    // componentKind is cast this way; classes derived from it are cast the general way.
+    enum : std::uint8_t { behaviourKind = 1, colliderKind = 2 };
+    void markKind(std::uint8_t kind) { kinds_ |= kind; }
     Component& operator=(const Component&) = delete;
 
     // Called once the component has been attached to its object.
@@ -60,7 +72,10 @@ protected:
 private:
     friend class SceneObject;
     friend class World;
+    template <class T>
+    friend T* componentCast(Component* c);
     SceneObject* owner_ = nullptr;
+    std::uint8_t kinds_ = 0;
     bool enabled_ = true;
     bool live_ = false;  // last state reported through onEnable/onDisable
 };

@@ -13,6 +13,15 @@
 
 namespace px {
 
+// True for a class marked by its own constructors (Component::markKind), not one derived from it.
+template <class T>
+constexpr bool ownsComponentKind() {
+    if constexpr (requires { typename T::KindOwner; })
+        return std::is_same_v<typename T::KindOwner, std::remove_cv_t<T>>;
+    else
+        return false;
+}
+
 // c as a T (exact type or derived from it), or nullptr; c may be null.
 template <class T>
 T* componentCast(Component* c) {
@@ -21,6 +30,8 @@ T* componentCast(Component* c) {
         return c;
     } else if constexpr (!std::is_base_of_v<Component, T>) {
         return dynamic_cast<T*>(c);  // an interface beside Component: no shortcut
+    } else if constexpr (ownsComponentKind<T>()) {
+        return (c->kinds_ & T::componentKind) ? static_cast<T*>(c) : nullptr;
     } else {
         struct Answer {
             const std::type_info* type = nullptr;

@@ -12,7 +12,13 @@ SceneObject::~SceneObject() {
     // Children first, so their components go before ours.
     transform_.children_.clear();
     components_.clear();
+    if (destroying_) --world_.destroyingObjects_;
     world_.objects_.remove(id_);
+}
+
+void SceneObject::takeRootSpace(Space s) {
+    rootSpace_ = s;
+    for (auto& child : transform_.children_) child->takeRootSpace(s);
 }
 
 ObjectHandle SceneObject::handle() const {

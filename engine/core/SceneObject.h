@@ -135,14 +135,14 @@ public:
     bool keepAcrossLoads() const { return keepAcrossLoads_; }
     // Marks this object's root to survive scene loads.
     void setKeepAcrossLoads(bool keep);
-    // The space of the object's root.
-    Space space() const {
-        const SceneObject* root = this;
-        while (const SceneObject* up = root->parent()) root = up;
-        return root->space_;
-    }
+    // The space of the object's root (kept by every object of the tree: drawing asks it of
+    // every drawable each frame).
+    Space space() const { return rootSpace_; }
     // Sets the space of a root object (children follow their root).
-    void setSpace(Space s) { space_ = s; }
+    void setSpace(Space s) {
+        space_ = s;
+        if (!parent()) takeRootSpace(s);
+    }
     // True once destroy() has been asked for this object or an ancestor.
     bool isDestroying() const {
         for (const SceneObject* o = this; o; o = o->parent())
@@ -166,6 +166,8 @@ private:
     bool destroying_ = false;
     bool placed_ = false;  // registered in the world's indices (not a template)
     Space space_ = Space::World;
+    Space rootSpace_ = Space::World;  // the root's space_, set whenever the tree or its root changes
+    void takeRootSpace(Space s);      // for this object and every one below it
     mutable std::size_t order_ = 0;  // preorder index kept by the world
     Transform transform_;
     ComponentList components_;

@@ -10,10 +10,6 @@ namespace px {
 
 namespace {
 
-// Counts changes of every transform, so a stamp taken later is always larger. The engine runs
-// on one thread.
-std::uint64_t changeClock = 0;
-
 Vec2 rotateBy(Vec2 v, float degrees) {
     if (degrees == 0) return v;
     float c = std::cos(degrees * degreesToRadians), s = std::sin(degrees * degreesToRadians);
@@ -25,10 +21,6 @@ Transform::Transform(SceneObject& owner) : owner_(owner) {
     touch();
 }
 
-void Transform::touch() {
-    changed_ = ++changeClock;
-}
-
 std::uint64_t Transform::chainChangeStamp() const {
     std::uint64_t latest = changed_;
     for (const SceneObject* p = parent_; p; p = p->transform_.parent_)
@@ -36,18 +28,6 @@ std::uint64_t Transform::chainChangeStamp() const {
     return latest;
 }
 
-void Transform::setLocalPosition(Vec3 p) {
-    localPosition_ = p;
-    touch();
-}
-void Transform::setLocalRotation(float degrees) {
-    localRotation_ = degrees;
-    touch();
-}
-void Transform::setLocalScale(Vec2 s) {
-    localScale_ = s;
-    touch();
-}
 
 Vec3 Transform::localToWorld(Vec3 p) const {
     // Up the chain one level at a time (physics and drawing ask this for every moving object).
@@ -118,6 +98,7 @@ void Transform::setParent(SceneObject* p, bool keepWorld) {
     bool wasPlaced = owner_.placed_;
     std::unique_ptr<SceneObject> self = world.detach(owner_);
     parent_ = p;
+    owner_.takeRootSpace(p ? p->rootSpace_ : owner_.space_);
     if (p) {
         p->transform_.children_.push_back(std::move(self));
     } else {

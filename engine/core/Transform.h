@@ -22,13 +22,22 @@ public:
 
     // Position relative to the parent (world position for roots).
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p);
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        touch();
+    }
     // Rotation about z relative to the parent, in degrees.
     float localRotation() const { return localRotation_; }
-    void setLocalRotation(float degrees);
+    void setLocalRotation(float degrees) {
+        localRotation_ = degrees;
+        touch();
+    }
     // Scale relative to the parent.
     Vec2 localScale() const { return localScale_; }
-    void setLocalScale(Vec2 s);
+    void setLocalScale(Vec2 s) {
+        localScale_ = s;
+        touch();
+    }
 
     // World position (in the units of the object's space).
     Vec3 position() const;
@@ -61,6 +70,9 @@ public:
     // The latest change of this transform or one above it (local values or parent): while it
     // stays the same, so do the world position, rotation and scale.
     std::uint64_t chainChangeStamp() const;
+    // The latest change of this transform's own local values or parent (chainChangeStamp()
+    // without the ancestors); a stamp taken later is always larger.
+    std::uint64_t changeStamp() const { return changed_; }
 
 private:
     friend class SceneObject;
@@ -74,7 +86,10 @@ private:
     ObjectList children_;
     std::uint64_t changed_ = 0;  // when the local values or the parent last changed
 
-    void touch();  // records a change of the local values or the parent
+    // Counts changes of every transform, so a stamp taken later is always larger (the engine
+    // runs on one thread).
+    static inline std::uint64_t changeClock_ = 0;
+    void touch() { changed_ = ++changeClock_; }  // records a change of the local values or the parent
 };
 
 }  // namespace px

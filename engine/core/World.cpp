@@ -38,6 +38,7 @@ SceneObject& World::create(std::string name, SceneObject& parent) {
     auto obj = std::make_unique<SceneObject>(*this, std::move(name));
     SceneObject& ref = *obj;
     ref.transform_.parent_ = &parent;
+    ref.rootSpace_ = parent.rootSpace_;
     parent.transform_.children_.push_back(std::move(obj));
     if (parent.placed_) {
         place(ref);
@@ -61,6 +62,7 @@ std::unique_ptr<SceneObject> World::copyTree(const SceneObject& original, CloneM
     copy->tag_ = original.tag_;
     copy->activeSelf_ = original.activeSelf_;
     copy->space_ = original.space();
+    copy->rootSpace_ = copy->space_;  // a copy's tree all comes from the original's root
     copy->transform_.localPosition_ = original.transform_.localPosition_;
     copy->transform_.localRotation_ = original.transform_.localRotation_;
     copy->transform_.localScale_ = original.transform_.localScale_;
@@ -111,6 +113,7 @@ SceneObject& World::clone(const SceneObject& original, Vec3 pos, float rotation,
     ref.activeSelf_ = true;
     if (parent) {
         ref.transform_.parent_ = parent;
+        if (ref.rootSpace_ != parent->rootSpace_) ref.takeRootSpace(parent->rootSpace_);
         parent->transform_.children_.push_back(std::move(copy));
     } else {
         roots_.push_back(std::move(copy));
@@ -255,7 +258,8 @@ void World::runUpdates() {
     std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i];
-        if (!b || !b->started_ || !b->live_ || b->object().isDestroying()) continue;
+        if (!b || !b->started_ || !b->live_ || (destroyingObjects_ != 0 && b->object().isDestroying()))
+            continue;
         guarded(engine_.log(), "update", [&] { b->update(); });
     }
     if (behavioursDirty_) {

@@ -130,6 +130,9 @@ private:
 
     Engine& engine_;
     ObjectTable objects_{*this};  // before the objects, which it must outlive
+    // Objects alive with destroying_ set (asked to go, not yet gone): while none is, no object
+    // is being destroyed, and the update loop need not walk up each behaviour's ancestors.
+    std::size_t destroyingObjects_ = 0;
     ObjectList roots_;
     ObjectList templates_;
     // Objects by name; an entry goes with its last object, and entries live in BlockPool memory,

@@ -14,6 +14,7 @@ using namespace world_detail;
 void World::destroy(SceneObject& obj) {
     if (obj.destroying_) return;
     obj.destroying_ = true;
+    ++destroyingObjects_;
     destroyQueue_.push_back(obj.handle());
 }
 
@@ -23,14 +24,15 @@ void World::destroy(SceneObject& obj, double seconds) {
 
 void World::runDestroyTimers() {
     double now = engine_.time().time + 1e-9;
-    for (std::size_t i = 0; i < timedDestroy_.size();) {
-        if (timedDestroy_[i].due <= now) {
-            if (SceneObject* o = timedDestroy_[i].object.get()) destroy(*o);
-            timedDestroy_[i] = timedDestroy_.back();
-            timedDestroy_.pop_back();
-        } else {
-            ++i;
-        }
+    for (std::size_t i = 0;;) {
+        // Most timers are not due: skip them in a loop of their own, over the list as it is now.
+        const TimedDestroy* timers = timedDestroy_.data();
+        const std::size_t count = timedDestroy_.size();
+        while (i < count && !(timers[i].due <= now)) ++i;
+        if (i == count) return;
+        if (SceneObject* o = timedDestroy_[i].object.get()) destroy(*o);
+        timedDestroy_[i] = timedDestroy_.back();
+        timedDestroy_.pop_back();
     }
 }
 
@@ -76,7 +78,10 @@ void World::guardedOnDestroyed(Behaviour& b) {
 
 void World::destroyNow(SceneObject& obj) {
     ObjectHandle h = obj.handle();
-    obj.destroying_ = true;
+    if (!obj.destroying_) {
+        obj.destroying_ = true;
+        ++destroyingObjects_;
+    }
     notifyDestroyed(obj);
     SceneObject* o = h.get();
     if (!o) return;
@@ -101,6 +106,7 @@ std::unique_ptr<SceneObject> World::detach(SceneObject& obj) {
             std::unique_ptr<SceneObject> owned = std::move(*it);
             list.erase(it);
             obj.transform_.parent_ = nullptr;
+            if (obj.rootSpace_ != obj.space_) obj.takeRootSpace(obj.space_);  // a root of its own now
             return owned;
         }
     }

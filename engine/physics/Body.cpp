@@ -13,6 +13,40 @@
 namespace px {
 
 namespace {
+// The parent when it is a root with no turn (the play field's canvas and holders): the object's
+// world place is then one scale and one shift away. flatPlace and flatLocal work it out with
+// the very operations Transform's walks do for such a parent, so the results are the same bits.
+const Transform* flatParent(const Transform& t) {
+    const SceneObject* p = t.parent();
+    if (!p || p->parent()) return nullptr;
+    const Transform& pt = p->transform();
+    return pt.localRotation() == 0 ? &pt : nullptr;
+}
+
+// What t.position().xy() gives under a flat parent.
+Vec2 flatPlace(const Transform& parent, Vec3 local) {
+    const Vec2 s = parent.localScale();
+    const Vec3 o = parent.localPosition();
+    return {local.x * s.x + o.x, local.y * s.y + o.y};
+}
+
+// The local position setPosition({p, positionZ()}) sets under a flat parent.
+Vec3 flatLocal(const Transform& parent, Vec2 p, float localZ) {
+    const Vec2 s = parent.localScale();
+    const Vec3 o = parent.localPosition();
+    float sx = s.x != 0 ? s.x : 1, sy = s.y != 0 ? s.y : 1;
+    float worldZ = localZ + o.z;
+    return {(p.x - o.x) / sx, (p.y - o.y) / sy, worldZ - o.z};
+}
+
+// Transform::chainChangeStamp, here where the bodies' loops can have it inline.
+std::uint64_t chainStamp(const Transform& t) {
+    std::uint64_t latest = t.changeStamp();
+    for (const SceneObject* p = t.parent(); p; p = p->transform().parent())
+        latest = std::max(latest, p->transform().changeStamp());
+    return latest;
+}
+
 b2BodyType box2dType(BodyType type) {
     switch (type) {
         case BodyType::Static:
@@ -176,6 +210,7 @@ void Body::create() {
     lastPosition_ = position;
     lastRotation_ = rotation;
     seenStamp_ = 0;
+    roundKnown_ = false;
     world_->addBody(*this);
 }
 
@@ -224,13 +259,20 @@ void Body::applyMass() {
     body_->SetMassData(&data);
 }
 
-void Body::syncFromTransform() {
+[[gnu::always_inline]] inline void Body::syncFromTransform() {
     const Transform& t = object().transform();
     // Nothing up the chain changed since physics last looked: the object has not moved.
-    std::uint64_t stamp = t.chainChangeStamp();
+    std::uint64_t stamp = chainStamp(t);
     if (stamp == seenStamp_) return;
-    Vec2 position = t.position().xy();
-    float rotation = t.rotation();
+    Vec2 position;
+    float rotation;
+    if (const Transform* parent = flatParent(t)) {
+        position = flatPlace(*parent, t.localPosition());
+        rotation = t.localRotation() + 0.f;  // the parent's rotation() is a positive zero
+    } else {
+        position = t.position().xy();
+        rotation = t.rotation();
+    }
     if (position == lastPosition_ && rotation == lastRotation_) {
         seenStamp_ = stamp;
         return;
@@ -238,7 +280,7 @@ void Body::syncFromTransform() {
     // Turning a fixed-rotation body made of circles about its centre changes nothing Box2D can
     // see (a spinning stone's picture): a teleport would only wake it and push its shapes
     // through the broad phase again. Its angle is caught up with the next real move (and the
-    // shapes are asked again next step, as they may change without the transform).
+    // transform is looked at again next step).
     if (position == lastPosition_ && settings_.fixedRotation && roundAboutCentre()) {
         seenStamp_ = 0;
         return;
@@ -250,22 +292,34 @@ void Body::syncFromTransform() {
     seenStamp_ = stamp;
 }
 
-bool Body::roundAboutCentre() const {
+bool Body::roundAboutCentre() {
+    if (roundKnown_) return round_;
+    round_ = true;
     for (const b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext()) {
-        if (f->GetType() != b2Shape::e_circle) return false;
+        if (f->GetType() != b2Shape::e_circle) {
+            round_ = false;
+            break;
+        }
         const b2Vec2& centre = static_cast<const b2CircleShape*>(f->GetShape())->m_p;
-        if (centre.x != 0 || centre.y != 0) return false;
+        if (centre.x != 0 || centre.y != 0) {
+            round_ = false;
+            break;
+        }
     }
-    return true;
+    roundKnown_ = true;
+    return round_;
 }
 
-void Body::writeToTransform() {
+[[gnu::always_inline]] inline void Body::writeToTransform() {
     if (settings_.type == BodyType::Static || !body_->IsAwake()) return;
     Transform& t = object().transform();
     Vec2 p = toPixels(body_->GetPosition());
     if (!object().parent()) {
         t.setLocalPosition({p.x, p.y, t.localPosition().z});
         lastPosition_ = p;
+    } else if (const Transform* parent = flatParent(t)) {
+        t.setLocalPosition(flatLocal(*parent, p, t.localPosition().z));
+        lastPosition_ = flatPlace(*parent, t.localPosition());
     } else {
         t.setPosition({p.x, p.y, t.positionZ()});
         lastPosition_ = t.position().xy();  // as read back, so rounding never looks like a move
@@ -276,7 +330,15 @@ void Body::writeToTransform() {
     } else if (seenStamp_ == 0) {
         return;  // the angle is still to be caught up: the next step looks again
     }
-    seenStamp_ = t.chainChangeStamp();
+    seenStamp_ = t.changeStamp();  // just written: no stamp up the chain is later
+}
+
+void Body::syncFromTransforms(const std::vector<Body*>& bodies) {
+    for (Body* b : bodies) b->syncFromTransform();
+}
+
+void Body::writeToTransforms(const std::vector<Body*>& bodies) {
+    for (Body* b : bodies) b->writeToTransform();
 }
 
 }  // namespace px

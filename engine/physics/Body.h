@@ -100,7 +100,10 @@ private:
         if (massStale_) applyMass();
     }
     void syncFromTransform();       // before a step: teleport if game code moved the object
-    bool roundAboutCentre() const;  // every shape a circle centred on the body
+    static void syncFromTransforms(const std::vector<Body*>& bodies);  // of each, in one loop
+    static void writeToTransforms(const std::vector<Body*>& bodies);
+    bool roundAboutCentre();        // every shape a circle centred on the body (kept until they change)
+    void shapesChanged() { roundKnown_ = false; }  // a fixture of its Box2D body was made or destroyed
     void writeToTransform();        // after a step: the object follows the body
 
     BodySettings settings_;
@@ -115,6 +118,8 @@ private:
     std::uint64_t seenStamp_ = 0;  // the transform chain's change stamp physics last saw (0: none)
     std::size_t slot_ = 0;         // index in the world's body list
     bool massStale_ = false;       // listed by the world until the mass is set again
+    bool roundKnown_ = false;      // round_ holds roundAboutCentre() for the fixtures there are now
+    bool round_ = false;
 };
 
 }  // namespace px

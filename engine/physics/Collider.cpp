@@ -27,10 +27,14 @@ Vec2 rotated(Vec2 v, float degrees) {
 }
 }  // namespace
 
-Collider::Collider(ColliderSettings settings) : settings_(settings), id_(nextColliderId()) {}
+Collider::Collider(ColliderSettings settings) : settings_(settings), id_(nextColliderId()) {
+    markKind(colliderKind);
+}
 
 Collider::Collider(const Collider& other)
-    : Component(other), settings_(other.settings_), id_(nextColliderId()) {}
+    : Component(other), settings_(other.settings_), id_(nextColliderId()) {
+    markKind(colliderKind);
+}
 
 Collider::~Collider() {
     onDisable();
@@ -165,10 +169,12 @@ void Collider::buildFixtures(b2Body& target, const SceneObject& frame) {
         }
         fixtures_[fixtureCount_++] = target.CreateFixture(&def);
     }
+    if (body_ && body_->body_ == &target) body_->shapesChanged();
 }
 
 void Collider::destroyFixtures() {
     for (int i = 0; i < fixtureCount_; ++i) fixtures_[i]->GetBody()->DestroyFixture(fixtures_[i]);
+    if (fixtureCount_ > 0 && body_) body_->shapesChanged();
     fixtureCount_ = 0;
 }
 

@@ -96,6 +96,10 @@ public:
     // Rebuilds the shapes from the current size, offset, scale and place under the body.
     void rebuild();
 
+    // For componentCast's one-bit answer (see Component::markKind).
+    using KindOwner = Collider;
+    static constexpr std::uint8_t componentKind = colliderKind;
+
 protected:
     explicit Collider(ColliderSettings settings);
     Collider(const Collider& other);

@@ -67,15 +67,19 @@ void notifySide(Log& log, Collider& side, Hook&& hook) {
     flagContacts(a, b, bodyA, bodyB);
 }
 
+[[gnu::always_inline]] inline void PhysicsWorld::ignorePair(Collider& a, Collider& b) {
+    if (&a == &b || a.world_ != this || b.world_ != this) return;
+    if (!ignored_.insert(PairSet::key(a.id(), b.id()))) return;  // the game repeats its exclusions every frame
+    link(a, b);
+    stopContacts(a, b);
+}
+
 void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
-    std::uint64_t key = PairSet::key(a.id(), b.id());
     if (ignore) {
-        if (&a == &b || a.world_ != this || b.world_ != this) return;
-        if (!ignored_.insert(key)) return;  // the game repeats its exclusions every frame
-        link(a, b);
-        stopContacts(a, b);
+        ignorePair(a, b);
         return;
     }
+    std::uint64_t key = PairSet::key(a.id(), b.id());
     if (!ignored_.erase(key)) return;
     for (std::size_t i = 0; i < a.ignoring_.size(); ++i)
         if (a.ignoring_[i].other == &b) {
@@ -89,6 +93,10 @@ void PhysicsWorld::ignoreCollision(Collider& a, Collider& b, bool ignore) {
         a.fixtures_[0]->GetBody()->SetAwake(true);
     if (b.fixtureCount_ > 0 && b.fixtures_[0]->GetBody()->GetType() != b2_staticBody)
         b.fixtures_[0]->GetBody()->SetAwake(true);
+}
+
+void PhysicsWorld::ignoreCollisions(Collider& a, const JoinedCollider* first, const JoinedCollider* last) {
+    for (; first != last; ++first) ignorePair(a, *first->collider);
 }
 
 bool PhysicsWorld::isIgnoring(const Collider& a, const Collider& b) const {

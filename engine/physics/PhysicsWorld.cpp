@@ -85,12 +85,12 @@ void PhysicsWorld::forgetStaleMass(Body& body) {
 
 void PhysicsWorld::syncBeforeStep() {
     applyStaleMasses();
-    for (Body* b : bodies_) b->syncFromTransform();
+    Body::syncFromTransforms(bodies_);
     for (Collider* c : ownBodies_) c->syncOwnBody();
 }
 
 void PhysicsWorld::syncAfterStep() {
-    for (Body* b : bodies_) b->writeToTransform();
+    Body::writeToTransforms(bodies_);
 }
 
 std::size_t PhysicsWorld::bodyCount() const {

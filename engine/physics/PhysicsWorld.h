@@ -54,6 +54,14 @@ public:
     // in either order, at once even when they already touch. Repeating a pair costs one lookup.
     // The pair is forgotten when either collider stops being live.
     void ignoreCollision(Collider& a, Collider& b, bool ignore = true);
+    // A collider with the stamp of its joining, as forEachJoinedSince hands them out.
+    struct JoinedCollider {
+        std::uint64_t stamp;
+        Collider* collider;
+    };
+    // ignoreCollision(a, *e.collider) for each entry e of [first, last) in order, in one call
+    // (a coin passing through every bullet that joined since it last looked).
+    void ignoreCollisions(Collider& a, const JoinedCollider* first, const JoinedCollider* last);
     // True when collisions between a and b are ignored.
     bool isIgnoring(const Collider& a, const Collider& b) const;
     // Number of ignored pairs.
@@ -101,6 +109,7 @@ private:
     void addOwnBody(Collider& collider);
     void removeOwnBody(Collider& collider);
     void forgetIgnored(Collider& collider);
+    void ignorePair(Collider& a, Collider& b);
     void link(Collider& a, Collider& b);
     void unlink(Collider& collider, std::size_t index);
     void takeSpareList(Collider& collider);  // for a collider whose list has no room yet

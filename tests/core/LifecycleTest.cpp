@@ -39,6 +39,15 @@ struct Counter : BehaviourOf<Counter> {
     int value = 0;
 };
 
+// Asks for its target's destruction in its first update.
+struct Destroyer : BehaviourOf<Destroyer> {
+    ObjectHandle target;
+    void update() override {
+        if (SceneObject* t = target.get()) world().destroy(*t);
+        target = {};
+    }
+};
+
 class LifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override { journal = &log; }
@@ -118,6 +127,73 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndHandlesReadAsGone) {
     SceneObject& fresh = engine.world().create("fresh");
     EXPECT_FALSE(h);
     EXPECT_TRUE(fresh.handle());
+}
+
+// From the moment destroy() is asked (between frames or by a behaviour updated earlier in the
+// same frame) the object and everything below it get no update, round after round of objects
+// coming and going.
+TEST_F(LifecycleTest, ObjectsAskedToGoAndTheirChildrenGetNoMoreUpdates) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string n = std::to_string(round);
+        World& world = engine.world();
+        world.create("keep" + n).addComponent<Recorder>();
+        SceneObject& between = world.create("between" + n);
+        between.addComponent<Recorder>();
+        world.create("below" + n, between).addComponent<Recorder>();
+        Destroyer& destroyer = world.create("destroyer" + n).addComponent<Destroyer>();
+        SceneObject& during = world.create("during" + n);  // updated after the destroyer
+        world.create("under" + n, during).addComponent<Recorder>();
+        step();
+        log.clear();
+        world.destroy(between);
+        destroyer.target = during.handle();
+        step();
+        EXPECT_NE(indexOf("keep" + n + ".update"), log.size());
+        for (const char* gone : {"between", "below", "under"})
+            EXPECT_EQ(indexOf(gone + n + ".update"), log.size()) << gone;
+        EXPECT_NE(indexOf("under" + n + ".destroyed"), log.size());
+        log.clear();
+        step();
+        EXPECT_NE(indexOf("keep" + n + ".update"), log.size()) << "the rest update on";
+    }
+}
+
+// Every object answers its root's space, which it keeps: the answer must follow each way a
+// tree is made, copied, moved or given a new space.
+TEST_F(LifecycleTest, EveryObjectHasItsRootsSpaceHoweverTheTreeChanges) {
+    World& world = engine.world();
+    SceneObject& field = world.create("field", Space::Field);
+    SceneObject& screen = world.create("screen", Space::Screen);
+    SceneObject& tmpl = world.createTemplate("tmpl", Space::World);
+    world.create("tmplKid", tmpl);
+    SceneObject& kid = world.create("kid", field);
+    SceneObject& grandKid = world.create("grandKid", kid);
+    auto spaces = [](const SceneObject& top) {
+        std::vector<Space> all{top.space()};
+        for (std::size_t i = 0; i < top.childCount(); ++i) all.push_back(top.child(i).space());
+        return all;
+    };
+    using V = std::vector<Space>;
+    EXPECT_EQ(spaces(kid), (V{Space::Field, Space::Field}));
+    EXPECT_EQ(spaces(tmpl), (V{Space::World, Space::World}));
+    SceneObject& asRoot = world.clone(tmpl, {0, 0, 0});
+    EXPECT_EQ(spaces(asRoot), (V{Space::World, Space::World}));
+    SceneObject& under = world.clone(tmpl, {0, 0, 0}, 0, &screen);
+    EXPECT_EQ(spaces(under), (V{Space::Screen, Space::Screen}));
+    SceneObject& underField = world.cloneUnder(tmpl, field);
+    EXPECT_EQ(spaces(underField), (V{Space::Field, Space::Field}));
+    kid.transform().setParent(&screen);
+    EXPECT_EQ(spaces(kid), (V{Space::Screen, Space::Screen}));
+    EXPECT_EQ(grandKid.space(), Space::Screen);
+    kid.transform().setParent(nullptr);  // a root now: its own space, never set (World)
+    EXPECT_EQ(spaces(kid), (V{Space::World, Space::World}));
+    kid.setSpace(Space::Field);
+    EXPECT_EQ(spaces(kid), (V{Space::Field, Space::Field}));
+    grandKid.setSpace(Space::Screen);  // not a root: follows its root still
+    EXPECT_EQ(grandKid.space(), Space::Field);
+    SceneObject& copyOfKid = world.clone(kid, {0, 0, 0}, 0, &screen);
+    EXPECT_EQ(spaces(copyOfKid), (V{Space::Screen, Space::Screen}));
 }
 
 TEST_F(LifecycleTest, TimedDestroyWaitsForGameTime) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,15 +78,18 @@ protected:
 
 TEST_F(ReuseTest, RememberedCastsAnswerEveryTypeAndQueryAsDynamicCastDoes) {
     SceneObject& o = world.create("holder");
-    Component* parts[] = {&o.addComponent<Round>(), &o.addComponent<Square>(), &o.addComponent<Counter>()};
+    Counter& counter = o.addComponent<Counter>();
+    std::unique_ptr<Component> copied = counter.clone();  // marked by the copy's constructor too
+    Component* parts[] = {&o.addComponent<Round>(), &o.addComponent<Square>(), &counter,
+                          &o.addComponent<Started>(), copied.get()};
     struct Row {
         int part;
         bool shape, round, square, behaviour, counter;
     };
     const Row rows[] = {
-        {0, true, true, false, false, false},
-        {1, true, false, true, false, false},
-        {2, false, false, false, true, true},
+        {0, true, true, false, false, false},  {1, true, false, true, false, false},
+        {2, false, false, false, true, true},  {3, false, false, false, true, false},
+        {4, false, false, false, true, true},
     };
     for (int pass = 0; pass < 2; ++pass)  // the first pass works each answer out, the second remembers it
         for (const Row& r : rows) {
@@ -100,11 +104,13 @@ TEST_F(ReuseTest, RememberedCastsAnswerEveryTypeAndQueryAsDynamicCastDoes) {
             if (r.shape) {
                 EXPECT_EQ(componentCast<Shape>(c), dynamic_cast<Shape*>(c));
             }
+            EXPECT_EQ(componentCast<Behaviour>(c), dynamic_cast<Behaviour*>(c));
         }
     EXPECT_EQ(componentCast<Shape>(static_cast<Component*>(nullptr)), nullptr);
     EXPECT_EQ(o.getComponent<Shape>()->corners(), 0) << "the first shape, in order";
     EXPECT_EQ(o.getComponents<Shape>().size(), 2u);
     EXPECT_EQ(o.getComponent<Behaviour>(), parts[2]);
+    EXPECT_EQ(o.getComponents<Behaviour>().size(), 2u);
 }
 
 TEST_F(ReuseTest, EveryCloneOfALargeTreeRepointsIntoItsOwnCopy) {

@@ -108,6 +108,38 @@ TEST_F(UIManagerTest, PlayTextsAndHighScore) {
     EXPECT_EQ(keys::get(store(), keys::HighScore_Pref), "150");
 }
 
+// The texts are made again only when what they show changes, yet every frame they show it: a
+// text changed by anything else is put back, and a new level, score or total shows at once.
+TEST_F(UIManagerTest, PlayTextsFollowTheirValuesAndArePutBackWhenChanged) {
+    keys::set(store(), keys::Current_Level, "7");
+    keys::set(store(), keys::Total_Score, "1234");
+    load(scenes::PlayScene);
+    step();
+    auto* ui = world().findObjectOfType<UIManagerSript>();
+    auto setText = [&](const char* name, const char* text) { px::Text::firstInSubtree(object(name))->text = text; };
+    struct Expect {
+        const char *level, *current, *next, *score, *coins;
+    };
+    auto check = [&](const Expect& e) {
+        EXPECT_EQ(textOf("LevelText"), e.level);
+        EXPECT_EQ(textOf("proc_cur_level"), e.current);
+        EXPECT_EQ(textOf("proc_next_level"), e.next);
+        EXPECT_EQ(textOf("myScore_text"), e.score);
+        EXPECT_EQ(textOf("totalCoins"), e.coins);
+    };
+    check({"Level 7", "7", "8", "0", "1.23 K"});
+    for (const char* name : {"LevelText", "proc_cur_level", "proc_next_level", "myScore_text", "totalCoins"})
+        setText(name, "?");
+    step();
+    check({"Level 7", "7", "8", "0", "1.23 K"});
+    keys::set(store(), keys::Current_Level, "9");
+    keys::set(store(), keys::Total_Score, "999");
+    ui->myScore = 40;
+    step();
+    check({"Level 9", "9", "10", "40", "999"});
+    EXPECT_FLOAT_EQ(ui->tempconvert_totscore, 999);
+}
+
 TEST_F(UIManagerTest, BackKeyInEachKindOfScene) {
     load(scenes::HomeScene);
     px::SceneObject* exitPanel = world().findObjectOfType<UIManagerSript>()->Exitgame_panel.get();

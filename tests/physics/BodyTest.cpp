@@ -1,7 +1,9 @@
 // Bodies: forces, gravity scale, drag, transform sync, settings kept through cloning.
 #include <box2d/box2d.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "tests/physics/PhysicsFixture.h"
@@ -170,6 +172,58 @@ TEST_F(PhysicsTest, AChangeAnywhereAboveABodyTeleportsIt) {
         EXPECT_NEAR(body(child).position().x, expected.x, 1e-3) << change.what;
         EXPECT_NEAR(body(child).position().y, expected.y, 1e-3) << change.what;
         EXPECT_NEAR(child.transform().position().x, expected.x, 1e-3) << change.what;
+        world().destroyAll();
+    }
+}
+
+// A body under a root parent with no turn (the play field's canvas) is written back and read
+// without the transform walks: its object must end where setPosition would have put it, to the
+// bit, and a move made through the transform must teleport it to position(), whatever the
+// parent's shift, scale and depth.
+TEST_F(PhysicsTest, BodiesUnderAnUnturnedRootAreWrittenAsSetPositionWould) {
+    struct Parent {
+        const char* what;
+        px::Vec3 position;
+        Vec2 scale;
+        float rotation;
+    };
+    const Parent parents[] = {
+        {"at the origin", {0, 0, 0}, {1, 1}, 0},
+        {"at negative zeros", {-0.f, -0.f, -0.f}, {1, 1}, -0.f},
+        {"shifted and scaled", {540.25f, 960.5f, 3}, {0.7407f, 0.7407f}, 0},
+        {"squashed flat", {10, 20, -2}, {0, 1.5f}, 0},
+        {"turned (the general path)", {100, 50, 0}, {2, 2}, 30},
+    };
+    for (const Parent& c : parents) {
+        SCOPED_TRACE(c.what);
+        px::SceneObject& root = world().create("root", px::Space::Field);
+        root.transform().setLocalPosition(c.position);
+        root.transform().setLocalScale(c.scale);
+        root.transform().setLocalRotation(c.rotation);
+        px::SceneObject& child = world().create("child", root);
+        child.transform().setLocalPosition({13.3f, -7.1f, 0.3f});
+        child.addComponent<px::Body>(px::BodySettings{.gravityScale = 0});
+        child.addComponent<px::CircleCollider>(5.f);
+        body(child).setVelocity({37.7f, -91.3f});
+        px::SceneObject& twin = world().create("twin", root);  // set the general way
+        twin.transform().setLocalPosition(child.transform().localPosition());
+        for (int i = 0; i < 3; ++i) {
+            steps(1);
+            twin.transform().setPosition({body(child).position().x, body(child).position().y,
+                                          twin.transform().positionZ()});
+            px::Vec3 mine = child.transform().localPosition(), theirs = twin.transform().localPosition();
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(mine.x), std::bit_cast<std::uint32_t>(theirs.x));
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(mine.y), std::bit_cast<std::uint32_t>(theirs.y));
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(mine.z), std::bit_cast<std::uint32_t>(theirs.z));
+        }
+        if (c.scale.x != 0) {
+            child.transform().setLocalPosition({-20, 45, 0});
+            Vec2 expected = child.transform().position().xy();
+            body(child).setVelocity({0, 0});
+            steps(1);
+            EXPECT_NEAR(body(child).position().x, expected.x, 1e-3);
+            EXPECT_NEAR(body(child).position().y, expected.y, 1e-3);
+        }
         world().destroyAll();
     }
 }

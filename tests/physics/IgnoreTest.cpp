@@ -207,6 +207,29 @@ TEST_F(PhysicsTest, CollidersOutsideTheWorldCannotBePaired) {
     EXPECT_EQ(physics.ignoredPairCount(), 0u);
 }
 
+// Ignoring a list of colliders at once pairs exactly what ignoring them one by one does: itself,
+// a collider outside the world and a pair already made are passed over.
+TEST_F(PhysicsTest, IgnoringAListPairsAsIgnoringEachDoes) {
+    auto& mine = ball("mine", {0, 0});
+    auto& proto = world().createTemplate("proto", px::Space::Field);
+    auto& outside = proto.addComponent<px::CircleCollider>(10.f);
+    std::vector<px::SceneObject*> others;
+    for (int i = 0; i < 4; ++i) others.push_back(&ball(("other" + std::to_string(i)).c_str(), {100.f * (i + 1), 0}));
+    physics.ignoreCollision(collider(mine), collider(*others[1]));  // already paired
+    using Joined = px::PhysicsWorld::JoinedCollider;
+    const std::vector<Joined> list = {{1, &collider(*others[0])}, {2, &collider(mine)},
+                                      {3, &collider(*others[1])}, {4, &outside},
+                                      {5, &collider(*others[2])}};
+    physics.ignoreCollisions(collider(mine), list.data(), list.data() + list.size());
+    EXPECT_EQ(physics.ignoredPairCount(), 3u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(physics.isIgnoring(collider(mine), collider(*others[i])), i < 3) << i;
+    EXPECT_FALSE(physics.isIgnoring(collider(mine), outside));
+    world().destroy(*others[0]);
+    frames(1);
+    EXPECT_EQ(physics.ignoredPairCount(), 2u) << "a pair made from the list is forgotten like any other";
+}
+
 }  // namespace
 }  // namespace physics_test
 

@@ -49,4 +49,20 @@ TEST_F(PhysicsTest, TurningARoundFixedRotationObjectLeavesItsMotionAlone) {
     EXPECT_NEAR(spun.transform().position().x, 502, 1e-3);
 }
 
+// Whether a body is round about its centre is kept between steps: a shape changed after it was
+// known (the circle moved off centre) must make the next turn show again.
+TEST_F(PhysicsTest, ARoundBodyMadeLopsidedTurnsItsShapesAgain) {
+    auto& wheel = ball("wheel", {200, 200}, 10, {.gravityScale = 0, .fixedRotation = true});
+    wheel.transform().rotate(30);
+    steps(1);  // round: the turn is left out
+    auto& rim = collider(wheel);
+    rim.setOffset({50, 0});
+    steps(1);
+    EXPECT_EQ(physics.overlapPoint({243.3f, 225}), &rim) << "the turn left out is caught up";
+    EXPECT_EQ(physics.overlapPoint({250, 200}), nullptr);
+    wheel.transform().setRotation(90);
+    steps(1);
+    EXPECT_EQ(physics.overlapPoint({200, 250}), &rim) << "the off-centre circle went round";
+}
+
 }  // namespace
