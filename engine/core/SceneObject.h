@@ -168,7 +168,7 @@ private:
     Space space_ = Space::World;
     Space rootSpace_ = Space::World;  // the root's space_, set whenever the tree or its root changes
     void takeRootSpace(Space s);      // for this object and every one below it
-    mutable std::size_t order_ = 0;  // preorder index kept by the world
+    mutable std::size_t order_ = 0;   // preorder index kept by the world
     Transform transform_;
     ComponentList components_;
 };

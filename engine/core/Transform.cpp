@@ -28,7 +28,6 @@ std::uint64_t Transform::chainChangeStamp() const {
     return latest;
 }
 
-
 Vec3 Transform::localToWorld(Vec3 p) const {
     // Up the chain one level at a time (physics and drawing ask this for every moving object).
     for (const Transform* t = this;;) {

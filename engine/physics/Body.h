@@ -99,12 +99,12 @@ private:
     void applyStaleMass() {
         if (massStale_) applyMass();
     }
-    void syncFromTransform();       // before a step: teleport if game code moved the object
+    void syncFromTransform();  // before a step: teleport if game code moved the object
     static void syncFromTransforms(const std::vector<Body*>& bodies);  // of each, in one loop
     static void writeToTransforms(const std::vector<Body*>& bodies);
-    bool roundAboutCentre();        // every shape a circle centred on the body (kept until they change)
+    bool roundAboutCentre();  // every shape a circle centred on the body (kept until they change)
     void shapesChanged() { roundKnown_ = false; }  // a fixture of its Box2D body was made or destroyed
-    void writeToTransform();        // after a step: the object follows the body
+    void writeToTransform();                       // after a step: the object follows the body
 
     BodySettings settings_;
     Vec2 velocity_{};            // kept while not live

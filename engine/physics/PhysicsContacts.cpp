@@ -69,7 +69,8 @@ void notifySide(Log& log, Collider& side, Hook&& hook) {
 
 [[gnu::always_inline]] inline void PhysicsWorld::ignorePair(Collider& a, Collider& b) {
     if (&a == &b || a.world_ != this || b.world_ != this) return;
-    if (!ignored_.insert(PairSet::key(a.id(), b.id()))) return;  // the game repeats its exclusions every frame
+    if (!ignored_.insert(PairSet::key(a.id(), b.id())))
+        return;  // the game repeats its exclusions every frame
     link(a, b);
     stopContacts(a, b);
 }

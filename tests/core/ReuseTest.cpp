@@ -87,8 +87,8 @@ TEST_F(ReuseTest, RememberedCastsAnswerEveryTypeAndQueryAsDynamicCastDoes) {
         bool shape, round, square, behaviour, counter;
     };
     const Row rows[] = {
-        {0, true, true, false, false, false},  {1, true, false, true, false, false},
-        {2, false, false, false, true, true},  {3, false, false, false, true, false},
+        {0, true, true, false, false, false}, {1, true, false, true, false, false},
+        {2, false, false, false, true, true}, {3, false, false, false, true, false},
         {4, false, false, false, true, true},
     };
     for (int pass = 0; pass < 2; ++pass)  // the first pass works each answer out, the second remembers it

@@ -116,7 +116,9 @@ TEST_F(UIManagerTest, PlayTextsFollowTheirValuesAndArePutBackWhenChanged) {
     load(scenes::PlayScene);
     step();
     auto* ui = world().findObjectOfType<UIManagerSript>();
-    auto setText = [&](const char* name, const char* text) { px::Text::firstInSubtree(object(name))->text = text; };
+    auto setText = [&](const char* name, const char* text) {
+        px::Text::firstInSubtree(object(name))->text = text;
+    };
     struct Expect {
         const char *level, *current, *next, *score, *coins;
     };

@@ -209,8 +209,8 @@ TEST_F(PhysicsTest, BodiesUnderAnUnturnedRootAreWrittenAsSetPositionWould) {
         twin.transform().setLocalPosition(child.transform().localPosition());
         for (int i = 0; i < 3; ++i) {
             steps(1);
-            twin.transform().setPosition({body(child).position().x, body(child).position().y,
-                                          twin.transform().positionZ()});
+            twin.transform().setPosition(
+                {body(child).position().x, body(child).position().y, twin.transform().positionZ()});
             px::Vec3 mine = child.transform().localPosition(), theirs = twin.transform().localPosition();
             EXPECT_EQ(std::bit_cast<std::uint32_t>(mine.x), std::bit_cast<std::uint32_t>(theirs.x));
             EXPECT_EQ(std::bit_cast<std::uint32_t>(mine.y), std::bit_cast<std::uint32_t>(theirs.y));

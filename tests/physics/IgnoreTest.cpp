@@ -214,11 +214,14 @@ TEST_F(PhysicsTest, IgnoringAListPairsAsIgnoringEachDoes) {
     auto& proto = world().createTemplate("proto", px::Space::Field);
     auto& outside = proto.addComponent<px::CircleCollider>(10.f);
     std::vector<px::SceneObject*> others;
-    for (int i = 0; i < 4; ++i) others.push_back(&ball(("other" + std::to_string(i)).c_str(), {100.f * (i + 1), 0}));
+    for (int i = 0; i < 4; ++i)
+        others.push_back(&ball(("other" + std::to_string(i)).c_str(), {100.f * (i + 1), 0}));
     physics.ignoreCollision(collider(mine), collider(*others[1]));  // already paired
     using Joined = px::PhysicsWorld::JoinedCollider;
-    const std::vector<Joined> list = {{1, &collider(*others[0])}, {2, &collider(mine)},
-                                      {3, &collider(*others[1])}, {4, &outside},
+    const std::vector<Joined> list = {{1, &collider(*others[0])},
+                                      {2, &collider(mine)},
+                                      {3, &collider(*others[1])},
+                                      {4, &outside},
                                       {5, &collider(*others[2])}};
     physics.ignoreCollisions(collider(mine), list.data(), list.data() + list.size());
     EXPECT_EQ(physics.ignoredPairCount(), 3u);
