@@ -179,6 +179,14 @@ private:
 
 namespace px {
 
+inline Engine& Component::engine() const {
+    return owner_->engine();
+}
+
+inline bool Component::isLive() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy();
+}
+
 template <class T>
 ComponentRef<T>::ComponentRef(T* component)
     : object_(component ? component->object().handle() : ObjectHandle()), component_(component) {}
