@@ -41,20 +41,21 @@ bool Behaviour::runAction(std::string_view name) {
     return true;
 }
 
+// Straight through the object's own engine reference: these are asked every frame.
 World& Behaviour::world() const {
-    return engine().world();
+    return object().engine().world();
 }
 const Time& Behaviour::time() const {
-    return engine().time();
+    return object().engine().time();
 }
 Time& Behaviour::mutableTime() const {
-    return engine().time();
+    return object().engine().time();
 }
 Random& Behaviour::random() const {
-    return engine().random();
+    return object().engine().random();
 }
 Log& Behaviour::log() const {
-    return engine().log();
+    return object().engine().log();
 }
 
 }  // namespace px

@@ -5,18 +5,11 @@
 
 namespace px {
 
-Engine& Component::engine() const {
-    return owner_->engine();
-}
-
 void Component::setEnabled(bool on) {
     if (on == enabled_) return;
     enabled_ = on;
     if (owner_ && owner_->inWorld()) owner_->world().refreshLive(*this);
 }
 
-bool Component::isLive() const {
-    return enabled_ && owner_ && owner_->activeInHierarchy();
-}
 
 }  // namespace px

@@ -27,14 +27,15 @@ public:
 
     // The object this component belongs to.
     SceneObject& object() const { return *owner_; }
-    // The engine the object lives in.
-    Engine& engine() const;
+    // The engine the object lives in (inline in SceneObject.h).
+    inline Engine& engine() const;
     // Whether the component is switched on (an inactive object's components are off anyway).
     bool enabled() const { return enabled_; }
     // Switches the component on or off; engine components react through onEnable/onDisable.
     void setEnabled(bool on);
-    // Enabled, on an object that is active in the hierarchy and placed in the world.
-    bool isLive() const;
+    // Enabled, on an object that is active in the hierarchy and placed in the world. Defined
+    // inline in SceneObject.h, where the object is complete: it is asked every frame.
+    inline bool isLive() const;
 
     // After cloning a tree: points references to parts of the original tree at their copies.
     virtual void remapReferences(const CloneMap&) {}

@@ -6,7 +6,7 @@
 namespace px {
 
 SceneObject::SceneObject(World& world, std::string name)
-    : world_(world), id_(world.objects_.add(this)), name_(std::move(name)), transform_(*this) {}
+    : world_(world), engine_(world.engine()), id_(world.objects_.add(this)), name_(std::move(name)), transform_(*this) {}
 
 SceneObject::~SceneObject() {
     // Children first, so their components go before ours.
@@ -23,10 +23,6 @@ void SceneObject::takeRootSpace(Space s) {
 
 ObjectHandle SceneObject::handle() const {
     return ObjectHandle(world_.objects_, id_);
-}
-
-Engine& SceneObject::engine() const {
-    return world_.engine();
 }
 
 void SceneObject::setName(std::string name) {

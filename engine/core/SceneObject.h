@@ -129,7 +129,8 @@ public:
     // A generation-checked handle that reads as gone once the object is destroyed.
     ObjectHandle handle() const;
     World& world() const { return world_; }
-    Engine& engine() const;
+    // The world's engine, kept here so scripts reach the clock and services without calls.
+    Engine& engine() const { return engine_; }
 
     // Root objects marked so survive scene loads.
     bool keepAcrossLoads() const { return keepAcrossLoads_; }
@@ -158,6 +159,7 @@ private:
     void attach(std::unique_ptr<Component> c);
 
     World& world_;
+    Engine& engine_;
     ObjectTable::Id id_;
     std::string name_;
     std::string tag_ = "Untagged";
@@ -176,6 +178,14 @@ private:
 }  // namespace px
 
 namespace px {
+
+inline Engine& Component::engine() const {
+    return owner_->engine();
+}
+
+inline bool Component::isLive() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy();
+}
 
 template <class T>
 ComponentRef<T>::ComponentRef(T* component)

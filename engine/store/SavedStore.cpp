@@ -99,8 +99,16 @@ void SavedStore::adopt(StoreFile::Opened& opened) {
     file_ = std::move(opened.file);
 }
 
-const StoredValue* SavedStore::find(std::string_view key) const {
+SavedStore::Values::iterator SavedStore::findEntry(std::string_view key) const {
+    Recent& r = recent_[recentSlot(key.data())];
+    if (r.text != nullptr && r.text == key.data() && r.entry->first == key) return r.entry;
     auto it = values_.find(key);
+    if (it != values_.end()) r = {key.data(), it};
+    return it;
+}
+
+const StoredValue* SavedStore::find(std::string_view key) const {
+    auto it = findEntry(key);
     return it != values_.end() ? &it->second : nullptr;
 }
 
@@ -139,7 +147,7 @@ void SavedStore::setText(std::string_view key, std::string_view value) {
 }
 
 void SavedStore::set(std::string_view key, Value value) {
-    auto it = values_.find(key);
+    auto it = findEntry(key);
     if (it != values_.end()) {
         if (sameValue(it->second, value)) return;  // nothing to write
         it->second = value;
@@ -179,8 +187,10 @@ void SavedStore::recyclePending() {
 }
 
 void SavedStore::deleteKey(std::string_view key) {
-    auto it = values_.find(key);
+    auto it = findEntry(key);
     if (it == values_.end()) return;  // already absent: nothing to write
+    for (Recent& r : recent_)
+        if (r.text && r.entry == it) r = {};
     // The node is kept for the next new key: a key deleted and written again (a run's score)
     // costs no allocation.
     if (spareValues_.size() < maxSpare)

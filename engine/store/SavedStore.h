@@ -16,6 +16,7 @@
 // defaults), logs one error and keeps its values in memory only for this run; the next start
 // tries the file again.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -83,16 +84,30 @@ private:
     SavedStore(Log& log, std::filesystem::path path);
     void attach();
     void adopt(StoreFile::Opened& opened);
+    using Values = std::map<std::string, Value, std::less<>>;
     void set(std::string_view key, Value value);
     const Value* find(std::string_view key) const;
+    Values::iterator findEntry(std::string_view key) const;
 
     Log& log_;
     std::filesystem::path path_;
     std::unique_ptr<StoreFile> file_;
-    std::map<std::string, Value, std::less<>> values_;
+    mutable Values values_;
+    // Keys found lately, by the address of the key's text: the game names its keys by constants
+    // read every frame, so one comes back with the same address and costs one text comparison
+    // instead of a walk down the map. An entry is dropped when its key is deleted.
+    struct Recent {
+        const char* text = nullptr;
+        Values::iterator entry;
+    };
+    static constexpr std::size_t recentSlots = 32;
+    mutable std::array<Recent, recentSlots> recent_{};
+    static std::size_t recentSlot(const char* text) {
+        return (reinterpret_cast<std::uintptr_t>(text) >> 3) % recentSlots;
+    }
     StoreFile::Changes pending_;
     std::vector<StoreFile::Changes::node_type> spare_;  // committed nodes kept for reuse
-    std::vector<std::map<std::string, Value, std::less<>>::node_type> spareValues_;  // deleted keys' nodes
+    std::vector<Values::node_type> spareValues_;  // deleted keys' nodes
     static constexpr std::size_t maxSpare = 64;
     void addPending(std::string_view key, std::optional<StoredValue> change);
     void recyclePending();

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/store/SavedStore.h"
@@ -286,6 +288,55 @@ TEST(SavedStoreMemory, BehavesLikeAStoreWithoutAFile) {
     EXPECT_FALSE(store->dirty());
     store->deleteKey("Total_Score");
     EXPECT_EQ(store->getText("Total_Score", "10"), "10");
+    EXPECT_EQ(errorCount(log), 0u);
+}
+
+// Keys are remembered by the address of their text between look-ups: a key read through a
+// buffer that later holds another key, or a key deleted and written again, must still read
+// what the store holds.
+TEST(SavedStoreMemory, ReadsFollowTheKeyTextNotWhereItLives) {
+    px::Log log;
+    auto store = SavedStore::inMemory(log);
+    store->setInt("alpha", 1);
+    store->setInt("bravo", 2);
+    store->setText("Current_Score", "10");
+
+    char buffer[] = "alpha";
+    const std::string_view key(buffer, 5);
+    EXPECT_EQ(store->getInt(key, 0), 1);
+    EXPECT_EQ(store->getInt(key, 0), 1);  // found again through the same text
+    const char bravo[] = "bravo";
+    std::copy(bravo, bravo + 5, buffer);  // the same address now spells another key
+    EXPECT_EQ(store->getInt(key, 0), 2);
+    store->setInt(key, 20);
+    EXPECT_EQ(store->getInt("bravo", 0), 20);
+    EXPECT_EQ(store->getInt("alpha", 0), 1);
+    buffer[0] = 'x';  // and then one that is absent
+    EXPECT_EQ(store->getInt(key, 7), 7);
+    EXPECT_FALSE(store->storedKind(key).has_value());
+
+    // A key read, deleted, read, written again and read, all through one text.
+    constexpr std::string_view score = "Current_Score";
+    EXPECT_EQ(store->getText(score, "?"), "10");
+    store->deleteKey(score);
+    EXPECT_EQ(store->getText(score, "?"), "?");
+    store->setInt("charlie", 3);  // may take the deleted key's memory
+    EXPECT_EQ(store->getText(score, "?"), "?");
+    EXPECT_EQ(store->getInt("charlie", 0), 3);
+    store->setText(score, "11");
+    EXPECT_EQ(store->getText(score, "?"), "11");
+    store->setText(score, "12");
+    EXPECT_EQ(store->getText("Current_Score", "?"), "12");
+
+    // Many keys at once, each read twice, with more keys than remembered places.
+    std::vector<std::string> names;
+    for (int i = 0; i < 100; ++i) names.push_back("key" + std::to_string(i));
+    for (int i = 0; i < 100; ++i) store->setInt(names[static_cast<std::size_t>(i)], i);
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 100; ++i) EXPECT_EQ(store->getInt(names[static_cast<std::size_t>(i)], -1), i);
+    for (int i = 0; i < 100; i += 2) store->deleteKey(names[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(store->getInt(names[static_cast<std::size_t>(i)], -1), i % 2 ? i : -1) << i;
     EXPECT_EQ(errorCount(log), 0u);
 }
 
