@@ -11,5 +11,4 @@ void Component::setEnabled(bool on) {
     if (owner_ && owner_->inWorld()) owner_->world().refreshLive(*this);
 }
 
-
 }  // namespace px

@@ -6,7 +6,11 @@
 namespace px {
 
 SceneObject::SceneObject(World& world, std::string name)
-    : world_(world), engine_(world.engine()), id_(world.objects_.add(this)), name_(std::move(name)), transform_(*this) {}
+    : world_(world),
+      engine_(world.engine()),
+      id_(world.objects_.add(this)),
+      name_(std::move(name)),
+      transform_(*this) {}
 
 SceneObject::~SceneObject() {
     // Children first, so their components go before ours.

@@ -107,7 +107,7 @@ private:
     }
     StoreFile::Changes pending_;
     std::vector<StoreFile::Changes::node_type> spare_;  // committed nodes kept for reuse
-    std::vector<Values::node_type> spareValues_;  // deleted keys' nodes
+    std::vector<Values::node_type> spareValues_;        // deleted keys' nodes
     static constexpr std::size_t maxSpare = 64;
     void addPending(std::string_view key, std::optional<StoredValue> change);
     void recyclePending();

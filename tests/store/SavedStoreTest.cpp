@@ -1,12 +1,12 @@
 // Values, kinds, deletion, pending changes and commits of the saved store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
