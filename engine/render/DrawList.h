@@ -72,11 +72,12 @@ private:
 // that has reached its size (and the longest text of each slot) builds without allocating.
 class DrawList {
 public:
-    void clear() { size_ = 0; }
+    void clear() { size_ = quads_ = 0; }
     void quad(const QuadCommand& q) { addQuad() = q; }
     void text(TextCommand t) { addText() = std::move(t); }
     // A new quad command to fill in; every field still holds an older command's value.
     QuadCommand& addQuad() {
+        ++quads_;
         DrawCommand& c = next();
         c.kind = DrawCommand::Kind::Quad;
         return c.quad;
@@ -89,6 +90,8 @@ public:
         return c.text;
     }
     DrawCommands commands() const { return {slots_.data(), size_}; }
+    // How many of the commands are quads (the rest are texts).
+    std::size_t quadCount() const { return quads_; }
     // Makes room for `count` commands at once, each slot with room for any label, so a list that
     // stays within it never reaches the heap while it is built.
     void reserve(std::size_t count) {
@@ -110,6 +113,7 @@ private:
     std::vector<DrawCommand> slots_;  // the first size_ are this list's commands
     std::size_t slotCount_ = 0;       // slots_.size(), kept to spare a division per command
     std::size_t size_ = 0;
+    std::size_t quads_ = 0;  // quads among the first size_ commands
 };
 
 }  // namespace px

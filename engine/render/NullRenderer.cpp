@@ -14,8 +14,7 @@ void NullRenderer::beginFrame(Color clear) {
 void NullRenderer::submit(const DrawList& list, const TextureLibrary& library) {
     drawn_.clear();
     const DrawCommands commands = list.commands();
-    std::size_t quads = 0;
-    for (const DrawCommand& c : commands) quads += c.kind == DrawCommand::Kind::Quad ? 1 : 0;
+    const std::size_t quads = list.quadCount();
     quads_ += quads;
     texts_ += commands.size() - quads;
     // The textures drawn matter only to a scene's opening frame.
