@@ -41,21 +41,20 @@ bool Behaviour::runAction(std::string_view name) {
     return true;
 }
 
-// Straight through the object's own engine reference: these are asked every frame.
 World& Behaviour::world() const {
-    return object().engine().world();
+    return engine().world();
 }
 const Time& Behaviour::time() const {
-    return object().engine().time();
+    return engine().time();
 }
 Time& Behaviour::mutableTime() const {
-    return object().engine().time();
+    return engine().time();
 }
 Random& Behaviour::random() const {
-    return object().engine().random();
+    return engine().random();
 }
 Log& Behaviour::log() const {
-    return object().engine().log();
+    return engine().log();
 }
 
 }  // namespace px

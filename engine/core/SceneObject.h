@@ -2,6 +2,7 @@
 // SceneObject: a node of the scene graph with a name, a tag, an active flag, a Transform and
 // owned components. Objects live in a World; templates are detached objects that are cloned.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -185,6 +186,13 @@ inline Engine& Component::engine() const {
 
 inline bool Component::isLive() const {
     return enabled_ && owner_ && owner_->activeInHierarchy();
+}
+
+inline std::uint64_t Transform::chainChangeStamp() const {
+    std::uint64_t latest = changed_;
+    for (const SceneObject* p = parent_; p; p = p->transform_.parent_)
+        latest = std::max(latest, p->transform_.changed_);
+    return latest;
 }
 
 template <class T>

@@ -21,13 +21,6 @@ Transform::Transform(SceneObject& owner) : owner_(owner) {
     touch();
 }
 
-std::uint64_t Transform::chainChangeStamp() const {
-    std::uint64_t latest = changed_;
-    for (const SceneObject* p = parent_; p; p = p->transform_.parent_)
-        latest = std::max(latest, p->transform_.changed_);
-    return latest;
-}
-
 Vec3 Transform::localToWorld(Vec3 p) const {
     // Up the chain one level at a time (physics and drawing ask this for every moving object).
     for (const Transform* t = this;;) {

@@ -69,7 +69,8 @@ public:
     std::size_t siblingIndex() const;
     // The latest change of this transform or one above it (local values or parent): while it
     // stays the same, so do the world position, rotation and scale.
-    std::uint64_t chainChangeStamp() const;
+    // Inline in SceneObject.h, where the object is complete: physics asks it of every body each step.
+    inline std::uint64_t chainChangeStamp() const;
     // The latest change of this transform's own local values or parent (chainChangeStamp()
     // without the ancestors); a stamp taken later is always larger.
     std::uint64_t changeStamp() const { return changed_; }

@@ -39,14 +39,6 @@ Vec3 flatLocal(const Transform& parent, Vec2 p, float localZ) {
     return {(p.x - o.x) / sx, (p.y - o.y) / sy, worldZ - o.z};
 }
 
-// Transform::chainChangeStamp, here where the bodies' loops can have it inline.
-std::uint64_t chainStamp(const Transform& t) {
-    std::uint64_t latest = t.changeStamp();
-    for (const SceneObject* p = t.parent(); p; p = p->transform().parent())
-        latest = std::max(latest, p->transform().changeStamp());
-    return latest;
-}
-
 b2BodyType box2dType(BodyType type) {
     switch (type) {
         case BodyType::Static:
@@ -262,7 +254,7 @@ void Body::applyMass() {
 [[gnu::always_inline]] inline void Body::syncFromTransform() {
     const Transform& t = object().transform();
     // Nothing up the chain changed since physics last looked: the object has not moved.
-    std::uint64_t stamp = chainStamp(t);
+    std::uint64_t stamp = t.chainChangeStamp();
     if (stamp == seenStamp_) return;
     Vec2 position;
     float rotation;

@@ -37,44 +37,35 @@ void Image::draw(const SpaceView& view, DrawList& out) const {
 
 void Image::emit(const SpaceView& view, DrawList& out) const {
     const Transform& t = object().transform();
-    const float ppu = view.pixelsPerUnit();
     QuadCommand& q = out.addQuad();
     q.texture = texture;
     q.color = color * tint;
+    q.srcX = 0;
+    q.srcY = 0;
+    q.srcW = 1;
+    q.srcH = 1;
+    Vec2 kept = size;
+    WorldPose pose;
     if (fillAmount >= 1) {
-        // Whole, the common case: centred on its object, the whole source.
-        const WorldPose pose = WorldPose::of(t);
-        q.srcX = 0;
-        q.srcY = 0;
-        q.srcW = 1;
-        q.srcH = 1;
-        q.center = view.toScreen(pose.position.xy());
-        q.size = {std::fabs(size.x * pose.scale.x) * ppu, std::fabs(size.y * pose.scale.y) * ppu};
-        q.rotation = pose.rotation;
-        q.flipX = flipX != (pose.scale.x < 0);
-        q.flipY = pose.scale.y < 0;
-        return;
-    }
-    // Cropped in the object's local frame: the kept part stays flush with the fill origin.
-    const float fill = std::clamp(fillAmount, 0.f, 1.f);
-    float srcX = 0, srcY = 0, srcW = 1, srcH = 1;
-    Vec2 local{}, kept = size;
-    if (fillMethod == FillMethod::Horizontal) {
-        kept.x = size.x * fill;
-        local.x = -size.x * (1 - fill) * 0.5f;
-        srcW = fill;
-        srcX = flipX ? 1 - fill : 0;  // a mirrored picture shows its right part first
+        pose = WorldPose::of(t);  // whole, the common case: centred on its object
     } else {
-        kept.y = size.y * fill;
-        local.y = -size.y * (1 - fill) * 0.5f;
-        srcH = fill;
-        srcY = 1 - fill;  // texture rows count from the top
+        // Cropped in the object's local frame: the kept part stays flush with the fill origin.
+        const float fill = std::clamp(fillAmount, 0.f, 1.f);
+        Vec2 local{};
+        if (fillMethod == FillMethod::Horizontal) {
+            kept.x = size.x * fill;
+            local.x = -size.x * (1 - fill) * 0.5f;
+            q.srcW = fill;
+            q.srcX = flipX ? 1 - fill : 0;  // a mirrored picture shows its right part first
+        } else {
+            kept.y = size.y * fill;
+            local.y = -size.y * (1 - fill) * 0.5f;
+            q.srcH = fill;
+            q.srcY = 1 - fill;  // texture rows count from the top
+        }
+        pose = WorldPose::of(t, Vec3(local));
     }
-    const WorldPose pose = WorldPose::of(t, Vec3(local));
-    q.srcX = srcX;
-    q.srcY = srcY;
-    q.srcW = srcW;
-    q.srcH = srcH;
+    const float ppu = view.pixelsPerUnit();
     q.center = view.toScreen(pose.position.xy());
     q.size = {std::fabs(kept.x * pose.scale.x) * ppu, std::fabs(kept.y * pose.scale.y) * ppu};
     q.rotation = pose.rotation;
