@@ -71,7 +71,9 @@ Game::Game(const Options& options) : options_(options), parts_(std::make_unique<
                 std::make_unique<px::HeadlessWindow>(options_.screenWidth, options_.screenHeight);
             px::SdlRendererOptions o;
             o.software = true;
-            renderer = std::make_unique<px::SdlRenderer>(parts_->offscreen->window(), engine_.screen(), o);
+            auto sdl = std::make_unique<px::SdlRenderer>(parts_->offscreen->window(), engine_.screen(), o);
+            sdl->keepScaledCopiesIn(content::artCacheFolder());
+            renderer = std::move(sdl);
             screenshotOnly_ = true;
         } else {
             renderer = std::make_unique<px::NullRenderer>();
@@ -81,6 +83,8 @@ Game::Game(const Options& options) : options_(options), parts_(std::make_unique<
     } else {
         parts_->window =
             std::make_unique<px::SdlPlatform>(engine_, *parts_->store, "Pellarix", dataDir / "window.txt");
+        // Full-screen pictures scaled to the window are kept beside the painted art.
+        parts_->window->renderer().keepScaledCopiesIn(content::artCacheFolder());
     }
     parts_->gameServices = std::make_unique<GameServices>(engine_, options_);
     // Only the last frame of a headless run is drawn, for its screenshot.

@@ -82,9 +82,10 @@ void addRecipes(px::TextureLibrary& library, std::vector<ArtPiece> pieces,
                 const std::filesystem::path& file) {
     using Making = px::TextureLibrary::Making;
     std::shared_ptr<ArtPack> pack;
+    std::uint64_t key = 0;
     if (!file.empty()) {
         std::vector<ArtShape> shapes = shapesOf(pieces);
-        const std::uint64_t key = artKey(shapes);
+        key = artKey(shapes);
         pack = std::make_shared<ArtPack>(file, key, std::move(shapes));
     }
     for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -110,8 +111,11 @@ void addRecipes(px::TextureLibrary& library, std::vector<ArtPiece> pieces,
                 return *memo.images.emplace(key, std::move(image)).first->second;
             };
         }
+        // A cached piece's pixels follow from its pack's key and its place in the pack, which lets
+        // the renderer keep its scaled copies of it on disk too.
+        const std::uint64_t contentKey = pack ? (key ^ (i + 1) * 0x9e3779b97f4a7c15ull) | 1 : 0;
         library.addRecipe(piece->name, piece->width, piece->height, std::move(make),
-                          piece->whenDrawn ? Making::WhenDrawn : Making::WithScene);
+                          piece->whenDrawn ? Making::WhenDrawn : Making::WithScene, contentKey);
     }
 }
 

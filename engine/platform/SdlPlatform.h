@@ -35,6 +35,8 @@ public:
     SdlPlatform& operator=(const SdlPlatform&) = delete;
 
     EngineServices& services() { return *services_; }
+    // The renderer drawing into the window.
+    SdlRenderer& renderer() const { return *renderer_; }
     // The SDL window (tests resize it).
     SDL_Window* window() const { return window_; }
     // Runs frames until the window closes, the game quits, or maxFrames (when >= 0) have run.

@@ -26,8 +26,8 @@ TextureId TextureLibrary::add(const std::string& name, PixelImage image) {
     return id;
 }
 
-TextureId TextureLibrary::addRecipe(const std::string& name, int width, int height, Make make,
-                                    Making making) {
+TextureId TextureLibrary::addRecipe(const std::string& name, int width, int height, Make make, Making making,
+                                    std::uint64_t contentKey) {
     TextureId id = white;
     if (auto it = names_.find(name); it != names_.end()) {
         id = it->second;
@@ -44,8 +44,14 @@ TextureId TextureLibrary::addRecipe(const std::string& name, int width, int heig
     e.width = width;
     e.height = height;
     e.making = making;
+    e.contentKey = contentKey;
     e.version = nextVersion_++;
     return id;
+}
+
+std::uint64_t TextureLibrary::contentKey(TextureId id) const {
+    const Entry* e = entry(id);
+    return e && e->make ? e->contentKey : 0;
 }
 
 void TextureLibrary::replace(TextureId id, PixelImage image) {
@@ -160,10 +166,10 @@ std::size_t TextureLibrary::madeBytes() const {
 
 void TextureLibrary::lend(TextureId id) const {
     const Entry* found = entry(id);
-    if (!found || !found->make || !found->made) return;
+    if (!found || !found->make) return;
     Entry& e = entries_[id - 1];
     e.image = PixelImage();
-    e.lent = true;
+    e.made = e.lent = true;
 }
 
 PixelImage TextureLibrary::take(TextureId id) const {

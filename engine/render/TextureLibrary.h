@@ -44,12 +44,17 @@ public:
     // Adds image under name and returns its id; an existing name keeps its id and gets the new image.
     TextureId add(const std::string& name, PixelImage image);
     // Adds (or replaces) a recipe texture of width x height; its image is made when needed.
+    // contentKey, when not 0, stands for the recipe's pixels: it changes whenever they could (a
+    // new build, other inputs), so that a back end may keep what it derives from them on disk.
     TextureId addRecipe(const std::string& name, int width, int height, Make make,
-                        Making making = Making::WithScene);
+                        Making making = Making::WithScene, std::uint64_t contentKey = 0);
     // Replaces the image of an existing id (ignored for white and unknown ids); it becomes fixed.
     void replace(TextureId id, PixelImage image);
     // The id of name, or white (0) when no texture has that name.
     TextureId id(std::string_view name) const;
+    // The content key id's recipe was added with; 0 for fixed images, unknown ids and recipes
+    // without one.
+    std::uint64_t contentKey(TextureId id) const;
     // The id of name for a drawing that `caller` (an object or builder) asks for; a name the
     // library does not hold gives white and is logged once as an error, with the caller. The
     // texture counts as used by the scene being built.
@@ -83,7 +88,9 @@ public:
     // scene neither resolved nor drew in it.
     void finishFrame() const;
     // A back end now holds its own copy of id's image: a recipe texture lets its pixels go (it
-    // stays made, same version; asked for again, the same pixels are made again).
+    // stays made, same version; asked for again, the same pixels are made again). A recipe not
+    // made yet counts as made and lent without being made: the back end holds all it needs of
+    // it (read from disk under its content key), so prepare() does not make it.
     void lend(TextureId id) const;
     // image() and lend() at once for a back end that converts the pixels: a recipe texture's
     // pixels are moved out to the caller rather than copied (so the two never coexist); a fixed
@@ -102,6 +109,7 @@ private:
         Make make;  // empty: a fixed image, never released
         int width = 0, height = 0;
         Making making = Making::WithScene;
+        std::uint64_t contentKey = 0;
         bool made = false;
         bool lent = false;  // made, but its pixels let go while a back end holds a copy
     };

@@ -184,17 +184,6 @@ void SdlRenderer::beginFrame(Color clear) {
 void SdlRenderer::submit(const DrawList& list, const TextureLibrary& library) {
     // Textures not made yet (a scene opening, a picture drawn for the first time) are made
     // before drawing, side by side.
-    drawnIds_.clear();
-    for (const DrawCommand& c : list.commands())
-        if (c.kind == DrawCommand::Kind::Quad && c.quad.texture != TextureLibrary::white)
-            drawnIds_.push_back(c.quad.texture);
-    library.prepare(drawnIds_);
-    if (listCount_ == lists_.size()) {
-        lists_.emplace_back();
-        libraries_.push_back(nullptr);
-    }
-    lists_[listCount_] = list;  // reuses the copy's storage
-    libraries_[listCount_++] = &library;
     int w = 0, h = 0;
     if (renderer_)
         SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -202,6 +191,19 @@ void SdlRenderer::submit(const DrawList& list, const TextureLibrary& library) {
         w = canvas_.width(), h = canvas_.height();
     const Letterbox box = Letterbox::fit(static_cast<float>(w), static_cast<float>(h), logical_);
     const Mapping map{box.left, box.top, box.scale};
+    drawnIds_.clear();
+    for (const DrawCommand& c : list.commands())
+        if (c.kind == DrawCommand::Kind::Quad && c.quad.texture != TextureLibrary::white) {
+            if (!renderer_ && store_.enabled()) scaledFromStore(c.quad, library, map);
+            drawnIds_.push_back(c.quad.texture);
+        }
+    library.prepare(drawnIds_);
+    if (listCount_ == lists_.size()) {
+        lists_.emplace_back();
+        libraries_.push_back(nullptr);
+    }
+    lists_[listCount_] = list;  // reuses the copy's storage
+    libraries_[listCount_++] = &library;
     if (renderer_) {
         if (!cleared_) {
             const SDL_Rect view{
@@ -437,18 +439,47 @@ const CanvasImage* SdlRenderer::scaled(const ScaledKey& key, const CanvasImage& 
     return &made;
 }
 
-SdlRenderer::ScaledMap::iterator SdlRenderer::scaledFirst(const ScaledKey& key,
-                                                          const TextureLibrary& library) {
-    // Only a large picture not converted yet in this version: its scaled copy is made straight
-    // from the library's pixels, so that no full-size copy is made beside them.
-    if (pictures_.size() <= key.id) pictures_.resize(key.id + 1);
-    Picture& p = pictures_[key.id];
+bool SdlRenderer::firstOfLarge(const ScaledKey& key, const TextureLibrary& library) const {
+    // Only a large picture not converted yet in this version, drawn resized.
     const auto [iw, ih] = library.imageSize(key.id);
     const std::size_t pixels = static_cast<std::size_t>(key.width) * static_cast<std::size_t>(key.height);
-    if (p.version == key.version ||
-        static_cast<std::size_t>(iw) * static_cast<std::size_t>(ih) < largePicturePixels ||
-        scaledPixels_ + pixels > scaledPixelBudget)
-        return scaled_.end();
+    return (key.width != key.w || key.height != key.h) &&
+           (key.id >= pictures_.size() || pictures_[key.id].version != key.version) &&
+           static_cast<std::size_t>(iw) * static_cast<std::size_t>(ih) >= largePicturePixels &&
+           scaledPixels_ + pixels <= scaledPixelBudget;
+}
+
+void SdlRenderer::scaledFromStore(const QuadCommand& q, const TextureLibrary& library, Mapping map) {
+    if (q.color.a <= 0 || q.size.x <= 0 || q.size.y <= 0) return;
+    const std::uint64_t content = library.contentKey(q.texture);
+    if (content == 0) return;
+    const Sized sized = sizedOf(q, library, q.size.x * map.scale, q.size.y * map.scale);
+    if (!sized.key || scaled_.count(*sized.key) != 0 || !firstOfLarge(*sized.key, library)) return;
+    const ScaledKey& key = *sized.key;
+    std::optional<CanvasImage> kept =
+        store_.load(ScaledStore::keyOf(content, key.x, key.y, key.w, key.h, key.width, key.height), key.width,
+                    key.height);
+    if (!kept) return;
+    if (pictures_.size() <= key.id) pictures_.resize(key.id + 1);
+    Picture& p = pictures_[key.id];
+    if (!p.levels.empty()) into_->finish();  // queued drawing may name the old picture
+    p = Picture{};
+    p.version = key.version;
+    p.opaque = kept->opaque;
+    p.lastFrame = frame_;
+    scaledPixels_ += static_cast<std::size_t>(key.width) * static_cast<std::size_t>(key.height);
+    scaled_.emplace(key, Scaled{std::move(*kept), frame_});
+    library.lend(key.id);  // the copy is all that is drawn of it: the library need not make it
+}
+
+SdlRenderer::ScaledMap::iterator SdlRenderer::scaledFirst(const ScaledKey& key,
+                                                          const TextureLibrary& library) {
+    // Its scaled copy is made straight from the library's pixels, so that no full-size copy is
+    // made beside them.
+    if (!firstOfLarge(key, library)) return scaled_.end();
+    if (pictures_.size() <= key.id) pictures_.resize(key.id + 1);
+    Picture& p = pictures_[key.id];
+    const std::size_t pixels = static_cast<std::size_t>(key.width) * static_cast<std::size_t>(key.height);
     PixelImage taken = library.take(key.id);
     const PixelImage* image = taken.width() > 0 ? &taken : library.image(key.id);
     if (!image || image->width() <= 0 || image->height() <= 0) return scaled_.end();
@@ -463,6 +494,9 @@ SdlRenderer::ScaledMap::iterator SdlRenderer::scaledFirst(const ScaledKey& key,
     p.opaque = made.image.opaque;
     p.lastFrame = frame_;
     scaledPixels_ += pixels;
+    if (const std::uint64_t content = library.contentKey(key.id); content != 0 && store_.enabled())
+        store_.save(ScaledStore::keyOf(content, key.x, key.y, key.w, key.h, key.width, key.height),
+                    made.image);
     return scaled_.emplace(key, std::move(made)).first;
 }
 

@@ -34,6 +34,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScaledStore.h"
 #include "engine/render/SoftwareCanvas.h"
 #include "engine/render/sdl/SdlTextCache.h"
 
@@ -62,6 +63,9 @@ public:
     // Text size with the real font metrics (line boxes; '\n' breaks lines).
     Vec2 measureText(std::string_view text, float fontSize, bool bold) override;
 
+    // Keeps the canvas's scaled copies of large pictures that have a content key in folder
+    // between runs (see ScaledStore); an empty folder keeps none (the default).
+    void keepScaledCopiesIn(std::filesystem::path folder) { store_ = ScaledStore(std::move(folder)); }
     // Forgets every uploaded texture and canvas picture, e.g. after SDL reports a lost render
     // device; they are made again when next drawn.
     void releaseTextures();
@@ -130,6 +134,11 @@ private:
     // The scaled copy of a large picture drawn for the first time, made without its full-size
     // picture (scaled_.end(): none made).
     ScaledMap::iterator scaledFirst(const ScaledKey& key, const TextureLibrary& library);
+    // Before q's list is prepared: the scaled copy scaledFirst would make, read from the store
+    // when it holds one, so that the full-size picture is not made at all.
+    void scaledFromStore(const QuadCommand& q, const TextureLibrary& library, Mapping map);
+    // Whether key is a large picture's first scaled copy (what scaledFirst makes).
+    bool firstOfLarge(const ScaledKey& key, const TextureLibrary& library) const;
     static Sized sizedOf(const QuadCommand& q, const TextureLibrary& library, float w, float h);
     // Makes the opacity of q's picture known before the frame is drawn.
     void knowOpacity(const QuadCommand& q, const TextureLibrary& library, Mapping map);
@@ -155,6 +164,7 @@ private:
     std::vector<Picture> pictures_;     // by TextureId
     ScaledMap scaled_;
     std::size_t scaledPixels_ = 0;
+    ScaledStore store_;
     std::array<ScaledKey, 1024> seen_{};  // sizes drawn before, by hash: scaled on a second sight
     CanvasImage whitePixel_;
     std::uint64_t frame_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -70,6 +71,22 @@ CanvasImage canvasImage(SDL_Surface* surface) {
     return out;
 }
 
+// The bytes of file, or none when it cannot be read whole.
+std::vector<unsigned char> readWhole(const std::string& file) {
+    std::vector<unsigned char> bytes;
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return bytes;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        if (size > 0 && size < (64L << 20) && std::fseek(f, 0, SEEK_SET) == 0) {
+            bytes.resize(static_cast<std::size_t>(size));
+            if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) bytes.clear();
+        }
+    }
+    std::fclose(f);
+    return bytes;
+}
+
 }  // namespace
 
 std::string SdlTextCache::findFontFile(bool bold) {
@@ -107,7 +124,12 @@ SdlTextCache::~SdlTextCache() {
 TTF_Font* SdlTextCache::font(int pixelSize, bool bold, int outline) {
     std::uint64_t key = std::uint64_t(pixelSize) << 20 | std::uint64_t(outline) << 1 | (bold ? 1 : 0);
     if (FontHandle* f = fonts_.find(key)) return f->get();
-    TTF_Font* opened = TTF_OpenFont((bold ? boldFile_ : regularFile_).c_str(), pixelSize);
+    std::vector<unsigned char>& bytes = bold ? boldBytes_ : regularBytes_;
+    if (bytes.empty()) bytes = readWhole(bold ? boldFile_ : regularFile_);
+    TTF_Font* opened =
+        bytes.empty()
+            ? TTF_OpenFont((bold ? boldFile_ : regularFile_).c_str(), pixelSize)
+            : TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, pixelSize);
     if (!opened) return nullptr;
     TTF_SetFontHinting(opened, TTF_HINTING_LIGHT);
     if (outline > 0) TTF_SetFontOutline(opened, outline);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/render/DrawList.h"
 #include "engine/render/LruCache.h"
@@ -64,6 +65,9 @@ private:
 
     SDL_Renderer* renderer_;
     std::string regularFile_, boldFile_;
+    // Each font file read once: every size opens from memory, which spares FreeType's many small
+    // seeks and reads on the file for each size.
+    std::vector<unsigned char> regularBytes_, boldBytes_;
     LruCache<std::uint64_t, FontHandle> fonts_{64};
     LruCache<std::string, Entry> cache_;
     std::uint64_t hits_ = 0, misses_ = 0;

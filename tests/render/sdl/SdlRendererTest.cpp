@@ -10,8 +10,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/RenderSystem.h"
 #include "engine/render/sdl/HeadlessWindow.h"
@@ -349,6 +352,78 @@ TEST_F(SdlScene, TextCacheStaysBoundedWhileNumbersChangeEveryFrame) {
     renderer_->endFrame();
     EXPECT_EQ(renderer_->textCache().hits(), 2u);
     EXPECT_EQ(renderer_->textCache().misses(), 100u);
+}
+
+// A large picture drawn resized on the software canvas: its scaled copy is kept on disk under the
+// picture's content key, and a later run reads it back instead of making the picture, giving the
+// very frame that resampling gives. A damaged copy or another key makes the picture again.
+TEST(SdlScaledStore, LargePictureSeenBeforeIsReadBackWithoutMakingIt) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("pellarix-kept-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    // One run: a fresh window, renderer and library drawing the picture over the whole screen;
+    // the frame's words and how often the picture was made.
+    struct Run {
+        std::vector<std::uint32_t> frame;
+        int makes = 0;
+    };
+    auto run = [&](const std::filesystem::path& keptIn, std::uint64_t contentKey) {
+        Run out;
+        HeadlessWindow window(kLogical.width / 2, kLogical.height / 2);
+        SdlRendererOptions options;
+        options.software = true;
+        SdlRenderer renderer(window.window(), kLogical, options);
+        renderer.keepScaledCopiesIn(keptIn);
+        TextureLibrary library;
+        const TextureId id = library.addRecipe(
+            "sky", 1100, 1000,
+            [&out] {
+                ++out.makes;
+                PixelImage image(1100, 1000);
+                for (int y = 0; y < 1000; ++y)
+                    for (int x = 0; x < 1100; ++x)
+                        image.set(x, y, Color::rgb8(x % 256, y % 256, (x * 3 + y * 5) % 256));
+                return image;
+            },
+            TextureLibrary::Making::WhenDrawn, contentKey);
+        DrawList list;
+        QuadCommand q;
+        q.texture = id;
+        q.center = {kLogical.width * 0.5f, kLogical.height * 0.5f};
+        q.size = {static_cast<float>(kLogical.width), static_cast<float>(kLogical.height)};
+        list.quad(q);
+        renderer.beginFrame({0, 0, 0, 1});
+        renderer.submit(list, library);
+        renderer.endFrame();
+        SDL_Surface* surface = SDL_GetWindowSurface(window.window());
+        EXPECT_TRUE(surface);
+        if (!surface) return out;
+        for (int y = 0; y < surface->h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(
+                static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
+            out.frame.insert(out.frame.end(), row, row + surface->w);
+        }
+        return out;
+    };
+    const Run plain = run({}, 41);
+    EXPECT_EQ(plain.makes, 1);
+    const Run first = run(folder, 41);
+    EXPECT_EQ(first.makes, 1) << "nothing kept yet";
+    ASSERT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+    const Run second = run(folder, 41);
+    EXPECT_EQ(second.makes, 0) << "read back from the kept copy";
+    EXPECT_EQ(second.frame, plain.frame);
+    EXPECT_EQ(run(folder, 42).makes, 1) << "another picture under the same name";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::fstream f(entry.path(), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(std::filesystem::file_size(entry.path()) / 2));
+        f.put('\x11');
+    }
+    const Run damaged = run(folder, 41);
+    EXPECT_EQ(damaged.makes, 1) << "a damaged copy is not drawn";
+    EXPECT_EQ(damaged.frame, plain.frame);
+    EXPECT_EQ(run(folder, 41).makes, 0) << "written again when made again";
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
