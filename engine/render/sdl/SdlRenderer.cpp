@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -198,6 +199,7 @@ void SdlRenderer::submit(const DrawList& list, const TextureLibrary& library) {
             drawnIds_.push_back(c.quad.texture);
         }
     library.prepare(drawnIds_);
+    if (!renderer_) convertNew(list, library, map);
     if (listCount_ == lists_.size()) {
         lists_.emplace_back();
         libraries_.push_back(nullptr);
@@ -405,6 +407,79 @@ SdlRenderer::Picture* SdlRenderer::picture(TextureId id, const TextureLibrary& l
     p.opaque = p.levels[0].opaque;
     p.lastSampled = frame_;
     return &p;
+}
+
+void SdlRenderer::convertNew(const DrawList& list, const TextureLibrary& library, Mapping map) {
+    fresh_.clear();
+    std::size_t pixels = 0;
+    for (const DrawCommand& c : list.commands()) {
+        if (c.kind != DrawCommand::Kind::Quad) continue;
+        const QuadCommand& q = c.quad;
+        if (q.texture == TextureLibrary::white || q.color.a <= 0 || q.size.x <= 0 || q.size.y <= 0) continue;
+        if (q.texture < pictures_.size() && !pictures_[q.texture].levels.empty() &&
+            pictures_[q.texture].version == library.version(q.texture))
+            continue;
+        const Sized sized = sizedOf(q, library, q.size.x * map.scale, q.size.y * map.scale);
+        if (!sized.key) continue;
+        const ScaledKey& key = *sized.key;
+        const bool resized = key.width != key.w || key.height != key.h;
+        if (resized && (scaled_.count(key) != 0 || firstOfLarge(key, library))) continue;  // a scaled copy
+        // The half sizes drawQuad samples it from.
+        int levels = 0;
+        while (resized && (key.w >> (levels + 1)) >= key.width && (key.h >> (levels + 1)) >= key.height)
+            ++levels;
+        auto known =
+            std::find_if(fresh_.begin(), fresh_.end(), [&](const Fresh& f) { return f.id == q.texture; });
+        if (known != fresh_.end()) {
+            known->levels = std::max(known->levels, levels);
+            continue;
+        }
+        fresh_.push_back({q.texture, levels});
+        const auto [iw, ih] = library.imageSize(q.texture);
+        pixels += static_cast<std::size_t>(iw) * static_cast<std::size_t>(ih);
+    }
+    // A picture or two are converted where they are drawn, as ever.
+    constexpr std::size_t worthThreads = 1 << 17;
+    if (fresh_.size() < 2 || pixels < worthThreads) return;
+    const std::size_t n = fresh_.size();
+    std::vector<PixelImage> taken(n);
+    std::vector<const PixelImage*> source(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        taken[i] = library.take(fresh_[i].id);
+        source[i] = taken[i].width() > 0 ? &taken[i] : library.image(fresh_[i].id);
+    }
+    std::vector<std::vector<CanvasImage>> made(n);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < n; i = next++) {
+            const PixelImage* image = source[i];
+            if (!image || image->width() <= 0 || image->height() <= 0) continue;
+            std::vector<CanvasImage>& levels = made[i];
+            levels.push_back(image == &taken[i] ? CanvasImage::from(std::move(taken[i]))
+                                                : CanvasImage::from(*image));
+            // As drawQuad would make them, down to the one it samples.
+            while (static_cast<int>(levels.size()) <= fresh_[i].levels && levels.back().width > 8 &&
+                   levels.back().height > 8)
+                levels.push_back(levels.back().halved());
+        }
+    };
+    const std::size_t threads =
+        std::min<std::size_t>(n, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    into_->finish();  // queued drawing may name the old pictures
+    for (std::size_t i = 0; i < n; ++i) {
+        if (made[i].empty()) continue;
+        const TextureId id = fresh_[i].id;
+        if (pictures_.size() <= id) pictures_.resize(id + 1);
+        Picture& p = pictures_[id];
+        p.levels = std::move(made[i]);
+        p.version = library.version(id);
+        p.opaque = p.levels[0].opaque;
+        p.lastFrame = p.lastSampled = frame_;
+    }
 }
 
 void SdlRenderer::knowOpacity(const QuadCommand& q, const TextureLibrary& library, Mapping map) {

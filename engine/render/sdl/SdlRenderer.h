@@ -137,6 +137,9 @@ private:
     // Before q's list is prepared: the scaled copy scaledFirst would make, read from the store
     // when it holds one, so that the full-size picture is not made at all.
     void scaledFromStore(const QuadCommand& q, const TextureLibrary& library, Mapping map);
+    // Converts the pictures list draws for the first time in their version, with the half sizes
+    // it samples, side by side on a few threads (a scene's opening frame meets dozens at once).
+    void convertNew(const DrawList& list, const TextureLibrary& library, Mapping map);
     // Whether key is a large picture's first scaled copy (what scaledFirst makes).
     bool firstOfLarge(const ScaledKey& key, const TextureLibrary& library) const;
     static Sized sizedOf(const QuadCommand& q, const TextureLibrary& library, float w, float h);
@@ -177,7 +180,12 @@ private:
     std::vector<const TextureLibrary*> libraries_;
     std::size_t listCount_ = 0;
     std::vector<TextureId> drawnIds_;  // textures of the list being submitted
-    std::uint64_t seenReleases_ = 0;   // the library's release count when copies were last dropped
+    struct Fresh {
+        TextureId id;
+        int levels;  // half sizes sampled
+    };
+    std::vector<Fresh> fresh_;        // pictures convertNew converts
+    std::uint64_t seenReleases_ = 0;  // the library's release count when copies were last dropped
     Color lastClear_{};
     bool framePresented_ = false;
 };

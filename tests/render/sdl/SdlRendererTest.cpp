@@ -426,5 +426,64 @@ TEST(SdlScaledStore, LargePictureSeenBeforeIsReadBackWithoutMakingIt) {
     std::filesystem::remove_all(folder);
 }
 
+// The pictures a frame meets for the first time are converted side by side, with the half sizes
+// it samples: the frame is word for word the one drawn after converting them one at a time where
+// they are drawn.
+TEST(SdlConvertNew, PicturesConvertedSideBySideDrawTheSameFrame) {
+    auto pattern = [](int w, int h, int seed) {
+        PixelImage image(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image.set(x, y,
+                          Color::rgb8((x * seed) % 256, (y * 7 + seed) % 256, (x + y) % 256)
+                              .withAlpha((x + y + seed) % 5 == 0 ? 0.5f : 1.f));
+        return image;
+    };
+    struct Shown {
+        float x, y, w, h;  // where and how large each picture is drawn (logical pixels)
+    };
+    const Shown shown[] = {{90, 100, 60, 40}, {250, 200, 33, 150}, {180, 500, 300, 120}, {60, 600, 12, 12}};
+    const int sizes[][2] = {{400, 300}, {130, 600}, {512, 200}, {96, 96}};
+    auto frame = [&](bool oneByOne) {
+        HeadlessWindow window(kLogical.width, kLogical.height);
+        SdlRendererOptions options;
+        options.software = true;
+        SdlRenderer renderer(window.window(), kLogical, options);
+        TextureLibrary library;
+        std::vector<TextureId> ids;
+        for (int i = 0; i < 4; ++i)
+            ids.push_back(library.add("p" + std::to_string(i), pattern(sizes[i][0], sizes[i][1], 3 + 5 * i)));
+        auto draw = [&](const std::vector<int>& which, bool ownSize) {
+            DrawList list;
+            for (int i : which) {
+                QuadCommand q;
+                q.texture = ids[static_cast<std::size_t>(i)];
+                q.center = {shown[i].x, shown[i].y};
+                q.size = ownSize ? Vec2{static_cast<float>(sizes[i][0]), static_cast<float>(sizes[i][1])}
+                                 : Vec2{shown[i].w, shown[i].h};
+                list.quad(q);
+            }
+            renderer.beginFrame({0.1f, 0.1f, 0.2f, 1});
+            renderer.submit(list, library);
+            renderer.endFrame();
+        };
+        // One at a time, each drawn first at its own size (no half sizes, no scaled copies yet).
+        if (oneByOne)
+            for (int i = 0; i < 4; ++i) draw({i}, true);
+        draw({0, 1, 2, 3}, false);
+        SDL_Surface* surface = SDL_GetWindowSurface(window.window());
+        std::vector<std::uint32_t> words;
+        for (int y = 0; surface && y < surface->h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(
+                static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
+            words.insert(words.end(), row, row + surface->w);
+        }
+        return words;
+    };
+    const std::vector<std::uint32_t> together = frame(false), apart = frame(true);
+    ASSERT_FALSE(together.empty());
+    EXPECT_TRUE(together == apart);
+}
+
 }  // namespace
 }  // namespace px
