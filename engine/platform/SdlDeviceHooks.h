@@ -1,6 +1,7 @@
 #pragma once
 // SdlDeviceHooks: the Device's hooks on SDL: the browser (SDL_OpenURL), the clipboard and a
-// short rumble through SDL haptics when a haptic device is present.
+// short rumble through SDL haptics when a haptic device is present (looked for at the first
+// rumble).
 
 namespace px {
 
