@@ -108,6 +108,10 @@ std::filesystem::path ScaledStore::fileOf(std::uint64_t key) const {
     return folder_ / name;
 }
 
+bool ScaledStore::has(std::uint64_t key) const {
+    return enabled() && ::access(fileOf(key).c_str(), R_OK) == 0;
+}
+
 std::optional<CanvasImage> ScaledStore::load(std::uint64_t key, int width, int height) const {
     if (!enabled() || width <= 0 || height <= 0) return std::nullopt;
     File in(fileOf(key), O_RDONLY);

@@ -193,12 +193,16 @@ void SdlRenderer::submit(const DrawList& list, const TextureLibrary& library) {
     const Letterbox box = Letterbox::fit(static_cast<float>(w), static_cast<float>(h), logical_);
     const Mapping map{box.left, box.top, box.scale};
     drawnIds_.clear();
+    kept_.clear();
     for (const DrawCommand& c : list.commands())
         if (c.kind == DrawCommand::Kind::Quad && c.quad.texture != TextureLibrary::white) {
-            if (!renderer_ && store_.enabled()) scaledFromStore(c.quad, library, map);
+            if (!renderer_ && store_.enabled()) noteKept(c.quad, library, map);
             drawnIds_.push_back(c.quad.texture);
         }
-    library.prepare(drawnIds_);
+    if (kept_.empty())
+        library.prepare(drawnIds_);
+    else
+        prepareWithKept(library);
     if (!renderer_) convertNew(list, library, map);
     if (listCount_ == lists_.size()) {
         lists_.emplace_back();
@@ -524,27 +528,42 @@ bool SdlRenderer::firstOfLarge(const ScaledKey& key, const TextureLibrary& libra
            scaledPixels_ + pixels <= scaledPixelBudget;
 }
 
-void SdlRenderer::scaledFromStore(const QuadCommand& q, const TextureLibrary& library, Mapping map) {
+void SdlRenderer::noteKept(const QuadCommand& q, const TextureLibrary& library, Mapping map) {
     if (q.color.a <= 0 || q.size.x <= 0 || q.size.y <= 0) return;
     const std::uint64_t content = library.contentKey(q.texture);
     if (content == 0) return;
     const Sized sized = sizedOf(q, library, q.size.x * map.scale, q.size.y * map.scale);
     if (!sized.key || scaled_.count(*sized.key) != 0 || !firstOfLarge(*sized.key, library)) return;
     const ScaledKey& key = *sized.key;
-    std::optional<CanvasImage> kept =
-        store_.load(ScaledStore::keyOf(content, key.x, key.y, key.w, key.h, key.width, key.height), key.width,
-                    key.height);
-    if (!kept) return;
-    if (pictures_.size() <= key.id) pictures_.resize(key.id + 1);
-    Picture& p = pictures_[key.id];
-    if (!p.levels.empty()) into_->finish();  // queued drawing may name the old picture
-    p = Picture{};
-    p.version = key.version;
-    p.opaque = kept->opaque;
-    p.lastFrame = frame_;
-    scaledPixels_ += static_cast<std::size_t>(key.width) * static_cast<std::size_t>(key.height);
-    scaled_.emplace(key, Scaled{std::move(*kept), frame_});
+    for (const Kept& k : kept_)
+        if (k.key.id == key.id) return;  // one copy of a picture a frame, as scaledFirst makes
+    const std::uint64_t storeKey =
+        ScaledStore::keyOf(content, key.x, key.y, key.w, key.h, key.width, key.height);
+    if (!store_.has(storeKey)) return;
+    kept_.push_back({key, storeKey, std::nullopt});
     library.lend(key.id);  // the copy is all that is drawn of it: the library need not make it
+}
+
+void SdlRenderer::prepareWithKept(const TextureLibrary& library) {
+    std::thread reader([this] {
+        for (Kept& k : kept_) k.image = store_.load(k.storeKey, k.key.width, k.key.height);
+    });
+    library.prepare(drawnIds_);
+    reader.join();
+    for (Kept& k : kept_) {
+        const ScaledKey& key = k.key;
+        if (!k.image || !firstOfLarge(key, library)) continue;
+        if (pictures_.size() <= key.id) pictures_.resize(key.id + 1);
+        Picture& p = pictures_[key.id];
+        if (!p.levels.empty()) into_->finish();  // queued drawing may name the old picture
+        p = Picture{};
+        p.version = key.version;
+        p.opaque = k.image->opaque;
+        p.lastFrame = frame_;
+        scaledPixels_ += static_cast<std::size_t>(key.width) * static_cast<std::size_t>(key.height);
+        scaled_.emplace(key, Scaled{std::move(*k.image), frame_});
+    }
+    kept_.clear();
 }
 
 SdlRenderer::ScaledMap::iterator SdlRenderer::scaledFirst(const ScaledKey& key,

@@ -134,9 +134,12 @@ private:
     // The scaled copy of a large picture drawn for the first time, made without its full-size
     // picture (scaled_.end(): none made).
     ScaledMap::iterator scaledFirst(const ScaledKey& key, const TextureLibrary& library);
-    // Before q's list is prepared: the scaled copy scaledFirst would make, read from the store
-    // when it holds one, so that the full-size picture is not made at all.
-    void scaledFromStore(const QuadCommand& q, const TextureLibrary& library, Mapping map);
+    // Before q's list is prepared: notes the scaled copy scaledFirst would make when the store
+    // holds one, so that the full-size picture is not made at all (the library lends it).
+    void noteKept(const QuadCommand& q, const TextureLibrary& library, Mapping map);
+    // Reads the copies noted, beside the library making the list's pictures (a copy that fails to
+    // read is made by scaledFirst when drawn).
+    void prepareWithKept(const TextureLibrary& library);
     // Converts the pictures list draws for the first time in their version, with the half sizes
     // it samples, side by side on a few threads (a scene's opening frame meets dozens at once).
     void convertNew(const DrawList& list, const TextureLibrary& library, Mapping map);
@@ -184,7 +187,13 @@ private:
         TextureId id;
         int levels;  // half sizes sampled
     };
-    std::vector<Fresh> fresh_;        // pictures convertNew converts
+    std::vector<Fresh> fresh_;  // pictures convertNew converts
+    struct Kept {
+        ScaledKey key;
+        std::uint64_t storeKey;
+        std::optional<CanvasImage> image;
+    };
+    std::vector<Kept> kept_;          // scaled copies noteKept found in the store
     std::uint64_t seenReleases_ = 0;  // the library's release count when copies were last dropped
     Color lastClear_{};
     bool framePresented_ = false;
