@@ -110,11 +110,6 @@ const std::string& TextureLibrary::name(TextureId id) const {
     return e ? e->name : none;
 }
 
-std::uint64_t TextureLibrary::version(TextureId id) const {
-    const Entry* e = entry(id);
-    return e ? e->version : 0;
-}
-
 void TextureLibrary::beginScene() {
     wanted_.clear();
     sceneOpening_ = true;

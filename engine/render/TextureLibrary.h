@@ -129,4 +129,9 @@ private:
     mutable std::uint64_t nextVersion_ = 1;
 };
 
+// Asked for every quad of every frame, so inline.
+inline std::uint64_t TextureLibrary::version(TextureId id) const {
+    return id == white || id > entries_.size() ? 0 : entries_[id - 1].version;
+}
+
 }  // namespace px

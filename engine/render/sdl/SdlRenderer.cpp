@@ -420,8 +420,9 @@ void SdlRenderer::convertNew(const DrawList& list, const TextureLibrary& library
         if (c.kind != DrawCommand::Kind::Quad) continue;
         const QuadCommand& q = c.quad;
         if (q.texture == TextureLibrary::white || q.color.a <= 0 || q.size.x <= 0 || q.size.y <= 0) continue;
-        if (q.texture < pictures_.size() && !pictures_[q.texture].levels.empty() &&
-            pictures_[q.texture].version == library.version(q.texture))
+        // Known in this version: converted, or drawn from scaled copies (a new size of one whose
+        // levels were let go is converted where it is drawn).
+        if (q.texture < pictures_.size() && pictures_[q.texture].version == library.version(q.texture))
             continue;
         const Sized sized = sizedOf(q, library, q.size.x * map.scale, q.size.y * map.scale);
         if (!sized.key) continue;
