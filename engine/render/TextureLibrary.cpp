@@ -117,6 +117,15 @@ void TextureLibrary::beginScene() {
 }
 
 void TextureLibrary::prepare(const std::vector<TextureId>& drawn, bool makeImages) const {
+    prepareImages(drawn, makeImages, nullptr);
+}
+
+void TextureLibrary::prepare(const std::vector<TextureId>& drawn, const Adopt& adopt) const {
+    prepareImages(drawn, true, &adopt);
+}
+
+void TextureLibrary::prepareImages(const std::vector<TextureId>& drawn, bool makeImages,
+                                   const Adopt* adopt) const {
     if (sceneOpening_) drawnInOpening_.insert(drawn.begin(), drawn.end());
     if (!makeImages) return;
     // Most frames have every image already: nothing is allocated then.
@@ -131,7 +140,7 @@ void TextureLibrary::prepare(const std::vector<TextureId>& drawn, bool makeImage
         missing.assign(wanted_.begin(), wanted_.end());
     }
     missing.insert(missing.end(), drawn.begin(), drawn.end());
-    makeAll(missing);
+    makeAll(missing, false, adopt);
 }
 
 void TextureLibrary::finishFrame() const {
@@ -178,7 +187,7 @@ PixelImage TextureLibrary::take(TextureId id) const {
     return out;
 }
 
-void TextureLibrary::makeAll(const std::vector<TextureId>& ids, bool lentToo) const {
+void TextureLibrary::makeAll(const std::vector<TextureId>& ids, bool lentToo, const Adopt* adopt) const {
     std::vector<TextureId> todo;
     for (TextureId id : ids)
         if (const Entry* e = entry(id); e && e->make && (!e->made || (lentToo && e->lent)))
@@ -189,9 +198,13 @@ void TextureLibrary::makeAll(const std::vector<TextureId>& ids, bool lentToo) co
     // Each image depends only on its own recipe, so they are made side by side and handed over
     // here on the calling thread.
     std::vector<PixelImage> images(todo.size());
+    std::vector<char> adopted(todo.size(), 0);
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t i = next++; i < todo.size(); i = next++) images[i] = entries_[todo[i] - 1].make();
+        for (std::size_t i = next++; i < todo.size(); i = next++) {
+            images[i] = entries_[todo[i] - 1].make();
+            if (adopt && (*adopt)(todo[i], images[i])) adopted[i] = 1;
+        }
     };
     const unsigned threads =
         std::min<unsigned>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u), unsigned(todo.size()));
@@ -201,10 +214,10 @@ void TextureLibrary::makeAll(const std::vector<TextureId>& ids, bool lentToo) co
     for (std::thread& helper : helpers) helper.join();
     for (std::size_t i = 0; i < todo.size(); ++i) {
         Entry& e = entries_[todo[i] - 1];
-        e.image = std::move(images[i]);
+        e.image = adopted[i] ? PixelImage() : std::move(images[i]);
         if (!e.made) e.version = nextVersion_++;  // lent pixels come back as they were
         e.made = true;
-        e.lent = false;
+        e.lent = adopted[i] != 0;
     }
 }
 

@@ -81,6 +81,12 @@ public:
     // in the frame after a scene's opening one, of what the scene resolved, side by side; with
     // makeImages false it only notes what is drawn (a back end that needs no pixels).
     void prepare(const std::vector<TextureId>& drawn, bool makeImages = true) const;
+    // Offered each image as soon as it is made, on the thread that made it (several at once, each
+    // with its own id): true when the back end has kept what it needs of it (converted it), which
+    // lends the texture (as lend()); false leaves the image with the library.
+    using Adopt = std::function<bool(TextureId, PixelImage&)>;
+    // prepare() that offers what it makes to adopt.
+    void prepare(const std::vector<TextureId>& drawn, const Adopt& adopt) const;
     // Whether prepare without images has any use for what is drawn this frame (only a scene's
     // opening frame notes it), so a back end that needs no pixels can skip gathering it.
     bool notesDrawn() const { return sceneOpening_; }
@@ -115,7 +121,8 @@ private:
     };
     const Entry* entry(TextureId id) const;
     // Makes the images of ids not made yet (and of lent ones when `lentToo`), side by side.
-    void makeAll(const std::vector<TextureId>& ids, bool lentToo = false) const;
+    void makeAll(const std::vector<TextureId>& ids, bool lentToo = false, const Adopt* adopt = nullptr) const;
+    void prepareImages(const std::vector<TextureId>& drawn, bool makeImages, const Adopt* adopt) const;
 
     // Images are made (and released) from const access too: they are a cache of the recipes.
     mutable std::vector<Entry> entries_;  // id - 1

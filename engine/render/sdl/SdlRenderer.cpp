@@ -199,11 +199,12 @@ void SdlRenderer::submit(const DrawList& list, const TextureLibrary& library) {
             if (!renderer_ && store_.enabled()) noteKept(c.quad, library, map);
             drawnIds_.push_back(c.quad.texture);
         }
+    if (!renderer_) findNew(list, library, map);
     if (kept_.empty())
-        library.prepare(drawnIds_);
+        prepareDrawn(library);
     else
         prepareWithKept(library);
-    if (!renderer_) convertNew(list, library, map);
+    if (!fresh_.empty()) convertNew(library);
     if (listCount_ == lists_.size()) {
         lists_.emplace_back();
         libraries_.push_back(nullptr);
@@ -413,9 +414,8 @@ SdlRenderer::Picture* SdlRenderer::picture(TextureId id, const TextureLibrary& l
     return &p;
 }
 
-void SdlRenderer::convertNew(const DrawList& list, const TextureLibrary& library, Mapping map) {
+void SdlRenderer::findNew(const DrawList& list, const TextureLibrary& library, Mapping map) {
     fresh_.clear();
-    std::size_t pixels = 0;
     for (const DrawCommand& c : list.commands()) {
         if (c.kind != DrawCommand::Kind::Quad) continue;
         const QuadCommand& q = c.quad;
@@ -440,32 +440,85 @@ void SdlRenderer::convertNew(const DrawList& list, const TextureLibrary& library
             continue;
         }
         fresh_.push_back({q.texture, levels});
-        const auto [iw, ih] = library.imageSize(q.texture);
-        pixels += static_cast<std::size_t>(iw) * static_cast<std::size_t>(ih);
     }
-    // A picture or two are converted where they are drawn, as ever.
+    if (fresh_.empty()) return;
+    if (adopted_.size() <= library.size()) {
+        adopted_.resize(library.size() + 1);
+        adoptLevels_.resize(library.size() + 1, 0);
+    }
+    for (const Fresh& f : fresh_) adoptLevels_[f.id] = f.levels + 1;
+}
+
+namespace {
+
+// A picture's canvas form and the half sizes down to `levels` of them, as drawQuad makes them.
+void convertWithLevels(std::vector<CanvasImage>& levels, CanvasImage first, int halves) {
+    levels.push_back(std::move(first));
+    while (static_cast<int>(levels.size()) <= halves && levels.back().width > 8 && levels.back().height > 8)
+        levels.push_back(levels.back().halved());
+}
+
+}  // namespace
+
+void SdlRenderer::prepareDrawn(const TextureLibrary& library) {
+    if (fresh_.empty()) {
+        library.prepare(drawnIds_);
+        return;
+    }
+    // New pictures the library makes now are converted on its making threads as they come.
+    library.prepare(drawnIds_, [this](TextureId id, PixelImage& image) {
+        if (id >= adoptLevels_.size() || adoptLevels_[id] == 0 || image.width() <= 0 || image.height() <= 0)
+            return false;
+        convertWithLevels(adopted_[id], CanvasImage::from(std::move(image)), adoptLevels_[id] - 1);
+        return true;
+    });
+}
+
+void SdlRenderer::convertNew(const TextureLibrary& library) {
+    // Those made before this frame are converted here, side by side when there is much to do (a
+    // picture or two are converted where they are drawn, as ever).
+    rest_.clear();
+    std::size_t pixels = 0;
+    for (const Fresh& f : fresh_)
+        if (adopted_[f.id].empty()) {
+            rest_.push_back(f);
+            const auto [iw, ih] = library.imageSize(f.id);
+            pixels += static_cast<std::size_t>(iw) * static_cast<std::size_t>(ih);
+        }
     constexpr std::size_t worthThreads = 1 << 17;
-    if (fresh_.size() < 2 || pixels < worthThreads) return;
-    const std::size_t n = fresh_.size();
+    if (rest_.size() >= 2 && pixels >= worthThreads) convertSideBySide(library);
+    into_->finish();  // queued drawing may name the old pictures
+    for (const Fresh& f : fresh_) {
+        adoptLevels_[f.id] = 0;
+        if (adopted_[f.id].empty()) continue;
+        if (pictures_.size() <= f.id) pictures_.resize(f.id + 1);
+        Picture& p = pictures_[f.id];
+        p.levels = std::move(adopted_[f.id]);
+        adopted_[f.id].clear();
+        p.version = library.version(f.id);
+        p.opaque = p.levels[0].opaque;
+        p.lastFrame = p.lastSampled = frame_;
+    }
+}
+
+void SdlRenderer::convertSideBySide(const TextureLibrary& library) {
+    const std::size_t n = rest_.size();
     std::vector<PixelImage> taken(n);
     std::vector<const PixelImage*> source(n);
     for (std::size_t i = 0; i < n; ++i) {
-        taken[i] = library.take(fresh_[i].id);
-        source[i] = taken[i].width() > 0 ? &taken[i] : library.image(fresh_[i].id);
+        taken[i] = library.take(rest_[i].id);
+        source[i] = taken[i].width() > 0 ? &taken[i] : library.image(rest_[i].id);
     }
-    std::vector<std::vector<CanvasImage>> made(n);
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i = next++; i < n; i = next++) {
             const PixelImage* image = source[i];
             if (!image || image->width() <= 0 || image->height() <= 0) continue;
-            std::vector<CanvasImage>& levels = made[i];
-            levels.push_back(image == &taken[i] ? CanvasImage::from(std::move(taken[i]))
-                                                : CanvasImage::from(*image));
-            // As drawQuad would make them, down to the one it samples.
-            while (static_cast<int>(levels.size()) <= fresh_[i].levels && levels.back().width > 8 &&
-                   levels.back().height > 8)
-                levels.push_back(levels.back().halved());
+            const TextureId id = rest_[i].id;
+            convertWithLevels(
+                adopted_[id],
+                image == &taken[i] ? CanvasImage::from(std::move(taken[i])) : CanvasImage::from(*image),
+                rest_[i].levels);
         }
     };
     const std::size_t threads =
@@ -474,17 +527,6 @@ void SdlRenderer::convertNew(const DrawList& list, const TextureLibrary& library
     for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
     work();
     for (std::thread& helper : helpers) helper.join();
-    into_->finish();  // queued drawing may name the old pictures
-    for (std::size_t i = 0; i < n; ++i) {
-        if (made[i].empty()) continue;
-        const TextureId id = fresh_[i].id;
-        if (pictures_.size() <= id) pictures_.resize(id + 1);
-        Picture& p = pictures_[id];
-        p.levels = std::move(made[i]);
-        p.version = library.version(id);
-        p.opaque = p.levels[0].opaque;
-        p.lastFrame = p.lastSampled = frame_;
-    }
 }
 
 void SdlRenderer::knowOpacity(const QuadCommand& q, const TextureLibrary& library, Mapping map) {
@@ -549,7 +591,7 @@ void SdlRenderer::prepareWithKept(const TextureLibrary& library) {
     std::thread reader([this] {
         for (Kept& k : kept_) k.image = store_.load(k.storeKey, k.key.width, k.key.height);
     });
-    library.prepare(drawnIds_);
+    prepareDrawn(library);
     reader.join();
     for (Kept& k : kept_) {
         const ScaledKey& key = k.key;

@@ -140,9 +140,16 @@ private:
     // Reads the copies noted, beside the library making the list's pictures (a copy that fails to
     // read is made by scaledFirst when drawn).
     void prepareWithKept(const TextureLibrary& library);
-    // Converts the pictures list draws for the first time in their version, with the half sizes
-    // it samples, side by side on a few threads (a scene's opening frame meets dozens at once).
-    void convertNew(const DrawList& list, const TextureLibrary& library, Mapping map);
+    // The library's prepare() for the list, converting the new pictures it makes as it makes them.
+    void prepareDrawn(const TextureLibrary& library);
+    // The pictures list draws for the first time in their version, and the half sizes it samples
+    // of them (fresh_), found before the list is prepared.
+    void findNew(const DrawList& list, const TextureLibrary& library, Mapping map);
+    // Gives them their canvas form: those the library made in prepareDrawn are converted already,
+    // the others are converted here, side by side on a few threads when there are many (a scene's
+    // opening frame meets dozens at once).
+    void convertNew(const TextureLibrary& library);
+    void convertSideBySide(const TextureLibrary& library);
     // Whether key is a large picture's first scaled copy (what scaledFirst makes).
     bool firstOfLarge(const ScaledKey& key, const TextureLibrary& library) const;
     static Sized sizedOf(const QuadCommand& q, const TextureLibrary& library, float w, float h);
@@ -187,7 +194,12 @@ private:
         TextureId id;
         int levels;  // half sizes sampled
     };
-    std::vector<Fresh> fresh_;  // pictures convertNew converts
+    std::vector<Fresh> fresh_;  // pictures findNew found
+    std::vector<Fresh> rest_;   // those not converted as they were made
+    // By id: 1 + the half sizes of a picture to convert as it is made (0: none), and its levels
+    // once converted (written by one making thread each).
+    std::vector<int> adoptLevels_;
+    std::vector<std::vector<CanvasImage>> adopted_;
     struct Kept {
         ScaledKey key;
         std::uint64_t storeKey;

@@ -444,15 +444,20 @@ TEST(SdlConvertNew, PicturesConvertedSideBySideDrawTheSameFrame) {
     };
     const Shown shown[] = {{90, 100, 60, 40}, {250, 200, 33, 150}, {180, 500, 300, 120}, {60, 600, 12, 12}};
     const int sizes[][2] = {{400, 300}, {130, 600}, {512, 200}, {96, 96}};
-    auto frame = [&](bool oneByOne) {
+    // Fixed images are converted after the library is prepared; recipes as the library makes them.
+    auto frame = [&](bool oneByOne, bool recipes) {
         HeadlessWindow window(kLogical.width, kLogical.height);
         SdlRendererOptions options;
         options.software = true;
         SdlRenderer renderer(window.window(), kLogical, options);
         TextureLibrary library;
         std::vector<TextureId> ids;
-        for (int i = 0; i < 4; ++i)
-            ids.push_back(library.add("p" + std::to_string(i), pattern(sizes[i][0], sizes[i][1], 3 + 5 * i)));
+        for (int i = 0; i < 4; ++i) {
+            const std::string name = "p" + std::to_string(i);
+            const int w = sizes[i][0], h = sizes[i][1], seed = 3 + 5 * i;
+            ids.push_back(recipes ? library.addRecipe(name, w, h, [=] { return pattern(w, h, seed); })
+                                  : library.add(name, pattern(w, h, seed)));
+        }
         auto draw = [&](const std::vector<int>& which, bool ownSize) {
             DrawList list;
             for (int i : which) {
@@ -480,9 +485,11 @@ TEST(SdlConvertNew, PicturesConvertedSideBySideDrawTheSameFrame) {
         }
         return words;
     };
-    const std::vector<std::uint32_t> together = frame(false), apart = frame(true);
-    ASSERT_FALSE(together.empty());
-    EXPECT_TRUE(together == apart);
+    const std::vector<std::uint32_t> apart = frame(true, false);
+    ASSERT_FALSE(apart.empty());
+    EXPECT_TRUE(frame(false, false) == apart) << "fixed images converted side by side";
+    EXPECT_TRUE(frame(false, true) == apart) << "recipes converted as they are made";
+    EXPECT_TRUE(frame(true, true) == apart) << "recipes made and converted one at a time";
 }
 
 }  // namespace
