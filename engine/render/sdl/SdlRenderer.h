@@ -63,9 +63,13 @@ public:
     // Text size with the real font metrics (line boxes; '\n' breaks lines).
     Vec2 measureText(std::string_view text, float fontSize, bool bold) override;
 
-    // Keeps the canvas's scaled copies of large pictures that have a content key in folder
-    // between runs (see ScaledStore); an empty folder keeps none (the default).
-    void keepScaledCopiesIn(std::filesystem::path folder) { store_ = ScaledStore(std::move(folder)); }
+    // Keeps the canvas's scaled copies of large pictures that have a content key, and the texts of
+    // the opening seconds, in folder between runs (see ScaledStore and SdlTextCache::keepTextsIn);
+    // an empty folder keeps none (the default).
+    void keepScaledCopiesIn(std::filesystem::path folder) {
+        text_->keepTextsIn(folder);
+        store_ = ScaledStore(std::move(folder));
+    }
     // Forgets every uploaded texture and canvas picture, e.g. after SDL reports a lost render
     // device; they are made again when next drawn.
     void releaseTextures();
