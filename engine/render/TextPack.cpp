@@ -130,7 +130,7 @@ void TextPack::load() {
     std::memcpy(&head, bytes.data(), sizeof head);
     const std::size_t body = bytes.size() - sizeof head;
     if (std::memcmp(head.magic, magic, sizeof magic) != 0 || head.key != key_ || head.bodyBytes != body ||
-        head.count > maxEntries || contentChecksum(bytes.data() + sizeof head, body, key_) != head.sum)
+        head.spare != 0 || head.count > maxEntries || contentChecksum(bytes.data() + sizeof head, body, key_) != head.sum)
         return;
     // Every length is checked against what is left before anything is made of it; one bad record
     // and the whole pack is set aside.
