@@ -130,7 +130,8 @@ void TextPack::load() {
     std::memcpy(&head, bytes.data(), sizeof head);
     const std::size_t body = bytes.size() - sizeof head;
     if (std::memcmp(head.magic, magic, sizeof magic) != 0 || head.key != key_ || head.bodyBytes != body ||
-        head.spare != 0 || head.count > maxEntries || contentChecksum(bytes.data() + sizeof head, body, key_) != head.sum)
+        head.spare != 0 || head.count > maxEntries ||
+        contentChecksum(bytes.data() + sizeof head, body, key_) != head.sum)
         return;
     // Every length is checked against what is left before anything is made of it; one bad record
     // and the whole pack is set aside.
@@ -146,7 +147,8 @@ void TextPack::load() {
         std::memcpy(&r, bytes.data() + at, sizeof r);
         at += sizeof r;
         if (r.keyBytes > maxKeyBytes || r.width <= 0 || r.height <= 0 || r.width > maxSide ||
-            r.height > maxSide || r.outline < 0 || r.outline > 255 || r.idleRuns < 0 || r.idleRuns >= keptRuns)
+            r.height > maxSide || r.outline < 0 || r.outline > 255 || r.idleRuns < 0 ||
+            r.idleRuns >= keptRuns)
             return fail();
         const std::size_t words = static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height);
         if (bytes.size() - at < r.keyBytes + 4 * words) return fail();
@@ -179,8 +181,8 @@ bool TextPack::save() {
         const int idle = slot.usedNow ? 0 : slot.idleRuns + 1;
         if (idle >= keptRuns) continue;
         const CanvasImage& image = *slot.text.image;
-        append(out, Record{static_cast<std::uint32_t>(key->size()), image.width, image.height, slot.text.outline,
-                           idle});
+        append(out, Record{static_cast<std::uint32_t>(key->size()), image.width, image.height,
+                           slot.text.outline, idle});
         out.insert(out.end(), key->begin(), key->end());
         const auto* words = reinterpret_cast<const unsigned char*>(image.pixels.data());
         out.insert(out.end(), words, words + 4 * image.pixels.size());

@@ -89,7 +89,8 @@ TEST_F(TextPackTest, DamagedOrCutShortPackIsNotUsed) {
     const std::vector<char> good = bytes();
     ASSERT_NE(TextPack(file_, 5).find("a"), nullptr);
     std::vector<std::vector<char>> damaged;
-    for (std::size_t cut = 0; cut < good.size(); ++cut) damaged.emplace_back(good.begin(), good.begin() + cut);
+    for (std::size_t cut = 0; cut < good.size(); ++cut)
+        damaged.emplace_back(good.begin(), good.begin() + cut);
     for (std::size_t at = 0; at < good.size(); ++at) {
         damaged.push_back(good);
         damaged.back()[at] ^= 0x40;

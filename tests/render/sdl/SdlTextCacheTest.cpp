@@ -61,7 +61,8 @@ Drawn draw(const std::filesystem::path& folder) {
         EXPECT_TRUE(e && e->image) << c.text;
         if (!e || !e->image) continue;
         out.words.push_back(e->image->pixels);
-        out.sizes.insert(out.sizes.end(), {e->width, e->height, e->image->width, e->image->height, e->outline});
+        out.sizes.insert(out.sizes.end(),
+                         {e->width, e->height, e->image->width, e->image->height, e->outline});
     }
     out.renders = cache.renders();
     out.fontsOpened = cache.fontsOpened();
@@ -72,7 +73,8 @@ class SdlTextPack : public ::testing::Test {
 protected:
     void SetUp() override {
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        folder_ = std::filesystem::temp_directory_path() / ("pellarix-textpack-" + std::to_string(::getpid()) + name);
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("pellarix-textpack-" + std::to_string(::getpid()) + name);
         fonts_ = folder_ / "fonts";
         std::filesystem::remove_all(folder_);
         // Fonts of our own, so that a test can change them.
@@ -148,8 +150,8 @@ TEST_F(SdlTextPack, DamagedShortOrForeignPackIsRenderedAgainAndWrittenOver) {
             }
             case Harm::NewerFont: {
                 const std::filesystem::path font = fonts_ / "DejaVuSans-Bold.ttf";
-                std::filesystem::last_write_time(font,
-                                                 std::filesystem::last_write_time(font) + std::chrono::hours(1));
+                std::filesystem::last_write_time(
+                    font, std::filesystem::last_write_time(font) + std::chrono::hours(1));
                 break;
             }
         }
