@@ -14,7 +14,8 @@
 // sizes from copies scaled to a whole size, and what lies under the last opaque quad covering
 // the screen is skipped. Pictures and scaled copies not drawn for a few
 // seconds are let go, and so is a full-screen picture drawn only through its scaled copy. Text
-// is SDL_ttf through an LRU cache, drawn at the window's pixel size.
+// is SDL_ttf through an LRU cache, drawn at the window's pixel size (on the canvas, the texts of
+// a run's opening seconds can be kept on disk, see SdlTextCache::keepTextsIn).
 //
 // Texture lifetime: before drawing a list the library makes what it draws (TextureLibrary::
 // prepare); an uploaded or converted copy is the one kept (the library lends its pixels), and
