@@ -30,31 +30,9 @@ struct Head {
 };
 static_assert(sizeof(Head) == 40);
 
-// A 64-bit checksum of bytes in four independent lanes of eight bytes, so that megabytes are
-// summed at memory speed.
-std::uint64_t checksum(const void* data, std::size_t n, std::uint64_t seed) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    std::array<std::uint64_t, 4> lane{seed, seed ^ 0x9e3779b97f4a7c15ull, seed ^ 0xc2b2ae3d27d4eb4full,
-                                      seed ^ 0x165667b19e3779f9ull};
-    auto mix = [](std::uint64_t h, std::uint64_t word) {
-        h = (h ^ word) * 0x100000001b3ull;
-        return h ^ (h >> 29);
-    };
-    for (; n >= 32; p += 32, n -= 32)
-        for (std::size_t i = 0; i < 4; ++i) {
-            std::uint64_t word;
-            std::memcpy(&word, p + 8 * i, 8);
-            lane[i] = mix(lane[i], word);
-        }
-    std::uint64_t h = lane[0];
-    for (std::size_t i = 1; i < 4; ++i) h = mix(h * 31, lane[i]);
-    for (; n > 0; ++p, --n) h = mix(h, *p);
-    return h;
-}
-
 std::uint64_t sumOf(const CanvasImage& image, std::uint64_t key) {
-    const std::uint64_t h = checksum(image.pixels.data(), image.pixels.size() * 4, key);
-    return checksum(image.spans.data(), image.spans.size() * 4, h);
+    const std::uint64_t h = contentChecksum(image.pixels.data(), image.pixels.size() * 4, key);
+    return contentChecksum(image.spans.data(), image.spans.size() * 4, h);
 }
 
 bool readAt(int fd, void* to, std::size_t n, std::uint64_t at) {
@@ -94,12 +72,32 @@ bool isStoreFile(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::uint64_t contentChecksum(const void* data, std::size_t n, std::uint64_t seed) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    std::array<std::uint64_t, 4> lane{seed, seed ^ 0x9e3779b97f4a7c15ull, seed ^ 0xc2b2ae3d27d4eb4full,
+                                      seed ^ 0x165667b19e3779f9ull};
+    auto mix = [](std::uint64_t h, std::uint64_t word) {
+        h = (h ^ word) * 0x100000001b3ull;
+        return h ^ (h >> 29);
+    };
+    for (; n >= 32; p += 32, n -= 32)
+        for (std::size_t i = 0; i < 4; ++i) {
+            std::uint64_t word;
+            std::memcpy(&word, p + 8 * i, 8);
+            lane[i] = mix(lane[i], word);
+        }
+    std::uint64_t h = lane[0];
+    for (std::size_t i = 1; i < 4; ++i) h = mix(h * 31, lane[i]);
+    for (; n > 0; ++p, --n) h = mix(h, *p);
+    return h;
+}
+
 ScaledStore::ScaledStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
 std::uint64_t ScaledStore::keyOf(std::uint64_t contentKey, int x, int y, int w, int h, int width,
                                  int height) {
     const std::array<std::int32_t, 6> part{x, y, w, h, width, height};
-    return checksum(part.data(), sizeof part, checksum(magic, sizeof magic, contentKey));
+    return contentChecksum(part.data(), sizeof part, contentChecksum(magic, sizeof magic, contentKey));
 }
 
 std::filesystem::path ScaledStore::fileOf(std::uint64_t key) const {

@@ -14,7 +14,8 @@
 // sizes from copies scaled to a whole size, and what lies under the last opaque quad covering
 // the screen is skipped. Pictures and scaled copies not drawn for a few
 // seconds are let go, and so is a full-screen picture drawn only through its scaled copy. Text
-// is SDL_ttf through an LRU cache, drawn at the window's pixel size.
+// is SDL_ttf through an LRU cache, drawn at the window's pixel size (on the canvas, the texts of
+// a run's opening seconds can be kept on disk, see SdlTextCache::keepTextsIn).
 //
 // Texture lifetime: before drawing a list the library makes what it draws (TextureLibrary::
 // prepare); an uploaded or converted copy is the one kept (the library lends its pixels), and
@@ -63,9 +64,13 @@ public:
     // Text size with the real font metrics (line boxes; '\n' breaks lines).
     Vec2 measureText(std::string_view text, float fontSize, bool bold) override;
 
-    // Keeps the canvas's scaled copies of large pictures that have a content key in folder
-    // between runs (see ScaledStore); an empty folder keeps none (the default).
-    void keepScaledCopiesIn(std::filesystem::path folder) { store_ = ScaledStore(std::move(folder)); }
+    // Keeps the canvas's scaled copies of large pictures that have a content key, and the texts of
+    // the opening seconds, in folder between runs (see ScaledStore and SdlTextCache::keepTextsIn);
+    // an empty folder keeps none (the default).
+    void keepScaledCopiesIn(std::filesystem::path folder) {
+        text_->keepTextsIn(folder);
+        store_ = ScaledStore(std::move(folder));
+    }
     // Forgets every uploaded texture and canvas picture, e.g. after SDL reports a lost render
     // device; they are made again when next drawn.
     void releaseTextures();

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/render/ScaledStore.h"
+
 namespace px {
 namespace {
 
@@ -116,9 +118,44 @@ SdlTextCache::SdlTextCache(SDL_Renderer* renderer, std::size_t capacity)
 }
 
 SdlTextCache::~SdlTextCache() {
+    pack_.save();
     cache_.clear();
     fonts_.clear();
     TTF_Quit();
+}
+
+void SdlTextCache::keepTextsIn(const std::filesystem::path& folder) {
+    pack_.save();
+    pack_ = folder.empty() || renderer_ ? TextPack() : TextPack(folder / "texts.bin", packKey());
+    packUntil_ = {};
+}
+
+void SdlTextCache::closePack() {
+    pack_.save();
+    pack_ = TextPack();
+}
+
+std::uint64_t SdlTextCache::packKey() const {
+    std::string what = "pellarix texts 1";  // how texts are rendered and filed here
+    auto put = [&what](long long v) { what.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    for (const std::string& file : {regularFile_, boldFile_}) {
+        std::error_code ec;
+        what += file;
+        what.push_back('\0');
+        const auto size = std::filesystem::file_size(file, ec);
+        put(ec ? -1 : static_cast<long long>(size));
+        const auto time = std::filesystem::last_write_time(file, ec);
+        put(ec ? -1 : static_cast<long long>(time.time_since_epoch().count()));
+    }
+    const SDL_version* ttf = TTF_Linked_Version();
+    SDL_version sdl{};
+    SDL_GetVersion(&sdl);
+    int ft[3] = {0, 0, 0};
+    TTF_GetFreeTypeVersion(&ft[0], &ft[1], &ft[2]);
+    for (int v : {int(ttf->major), int(ttf->minor), int(ttf->patch), int(sdl.major), int(sdl.minor),
+                  int(sdl.patch), ft[0], ft[1], ft[2]})
+        put(v);
+    return contentChecksum(what.data(), what.size(), 0x7e475ull);
 }
 
 TTF_Font* SdlTextCache::font(int pixelSize, bool bold, int outline) {
@@ -131,6 +168,7 @@ TTF_Font* SdlTextCache::font(int pixelSize, bool bold, int outline) {
             ? TTF_OpenFont((bold ? boldFile_ : regularFile_).c_str(), pixelSize)
             : TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, pixelSize);
     if (!opened) return nullptr;
+    ++fontsOpened_;
     TTF_SetFontHinting(opened, TTF_HINTING_LIGHT);
     if (outline > 0) TTF_SetFontOutline(opened, outline);
     return fonts_.insert(key, FontHandle(opened, TTF_CloseFont)).get();
@@ -164,6 +202,15 @@ const SdlTextCache::Entry* SdlTextCache::get(const TextCommand& t, int pixelSize
         return e;
     }
     ++misses_;
+    if (pack_.enabled()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (packUntil_ == std::chrono::steady_clock::time_point{}) packUntil_ = now + openingTime;
+        if (now >= packUntil_) closePack();
+        if (const TextPack::Text* kept = pack_.find(key))
+            return &cache_.insert(
+                key, Entry{nullptr, kept->image, kept->image->width, kept->image->height, kept->outline});
+    }
+    ++renders_;
     SDL_Surface* surface = renderSurface(t, pixelSize, outline);
     if (!surface) return nullptr;
     if (!renderer_) {
@@ -171,6 +218,7 @@ const SdlTextCache::Entry* SdlTextCache::get(const TextCommand& t, int pixelSize
         Entry e{nullptr, image, surface->w, surface->h, outline};
         SDL_FreeSurface(surface);
         if (image->pixels.empty()) return nullptr;
+        pack_.add(key, {image, outline});
         return &cache_.insert(key, std::move(e));
     }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);

@@ -4,12 +4,16 @@
 // do not pile up textures. Fonts are DejaVu Sans and DejaVu Sans Bold, opened once per pixel
 // size and outline width. Alpha is not part of the key: fades use the texture's alpha mod.
 // A '\n' in a text starts a new line; lines are aligned like the command says. Without an
-// SDL renderer (the software canvas) texts are kept as premultiplied canvas pictures instead.
+// SDL renderer (the software canvas) texts are kept as premultiplied canvas pictures instead,
+// and those first needed in the opening seconds of a run can be kept on disk (see TextPack), so
+// that the next run draws its opening screen without opening a font.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +22,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/LruCache.h"
 #include "engine/render/SoftwareCanvas.h"
+#include "engine/render/TextPack.h"
 
 namespace px {
 
@@ -46,6 +51,12 @@ public:
     const Entry* get(const TextCommand& text, int pixelSize, int outlinePixels);
     // Size in pixels of the line boxes of text at pixelSize.
     Vec2 measure(std::string_view text, int pixelSize, bool bold);
+    // Keeps the texts rendered in the opening seconds of a run in folder's texts.bin (software
+    // canvas only); an empty folder keeps none (the default). The pack is read at the first
+    // look-up and written when those seconds are over, or at the latest when the cache goes.
+    void keepTextsIn(const std::filesystem::path& folder);
+    // Texts rendered in the opening seconds are added to the pack.
+    static constexpr std::chrono::seconds openingTime{5};
     // Drops every cached texture (fonts stay open).
     void clear() { cache_.clear(); }
 
@@ -54,6 +65,9 @@ public:
     // Look-ups answered from the cache, and those that had to render.
     std::uint64_t hits() const { return hits_; }
     std::uint64_t misses() const { return misses_; }
+    // Texts rendered with a font (misses not read from the pack), and fonts opened.
+    std::uint64_t renders() const { return renders_; }
+    std::uint64_t fontsOpened() const { return fontsOpened_; }
 
     // Path of the DejaVu Sans (or Sans Bold) file, or empty when none is installed.
     static std::string findFontFile(bool bold);
@@ -62,6 +76,10 @@ private:
     using FontHandle = std::shared_ptr<TTF_Font>;
     TTF_Font* font(int pixelSize, bool bold, int outline);
     SDL_Surface* renderSurface(const TextCommand& text, int pixelSize, int outline);
+    // The pack's key: the font files and the versions of the libraries that render and convert.
+    std::uint64_t packKey() const;
+    // Writes the pack once the opening seconds are over and lets it go.
+    void closePack();
 
     SDL_Renderer* renderer_;
     std::string regularFile_, boldFile_;
@@ -70,7 +88,9 @@ private:
     std::vector<unsigned char> regularBytes_, boldBytes_;
     LruCache<std::uint64_t, FontHandle> fonts_{64};
     LruCache<std::string, Entry> cache_;
-    std::uint64_t hits_ = 0, misses_ = 0;
+    std::uint64_t hits_ = 0, misses_ = 0, renders_ = 0, fontsOpened_ = 0;
+    TextPack pack_;
+    std::chrono::steady_clock::time_point packUntil_{};  // end of the opening seconds (unset: not begun)
 };
 
 }  // namespace px
