@@ -78,8 +78,10 @@ Game::Game(const Options& options) : options_(options), parts_(std::make_unique<
         } else {
             renderer = std::make_unique<px::NullRenderer>();
         }
+        // The audio back end opens after the first frame, as in a window.
         parts_->headless = std::make_unique<px::EngineServices>(
-            engine_, std::move(renderer), std::make_unique<px::NullAudioDevice>(), *parts_->store);
+            engine_, std::move(renderer), std::make_unique<px::NullAudioDevice>(), *parts_->store,
+            px::AudioSystem::Opening::AfterFirstFrame);
     } else {
         parts_->window =
             std::make_unique<px::SdlPlatform>(engine_, *parts_->store, "Pellarix", dataDir / "window.txt");

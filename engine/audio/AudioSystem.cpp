@@ -8,17 +8,16 @@
 
 namespace px {
 
-AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioDevice> device)
+AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioDevice> device, Opening opening)
     : engine_(engine), device_(std::move(device)) {
     std::string error;
     if (!device_) {
         device_ = std::make_unique<NullAudioDevice>();
-    } else if (!device_->open(error)) {
-        engine_.log().error("audio: " + std::string(device_->name()) + " could not open (" + error +
-                            "); running without sound");
-        standby_ = std::move(device_);
+    } else if (opening == Opening::AfterFirstFrame) {
+        later_ = std::move(device_);
         device_ = std::make_unique<NullAudioDevice>();
-        fellBack_ = true;
+    } else if (!device_->open(error)) {
+        fallBack(std::move(device_), error);
     }
     device_->open(error);  // the null device always opens
     engine_.provide<AudioSystem>(this);
@@ -48,8 +47,27 @@ void AudioSystem::resume() {
     device_->resumeAll();
 }
 
+void AudioSystem::fallBack(std::unique_ptr<AudioDevice> chosen, const std::string& error) {
+    engine_.log().error("audio: " + std::string(chosen->name()) + " could not open (" + error +
+                        "); running without sound");
+    standby_ = std::move(chosen);
+    if (!device_) device_ = std::make_unique<NullAudioDevice>();
+    fellBack_ = true;
+}
+
+void AudioSystem::openLater() {
+    std::unique_ptr<AudioDevice> chosen = std::move(later_);
+    std::string error;
+    if (!chosen->open(error)) {
+        fallBack(std::move(chosen), error);  // sounds stay on the null device they play on
+        return;
+    }
+    switchTo(std::move(chosen));
+    engine_.log().info("audio: " + std::string(device_->name()) + " open");
+}
+
 void AudioSystem::outputLost() {
-    if (standby_) return;
+    if (standby_ || later_) return;  // no output to lose yet
     auto silent = std::make_unique<NullAudioDevice>();
     std::string error;
     silent->open(error);
@@ -88,6 +106,9 @@ std::unique_ptr<AudioDevice> AudioSystem::switchTo(std::unique_ptr<AudioDevice> 
 
 void AudioSystem::beginFrame() {
     device_->tick(engine_.time().unscaledDeltaTime);
+    // After the tick: sounds restarted on the back end are first aged by the next frame, as any
+    // sound started in a frame is.
+    if (later_ && ++framesBegun_ >= 2) openLater();
     for (AudioSource* source : sources_)
         if (source->playWhenReady_) source->playIfReady();
 }

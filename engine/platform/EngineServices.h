@@ -20,9 +20,10 @@ namespace px {
 
 class EngineServices {
 public:
-    // Builds the subsystems on engine with the given back ends; store may be in memory.
+    // Builds the subsystems on engine with the given back ends; store may be in memory. The
+    // audio back end opens at once or after the first frame (see AudioSystem).
     EngineServices(Engine& engine, std::unique_ptr<Renderer> renderer, std::unique_ptr<AudioDevice> audio,
-                   SavedStore& store);
+                   SavedStore& store, AudioSystem::Opening audioOpening = AudioSystem::Opening::AtOnce);
     ~EngineServices();
     EngineServices(const EngineServices&) = delete;
     EngineServices& operator=(const EngineServices&) = delete;

@@ -59,8 +59,6 @@ SdlPlatform::SdlPlatform(Engine& engine, SavedStore& store, const std::string& t
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot open a display: ") + SDL_GetError());
-    // Holding the audio subsystem keeps device events coming while the mixer is closed.
-    audioEvents_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     const Screen screen = engine.screen();
     state_ = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen.width / 2, screen.height / 2, false};
     std::optional<WindowState> saved;
@@ -74,7 +72,6 @@ SdlPlatform::SdlPlatform(Engine& engine, SavedStore& store, const std::string& t
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         std::string why = SDL_GetError();
-        if (audioEvents_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         SDL_Quit();
         throw std::runtime_error("cannot open a window: " + why);
     }
@@ -85,8 +82,11 @@ SdlPlatform::SdlPlatform(Engine& engine, SavedStore& store, const std::string& t
     options.vsync = true;
     auto renderer = std::make_unique<SdlRenderer>(window_, screen, options);
     renderer_ = renderer.get();
-    services_ = std::make_unique<EngineServices>(engine, std::move(renderer),
-                                                 std::make_unique<SdlMixerDevice>(), store);
+    // The mixer opens after the first frame: loading SDL_mixer and reaching the sound server
+    // would hold up the first picture.
+    services_ =
+        std::make_unique<EngineServices>(engine, std::move(renderer), std::make_unique<SdlMixerDevice>(),
+                                         store, AudioSystem::Opening::AfterFirstFrame);
     engine.headless = false;
     installSdlDeviceHooks(services_->device());
     engine.keepScreenAwake = [](bool awake) {
@@ -275,6 +275,12 @@ void SdlPlatform::run(long maxFrames) {
         // A long stall (window dragged, debugger) counts as one slow frame, not a leap in time.
         float dt = static_cast<float>(std::min(0.1, static_cast<double>(now - last) / frequency));
         last = now;
+        // Holding the audio subsystem keeps device events coming while the mixer is closed. It
+        // comes up with the mixer, after the first frame, for the same reason.
+        if (!audioEventsAsked_ && engine_.time().frameCount > 0) {
+            audioEventsAsked_ = true;
+            audioEvents_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        }
         // Device events do not come on every system: try a missing audio output now and then.
         if (services_->audio().outputMissing() && (audioRetry_ -= dt) <= 0) {
             audioRetry_ = audioRetrySeconds;

@@ -5,7 +5,8 @@
 // letterbox, F11 and Alt+Enter for full screen, the back key (Escape, Android back), and the
 // app-lifecycle filter that commits the store and pauses audio when going to the background.
 // Losing the focus lifts every finger (the game pauses as when the finger is lifted) and commits
-// the store. The audio output is reopened when a device appears after the one in use went away.
+// the store. The audio output opens after the first frame, and is reopened when a device
+// appears after the one in use went away.
 
 #include <filesystem>
 #include <map>
@@ -60,9 +61,10 @@ private:
     std::unique_ptr<EngineServices> services_;
     std::filesystem::path stateFile_;
     WindowState state_;
-    std::map<int, Vec2> down_;  // fingers down (0 = the mouse) and where they were last
-    bool audioEvents_ = false;  // the audio subsystem is up for device events
-    double audioRetry_ = 0;     // seconds until the next try to reopen a missing output
+    std::map<int, Vec2> down_;       // fingers down (0 = the mouse) and where they were last
+    bool audioEvents_ = false;       // the audio subsystem is up for device events
+    bool audioEventsAsked_ = false;  // it was brought up (after the first frame), or tried
+    double audioRetry_ = 0;          // seconds until the next try to reopen a missing output
     bool quit_ = false;
 };
 

@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/sdl/Resample.h"
@@ -13,6 +15,75 @@
 namespace px {
 
 namespace {
+
+// SDL_mixer is opened with the first output rather than linked: linked, it and the thirty-odd
+// decoders under it (FLAC, Opus, MOD, MIDI synthesis...) are mapped and relocated as the game
+// starts, several milliseconds before the first frame, though the game plays only its own PCM.
+struct Mixer {
+    decltype(&Mix_OpenAudioDevice) openAudioDevice = nullptr;
+    decltype(&Mix_QuerySpec) querySpec = nullptr;
+    decltype(&Mix_CloseAudio) closeAudio = nullptr;
+    decltype(&Mix_AllocateChannels) allocateChannels = nullptr;
+    decltype(&Mix_QuickLoad_RAW) quickLoadRaw = nullptr;
+    decltype(&Mix_FreeChunk) freeChunk = nullptr;
+    decltype(&Mix_PlayChannelTimed) playChannelTimed = nullptr;
+    decltype(&Mix_HaltChannel) haltChannel = nullptr;
+    decltype(&Mix_Playing) playing = nullptr;
+    decltype(&Mix_Volume) volume = nullptr;
+    decltype(&Mix_Pause) pause = nullptr;
+    decltype(&Mix_Resume) resume = nullptr;
+    decltype(&Mix_RegisterEffect) registerEffect = nullptr;
+    decltype(&Mix_UnregisterAllEffects) unregisterAllEffects = nullptr;
+};
+
+struct LoadedMixer {
+    Mixer calls;
+    std::string error;  // why it could not be loaded; empty when it was
+};
+
+template <typename F>
+bool find(void* library, const char* name, F& into, std::string& error) {
+    into = reinterpret_cast<F>(dlsym(library, name));
+    if (!into) error = std::string("no ") + name + " in it";
+    return into != nullptr;
+}
+
+// The library, loaded once by whichever thread asks first and never closed.
+const LoadedMixer& loadedMixer() {
+    static const LoadedMixer loaded = [] {
+        LoadedMixer l;
+        void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* why = dlerror();
+            l.error = why ? why : "libSDL2_mixer-2.0.so.0 not found";
+            return l;
+        }
+        Mixer& m = l.calls;
+        std::string& e = l.error;
+        const bool all = find(library, "Mix_OpenAudioDevice", m.openAudioDevice, e) &&
+                         find(library, "Mix_QuerySpec", m.querySpec, e) &&
+                         find(library, "Mix_CloseAudio", m.closeAudio, e) &&
+                         find(library, "Mix_AllocateChannels", m.allocateChannels, e) &&
+                         find(library, "Mix_QuickLoad_RAW", m.quickLoadRaw, e) &&
+                         find(library, "Mix_FreeChunk", m.freeChunk, e) &&
+                         find(library, "Mix_PlayChannelTimed", m.playChannelTimed, e) &&
+                         find(library, "Mix_HaltChannel", m.haltChannel, e) &&
+                         find(library, "Mix_Playing", m.playing, e) &&
+                         find(library, "Mix_Volume", m.volume, e) && find(library, "Mix_Pause", m.pause, e) &&
+                         find(library, "Mix_Resume", m.resume, e) &&
+                         find(library, "Mix_RegisterEffect", m.registerEffect, e) &&
+                         find(library, "Mix_UnregisterAllEffects", m.unregisterAllEffects, e);
+        if (!all) l.calls = {};  // a half-found table is not used
+        return l;
+    }();
+    return loaded;
+}
+
+// The library's calls; only used once an output is open, so it is loaded.
+const Mixer& mix() {
+    return loadedMixer().calls;
+}
+
 // SDL_mixer has one output per process; only one device may hold it.
 bool outputTaken = false;
 // Pitches are bucketed in steps of 1/pitchSteps so near-equal pitches share a chunk.
@@ -38,7 +109,7 @@ void SDLCALL streamInto(int /*channel*/, void* samples, int bytes, void* stream)
 // SDL's clock, or the moment it wraps) would not hold: wait for the clock to move first.
 void pauseChannel(int channel) {
     for (int tries = 0; tries < 5 && SDL_GetTicks() == 0; ++tries) SDL_Delay(1);
-    Mix_Pause(channel);
+    mix().pause(channel);
 }
 }  // namespace
 
@@ -51,37 +122,43 @@ bool SdlMixerDevice::openOutput(std::string& error) {
         error = "another SDL_mixer device is already open";
         return false;
     }
+    if (const LoadedMixer& loaded = loadedMixer(); !loaded.error.empty()) {
+        error = "SDL_mixer could not be loaded: " + loaded.error;
+        return false;
+    }
+    const Mixer& m = mix();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = std::string("SDL audio: ") + SDL_GetError();
         return false;
     }
     // No allowed changes: SDL converts to the hardware, and chunks are built in exactly this layout.
-    if (Mix_OpenAudioDevice(requestedRate, AUDIO_S16SYS, requestedChannels, 1024, nullptr, 0) != 0) {
+    if (m.openAudioDevice(requestedRate, AUDIO_S16SYS, requestedChannels, 1024, nullptr, 0) != 0) {
         error = std::string("Mix_OpenAudio: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     Uint16 format = 0;
-    Mix_QuerySpec(&rate_, &format, &channels_);
-    mixerChannels_ = Mix_AllocateChannels(initialChannels);
+    m.querySpec(&rate_, &format, &channels_);
+    mixerChannels_ = m.allocateChannels(initialChannels);
     slotChunk_.assign(static_cast<std::size_t>(mixerChannels_), nullptr);
     slotStream_.clear();
     slotStream_.resize(static_cast<std::size_t>(mixerChannels_));
-    silence_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(silentSamples), sizeof silentSamples);
+    silence_ = m.quickLoadRaw(reinterpret_cast<Uint8*>(silentSamples), sizeof silentSamples);
     outputTaken = true;
     return true;
 }
 
 void SdlMixerDevice::closeOutput() {
-    Mix_HaltChannel(-1);
+    const Mixer& m = mix();
+    m.haltChannel(-1);
     for (int slot = 0; slot < static_cast<int>(slotStream_.size()); ++slot) endStream(slot);
     slotStream_.clear();
     for (auto& [key, entry] : cache_) freeChunk(entry);
     cache_.clear();
     slotChunk_.clear();
-    if (silence_) Mix_FreeChunk(silence_);
+    if (silence_) m.freeChunk(silence_);
     silence_ = nullptr;
-    Mix_CloseAudio();
+    m.closeAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     outputTaken = false;
     rate_ = channels_ = mixerChannels_ = 0;
@@ -90,7 +167,8 @@ void SdlMixerDevice::closeOutput() {
 bool SdlMixerDevice::addSlot(int slot) {
     if (slot >= maxChannels) return false;
     if (slot >= mixerChannels_) {
-        mixerChannels_ = Mix_AllocateChannels(std::min(maxChannels, std::max(slot + 1, mixerChannels_ * 2)));
+        mixerChannels_ =
+            mix().allocateChannels(std::min(maxChannels, std::max(slot + 1, mixerChannels_ * 2)));
         slotChunk_.resize(static_cast<std::size_t>(mixerChannels_), nullptr);
         slotStream_.resize(static_cast<std::size_t>(mixerChannels_));
     }
@@ -115,7 +193,7 @@ Mix_Chunk* SdlMixerDevice::chunkFor(const std::shared_ptr<const AudioClip>& clip
     if (pcm.empty()) return nullptr;
     auto bytes = static_cast<Uint32>(pcm.size() * sizeof(std::int16_t));
     // SDL_mixer only reads a chunk's buffer, though Mix_QuickLoad_RAW takes a mutable pointer.
-    entry.chunk = Mix_QuickLoad_RAW(const_cast<Uint8*>(reinterpret_cast<const Uint8*>(pcm.data())), bytes);
+    entry.chunk = mix().quickLoadRaw(const_cast<Uint8*>(reinterpret_cast<const Uint8*>(pcm.data())), bytes);
     if (!entry.chunk) return nullptr;
     // The vector's buffer does not move when the entry is moved into the map.
     return cache_.emplace(key, std::move(entry)).first->second.chunk;
@@ -123,7 +201,7 @@ Mix_Chunk* SdlMixerDevice::chunkFor(const std::shared_ptr<const AudioClip>& clip
 
 void SdlMixerDevice::freeChunk(CachedChunk& entry) {
     std::replace(slotChunk_.begin(), slotChunk_.end(), entry.chunk, static_cast<Mix_Chunk*>(nullptr));
-    Mix_FreeChunk(entry.chunk);  // halts any channel still playing it
+    mix().freeChunk(entry.chunk);  // halts any channel still playing it
     entry.chunk = nullptr;
 }
 
@@ -140,8 +218,8 @@ bool SdlMixerDevice::startStream(int slot, const AudioClip& clip) {
     if (!stream) return false;
     // The effect goes on the halted channel before it starts, so that its first samples are the
     // stream's (a channel drops its effects only when it stops playing).
-    const bool started = Mix_RegisterEffect(slot, &streamInto, nullptr, stream.get()) != 0 &&
-                         Mix_PlayChannel(slot, silence_, -1) >= 0;
+    const bool started = mix().registerEffect(slot, &streamInto, nullptr, stream.get()) != 0 &&
+                         mix().playChannelTimed(slot, silence_, -1, -1) >= 0;
     if (!started) endStream(slot);
     return started;
 }
@@ -149,7 +227,7 @@ bool SdlMixerDevice::startStream(int slot, const AudioClip& clip) {
 void SdlMixerDevice::endStream(int slot) {
     std::unique_ptr<SampleStream>& stream = slotStream_[static_cast<std::size_t>(slot)];
     if (!stream) return;
-    Mix_UnregisterAllEffects(slot);  // under the mixer's lock: the stream is not being read after it
+    mix().unregisterAllEffects(slot);  // under the mixer's lock: the stream is not being read after it
     stream.reset();
 }
 
@@ -173,7 +251,7 @@ void SdlMixerDevice::dropUnusedChunks() {
         CachedChunk& entry = it->second;
         bool sounding = false;
         for (std::size_t i = 0; i < slotChunk_.size() && !sounding; ++i)
-            sounding = slotChunk_[i] == entry.chunk && Mix_Playing(static_cast<int>(i));
+            sounding = slotChunk_[i] == entry.chunk && mix().playing(static_cast<int>(i));
         long& owners = entriesPerClip[it->first.first];
         if (entry.clip.use_count() == owners && !sounding) {
             --owners;
@@ -207,23 +285,23 @@ void SdlMixerDevice::startSlot(int slot, const std::shared_ptr<const AudioClip>&
     }
     applyVolume(slot, volume);
     // Playing on the voice's own channel cuts what it played before.
-    if (Mix_PlayChannel(slot, chunk, loop ? -1 : 0) < 0) return;
+    if (mix().playChannelTimed(slot, chunk, loop ? -1 : 0, -1) < 0) return;
     slotChunk_[static_cast<std::size_t>(slot)] = chunk;
     // Starting a channel unpauses it; a sound started in the background waits for resumeAll.
     if (paused()) pauseChannel(slot);
 }
 
 void SdlMixerDevice::stopSlot(int slot) {
-    Mix_HaltChannel(slot);
+    mix().haltChannel(slot);
     endStream(slot);
 }
 
 bool SdlMixerDevice::slotPlaying(int slot) const {
-    return Mix_Playing(slot) != 0;
+    return mix().playing(slot) != 0;
 }
 
 void SdlMixerDevice::applyVolume(int slot, float volume) {
-    Mix_Volume(slot, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+    mix().volume(slot, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
 }
 
 void SdlMixerDevice::pauseOutput() {
@@ -231,7 +309,7 @@ void SdlMixerDevice::pauseOutput() {
 }
 
 void SdlMixerDevice::resumeOutput() {
-    Mix_Resume(-1);
+    mix().resume(-1);
 }
 
 }  // namespace px

@@ -6,8 +6,9 @@
 // one holds their clip and no channel plays them. A streamed clip looping at its own pitch in
 // the output's layout is not converted: its channel loops a short silent chunk whose samples an
 // effect replaces with the clip's stream as the mixer asks for them (so channel volume, pause
-// and halt work as for any chunk). Opening fails cleanly (no device, or another SdlMixerDevice
-// already open), leaving the device closed and silent.
+// and halt work as for any chunk). SDL_mixer itself is loaded (dlopen) when an output first
+// opens, not at start. Opening fails cleanly (SDL_mixer missing, no device, or another
+// SdlMixerDevice already open), leaving the device closed and silent.
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,7 @@
 #include "engine/render/sdl/SdlRenderer.h"
 
 #include <SDL_image.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -35,6 +36,45 @@ bool drawsOnTheCpu(SDL_Renderer* renderer) {
     const std::string gl = text ? reinterpret_cast<const char*>(text) : "";
     return gl.find("llvmpipe") != std::string::npos || gl.find("softpipe") != std::string::npos ||
            gl.find("Software") != std::string::npos;
+}
+
+// SDL_image is opened with the first screenshot rather than linked: linked, it and the image
+// libraries under it (TIFF, WebP, JPEG, AVIF...) are mapped and relocated as the game starts,
+// though it only ever writes PNG files.
+struct ImageCalls {
+    decltype(&IMG_Init) init = nullptr;
+    decltype(&IMG_SavePNG) savePng = nullptr;
+};
+
+// The library, loaded and set up once by whichever thread asks first (never closed); nullptr
+// with SDL's error set to the reason when it cannot be.
+const ImageCalls* imageLibrary() {
+    static std::string error;
+    static const ImageCalls* loaded = []() -> const ImageCalls* {
+        void* library = dlopen("libSDL2_image-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* why = dlerror();
+            error = why ? why : "libSDL2_image-2.0.so.0 not found";
+            return nullptr;
+        }
+        static ImageCalls calls;
+        calls.init = reinterpret_cast<decltype(calls.init)>(dlsym(library, "IMG_Init"));
+        calls.savePng = reinterpret_cast<decltype(calls.savePng)>(dlsym(library, "IMG_SavePNG"));
+        if (!calls.init || !calls.savePng) {
+            error = std::string("no ") + (calls.init ? "IMG_SavePNG" : "IMG_Init") + " in it";
+            return nullptr;
+        }
+        calls.init(IMG_INIT_PNG);
+        return &calls;
+    }();
+    if (!loaded) SDL_SetError("SDL_image could not be loaded: %s", error.c_str());
+    return loaded;
+}
+
+// Writes surface to path as PNG; false with SDL's error set on failure.
+bool savePng(SDL_Surface* surface, const std::string& path) {
+    const ImageCalls* image = imageLibrary();
+    return image && image->savePng(surface, path.c_str()) == 0;
 }
 
 [[noreturn]] void fail(const std::string& what) {
@@ -113,7 +153,6 @@ SdlRenderer::SdlRenderer(SDL_Window* window, Screen logical, SdlRendererOptions 
         whitePixel_.width = whitePixel_.height = 1;
         whitePixel_.pixels = {0xffffffffu};
         whitePixel_.opaque = true;
-        IMG_Init(IMG_INIT_PNG);
         text_ = std::make_unique<SdlTextCache>(renderer_, options.textCacheEntries);
     } catch (...) {
         if (white_.texture) SDL_DestroyTexture(white_.texture);
@@ -812,7 +851,7 @@ bool SdlRenderer::canvasScreenshot(const std::string& path) {
     SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormatFrom(shot.pixels(), shot.width(), shot.height(), 32,
                                                              shot.stride() * 4, SDL_PIXELFORMAT_RGB888);
     SDL_Surface* rgb = canvas ? SDL_ConvertSurfaceFormat(canvas, SDL_PIXELFORMAT_RGB24, 0) : nullptr;
-    const bool ok = rgb && IMG_SavePNG(rgb, path.c_str()) == 0;
+    const bool ok = rgb && savePng(rgb, path);
     SDL_FreeSurface(rgb);
     SDL_FreeSurface(canvas);
     return ok;
@@ -838,7 +877,7 @@ bool SdlRenderer::rendererScreenshot(const std::string& path) {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_DestroyTexture(target);
     }
-    ok = ok && IMG_SavePNG(surface, path.c_str()) == 0;
+    ok = ok && savePng(surface, path);
     SDL_FreeSurface(surface);
     return ok;
 }

@@ -59,7 +59,8 @@ public:
     void beginFrame(Color clear) override;
     void submit(const DrawList& list, const TextureLibrary& library) override;
     void endFrame() override;
-    // Saves the last frame drawn again at logical size (RGB) with IMG_SavePNG; false on failure.
+    // Saves the last frame drawn again at logical size (RGB) with IMG_SavePNG (SDL_image is
+    // loaded with the first screenshot); false on failure, the reason in SDL_GetError.
     bool screenshot(const std::string& path) override;
     // Text size with the real font metrics (line boxes; '\n' breaks lines).
     Vec2 measureText(std::string_view text, float fontSize, bool bold) override;

@@ -1,6 +1,7 @@
 // The SDL_mixer back end on SDL's dummy audio driver (set by the test main): opening, playing,
 // restarting on one channel, stopping, natural ends, pause, the chunk cache and its pitch
-// resampling, and the fallback when the output is already taken.
+// resampling, the fallback when the output is already taken, and the mixer opened after the
+// first frame taking over the music.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -240,6 +241,22 @@ TEST_F(SdlMixerDeviceTest, ASecondDeviceCannotTakeTheOutputAndTheSystemFallsBack
     Voice v = device.createVoice();
     device.play(v, toneOf(0.5), 1.0f, 1.0f, true);
     EXPECT_TRUE(device.isPlaying(v));
+}
+
+TEST(SdlMixerDeviceSystem, OpenedAfterTheFirstFrameTheMixerTakesOverTheMusic) {
+    Engine engine;
+    AudioSystem audio(engine, std::make_unique<SdlMixerDevice>(), AudioSystem::Opening::AfterFirstFrame);
+    auto& s = engine.world().create("music").addComponent<AudioSource>(toneOf(0.5), 0.5f, 1.0f, true);
+    s.play();
+    engine.frame(1.0f / 60.0f);
+    EXPECT_EQ(audio.device().name(), "null");
+    EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0) << "the mixer is not open yet";
+    engine.frame(1.0f / 60.0f);
+    ASSERT_EQ(audio.device().name(), "SDL_mixer");
+    EXPECT_FALSE(audio.fellBack());
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_EQ(Mix_Volume(s.voice().slot, -1), MIX_MAX_VOLUME / 2);
 }
 
 TEST(SdlMixerDeviceSystem, SourcesPlayThroughTheMixerAndStopWithTheirObject) {
