@@ -11,6 +11,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "engine/core/RawFile.h"
+
 namespace content {
 namespace {
 
@@ -110,37 +112,7 @@ std::uint64_t pieceSum(const px::PixelImage& image, std::uint64_t key, std::size
     return h == 0 ? 1 : h;
 }
 
-bool readAt(int fd, void* to, std::size_t n, std::uint64_t at) {
-    auto* p = static_cast<char*>(to);
-    while (n > 0) {
-        const ssize_t got = ::pread(fd, p, n, static_cast<off_t>(at));
-        if (got <= 0) return false;
-        p += got, n -= static_cast<std::size_t>(got), at += static_cast<std::uint64_t>(got);
-    }
-    return true;
-}
-
-bool writeAt(int fd, const void* from, std::size_t n, std::uint64_t at) {
-    const auto* p = static_cast<const char*>(from);
-    while (n > 0) {
-        const ssize_t put = ::pwrite(fd, p, n, static_cast<off_t>(at));
-        if (put <= 0) return false;
-        p += put, n -= static_cast<std::size_t>(put), at += static_cast<std::uint64_t>(put);
-    }
-    return true;
-}
-
 // A file descriptor closed when it goes.
-struct File {
-    int fd = -1;
-    File(const std::filesystem::path& path, int flags) : fd(::open(path.c_str(), flags | O_CLOEXEC, 0644)) {}
-    ~File() {
-        if (fd >= 0) ::close(fd);
-    }
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-};
-
 }  // namespace
 
 ArtPack::ArtPack(std::filesystem::path file, std::uint64_t key, std::vector<ArtShape> pieces)
@@ -157,7 +129,7 @@ bool ArtPack::matches(int fd) const {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || std::uint64_t(st.st_size) != total_) return false;
     char head[headSize];
-    if (!readAt(fd, head, sizeof head, 0) || std::memcmp(head, magic, sizeof magic) != 0) return false;
+    if (!px::readAt(fd, head, sizeof head, 0) || std::memcmp(head, magic, sizeof magic) != 0) return false;
     std::uint64_t stored = 0;
     std::uint32_t count = 0;
     std::memcpy(&stored, head + sizeof magic, 8);
@@ -167,12 +139,13 @@ bool ArtPack::matches(int fd) const {
 
 std::optional<px::PixelImage> ArtPack::load(std::size_t index) const {
     if (index >= pieces_.size()) return std::nullopt;
-    File in(file_, O_RDONLY);
+    px::RawFile in(file_, O_RDONLY);
     if (in.fd < 0 || !matches(in.fd)) return std::nullopt;
     std::uint64_t sum = 0;
-    if (!readAt(in.fd, &sum, sizeof sum, headSize + 8 * index) || sum == 0) return std::nullopt;
+    if (!px::readAt(in.fd, &sum, sizeof sum, headSize + 8 * index) || sum == 0) return std::nullopt;
     px::PixelImage image(pieces_[index].width, pieces_[index].height);
-    if (!readAt(in.fd, image.pixels().data(), image.pixels().size(), offsets_[index])) return std::nullopt;
+    if (!px::readAt(in.fd, image.pixels().data(), image.pixels().size(), offsets_[index]))
+        return std::nullopt;
     if (pieceSum(image, key_, index) != sum) return std::nullopt;  // damaged
     return image;
 }
@@ -181,20 +154,20 @@ bool ArtPack::start() {
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
     {
-        File existing(file_, O_RDONLY);
+        px::RawFile existing(file_, O_RDONLY);
         if (existing.fd >= 0 && matches(existing.fd)) return true;
     }
     // A fresh file under a temporary name, renamed into place: every piece absent.
     const std::filesystem::path temporary = file_.string() + ".tmp-" + std::to_string(::getpid());
     bool ok = false;
     {
-        File out(temporary, O_WRONLY | O_CREAT | O_TRUNC);
+        px::RawFile out(temporary, O_WRONLY | O_CREAT | O_TRUNC);
         std::string head(headSize + 8 * pieces_.size(), '\0');
         std::memcpy(head.data(), magic, sizeof magic);
         std::memcpy(head.data() + sizeof magic, &key_, 8);
         const auto count = static_cast<std::uint32_t>(pieces_.size());
         std::memcpy(head.data() + sizeof magic + 8, &count, 4);
-        ok = out.fd >= 0 && writeAt(out.fd, head.data(), head.size(), 0) &&
+        ok = out.fd >= 0 && px::writeAt(out.fd, head.data(), head.size(), 0) &&
              ::ftruncate(out.fd, static_cast<off_t>(total_)) == 0;
     }
     if (ok) {
@@ -214,12 +187,12 @@ bool ArtPack::store(std::size_t index, const px::PixelImage& image) {
         if (!started_) started_ = start();
         if (!started_) return false;
     }
-    File out(file_, O_RDWR);
+    px::RawFile out(file_, O_RDWR);
     if (out.fd < 0 || !matches(out.fd)) return false;
     // The pixels first, then their checksum: a write cut short leaves a piece that fails its sum.
     const std::uint64_t sum = pieceSum(image, key_, index);
-    return writeAt(out.fd, image.pixels().data(), image.pixels().size(), offsets_[index]) &&
-           writeAt(out.fd, &sum, sizeof sum, headSize + 8 * index);
+    return px::writeAt(out.fd, image.pixels().data(), image.pixels().size(), offsets_[index]) &&
+           px::writeAt(out.fd, &sum, sizeof sum, headSize + 8 * index);
 }
 
 std::optional<std::vector<px::PixelImage>> loadArt(const std::filesystem::path& file, std::uint64_t key,

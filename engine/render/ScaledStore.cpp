@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/RawFile.h"
+
 namespace px {
 
 namespace {
@@ -34,36 +36,6 @@ std::uint64_t sumOf(const CanvasImage& image, std::uint64_t key) {
     const std::uint64_t h = contentChecksum(image.pixels.data(), image.pixels.size() * 4, key);
     return contentChecksum(image.spans.data(), image.spans.size() * 4, h);
 }
-
-bool readAt(int fd, void* to, std::size_t n, std::uint64_t at) {
-    auto* p = static_cast<char*>(to);
-    while (n > 0) {
-        const ssize_t got = ::pread(fd, p, n, static_cast<off_t>(at));
-        if (got <= 0) return false;
-        p += got, n -= static_cast<std::size_t>(got), at += static_cast<std::uint64_t>(got);
-    }
-    return true;
-}
-
-bool writeAll(int fd, const void* from, std::size_t n) {
-    const auto* p = static_cast<const char*>(from);
-    while (n > 0) {
-        const ssize_t put = ::write(fd, p, n);
-        if (put <= 0) return false;
-        p += put, n -= static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
-struct File {
-    int fd = -1;
-    File(const std::filesystem::path& path, int flags) : fd(::open(path.c_str(), flags | O_CLOEXEC, 0644)) {}
-    ~File() {
-        if (fd >= 0) ::close(fd);
-    }
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-};
 
 bool isStoreFile(const std::filesystem::path& path) {
     const std::string name = path.filename().string();
@@ -112,7 +84,7 @@ bool ScaledStore::has(std::uint64_t key) const {
 
 std::optional<CanvasImage> ScaledStore::load(std::uint64_t key, int width, int height) const {
     if (!enabled() || width <= 0 || height <= 0) return std::nullopt;
-    File in(fileOf(key), O_RDONLY);
+    RawFile in(fileOf(key), O_RDONLY);
     struct stat st {};
     Head head{};
     if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !readAt(in.fd, &head, sizeof head, 0)) return std::nullopt;
@@ -158,12 +130,11 @@ bool ScaledStore::save(std::uint64_t key, const CanvasImage& image) const {
     head.sum = sumOf(image, key);
     bool ok = false;
     {
-        File out(temporary, O_WRONLY | O_CREAT | O_TRUNC);
+        RawFile out(temporary, O_WRONLY | O_CREAT | O_TRUNC);
         ok = out.fd >= 0 && writeAll(out.fd, &head, sizeof head) &&
              writeAll(out.fd, image.pixels.data(), 4 * words) &&
              writeAll(out.fd, image.spans.data(), 4 * image.spans.size());
-        if (out.fd >= 0 && ::close(out.fd) != 0) ok = false;
-        out.fd = -1;
+        if (!out.close()) ok = false;
     }
     if (ok) {
         std::filesystem::rename(temporary, file, ec);

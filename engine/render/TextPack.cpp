@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/RawFile.h"
 #include "engine/render/ScaledStore.h"
 
 namespace px {
@@ -37,36 +38,6 @@ struct Record {
 static_assert(sizeof(Record) == 20);
 
 constexpr std::size_t largestFile = sizeof(Head) + TextPack::maxEntries * sizeof(Record) + TextPack::maxBytes;
-
-struct File {
-    int fd = -1;
-    File(const std::filesystem::path& path, int flags) : fd(::open(path.c_str(), flags | O_CLOEXEC, 0644)) {}
-    ~File() {
-        if (fd >= 0) ::close(fd);
-    }
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-};
-
-bool readAll(int fd, void* to, std::size_t n) {
-    auto* p = static_cast<char*>(to);
-    while (n > 0) {
-        const ssize_t got = ::read(fd, p, n);
-        if (got <= 0) return false;
-        p += got, n -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
-bool writeAll(int fd, const void* from, std::size_t n) {
-    const auto* p = static_cast<const char*>(from);
-    while (n > 0) {
-        const ssize_t put = ::write(fd, p, n);
-        if (put <= 0) return false;
-        p += put, n -= static_cast<std::size_t>(put);
-    }
-    return true;
-}
 
 template <class T>
 void append(std::vector<unsigned char>& out, const T& value) {
@@ -119,7 +90,7 @@ void TextPack::add(const std::string& key, Text text) {
 
 void TextPack::load() {
     loaded_ = true;
-    File in(file_, O_RDONLY);
+    RawFile in(file_, O_RDONLY);
     struct stat st {};
     if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || st.st_size < static_cast<off_t>(sizeof(Head)) ||
         static_cast<std::uint64_t>(st.st_size) > largestFile)
@@ -201,10 +172,9 @@ bool TextPack::save() {
     const std::filesystem::path temporary = file_.string() + ".tmp-" + std::to_string(::getpid());
     bool ok = false;
     {
-        File f(temporary, O_WRONLY | O_CREAT | O_TRUNC);
+        RawFile f(temporary, O_WRONLY | O_CREAT | O_TRUNC);
         ok = f.fd >= 0 && writeAll(f.fd, out.data(), out.size());
-        if (f.fd >= 0 && ::close(f.fd) != 0) ok = false;
-        f.fd = -1;
+        if (!f.close()) ok = false;
     }
     if (ok) {
         std::filesystem::rename(temporary, file_, ec);

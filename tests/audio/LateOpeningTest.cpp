@@ -13,44 +13,22 @@
 #include "engine/audio/LateClip.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/core/Engine.h"
+#include "tests/audio/PluggableDevice.h"
 
 namespace px {
 namespace {
 
 constexpr float frameDelta = 1.0f / 60.0f;
 
-// A stand-in for the sound card that counts its openings and opens only while `present`.
-class CountingDevice : public NullAudioDevice {
-public:
-    explicit CountingDevice(bool& present) : present_(present) {}
-    std::string_view name() const override { return "card"; }
-    int opens = 0;  // tries to open the output
-
-protected:
-    bool openOutput(std::string& error) override {
-        ++opens;
-        if (!present_) {
-            error = "no device";
-            return false;
-        }
-        return NullAudioDevice::openOutput(error);
-    }
-
-private:
-    bool& present_;
-};
-
-std::shared_ptr<const AudioClip> clipOf(double seconds) {
-    auto frames = static_cast<std::size_t>(seconds * AudioClip::standardSampleRate);
-    return AudioClip::create("tone", std::vector<float>(frames, 0.25f));
-}
+using test::clipOf;
+using test::PluggableDevice;
 
 class LateOpeningTest : public ::testing::Test {
 protected:
     void start(bool present) {
         present_ = present;
         engine.log().setQuiet(true);
-        auto d = std::make_unique<CountingDevice>(present_);
+        auto d = std::make_unique<PluggableDevice>(present_, "card");
         card = d.get();
         audio = std::make_unique<AudioSystem>(engine, std::move(d), AudioSystem::Opening::AfterFirstFrame);
         music = &engine.world().create("music").addComponent<AudioSource>(clipOf(2), 0.5f, 1.f, true);
@@ -67,7 +45,7 @@ protected:
 
     Engine engine;
     std::unique_ptr<AudioSystem> audio;  // destroyed before the engine
-    CountingDevice* card = nullptr;
+    PluggableDevice* card = nullptr;
     AudioSource* music = nullptr;
     AudioSource* shot = nullptr;
     bool present_ = true;

@@ -10,33 +10,13 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/core/Engine.h"
+#include "tests/audio/PluggableDevice.h"
 
 namespace px {
 namespace {
 
-// A stand-in for the sound card: a null device that opens only while `present` is true.
-class PluggableDevice : public NullAudioDevice {
-public:
-    explicit PluggableDevice(bool& present) : present_(present) {}
-    std::string_view name() const override { return "pluggable"; }
-
-protected:
-    bool openOutput(std::string& error) override {
-        if (!present_) {
-            error = "no device";
-            return false;
-        }
-        return NullAudioDevice::openOutput(error);
-    }
-
-private:
-    bool& present_;
-};
-
-std::shared_ptr<const AudioClip> clipOf(double seconds) {
-    auto frames = static_cast<std::size_t>(seconds * AudioClip::standardSampleRate);
-    return AudioClip::create("tone", std::vector<float>(frames, 0.25f));
-}
+using test::clipOf;
+using test::PluggableDevice;
 
 class OutputLossTest : public ::testing::Test {
 protected:
