@@ -1,11 +1,11 @@
 #include "engine/net/HttpClient.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <mutex>
 
 #include "engine/core/Engine.h"
+#include "engine/core/SharedLibrary.h"
 
 namespace px {
 
@@ -29,31 +29,24 @@ struct Curl {
     decltype(&curl_multi_cleanup) multiCleanup = nullptr;
 };
 
-template <typename F>
-bool find(void* library, const char* name, F& into) {
-    into = reinterpret_cast<F>(dlsym(library, name));
-    return into != nullptr;
-}
-
 // The library, opened and set up once (never closed: its set-up lasts the process); nullptr
 // when it cannot be opened.
 const Curl* curl() {
     static const Curl* opened = []() -> const Curl* {
-        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!library) return nullptr;
+        static SharedLibrary library("libcurl.so.4");
         static Curl c;
-        const bool all = find(library, "curl_global_init", c.globalInit) &&
-                         find(library, "curl_easy_init", c.easyInit) &&
-                         find(library, "curl_easy_setopt", c.easySetopt) &&
-                         find(library, "curl_easy_getinfo", c.easyGetinfo) &&
-                         find(library, "curl_easy_strerror", c.easyStrerror) &&
-                         find(library, "curl_easy_cleanup", c.easyCleanup) &&
-                         find(library, "curl_multi_init", c.multiInit) &&
-                         find(library, "curl_multi_add_handle", c.multiAddHandle) &&
-                         find(library, "curl_multi_remove_handle", c.multiRemoveHandle) &&
-                         find(library, "curl_multi_perform", c.multiPerform) &&
-                         find(library, "curl_multi_info_read", c.multiInfoRead) &&
-                         find(library, "curl_multi_cleanup", c.multiCleanup);
+        const bool all = library.find("curl_global_init", c.globalInit) &&
+                         library.find("curl_easy_init", c.easyInit) &&
+                         library.find("curl_easy_setopt", c.easySetopt) &&
+                         library.find("curl_easy_getinfo", c.easyGetinfo) &&
+                         library.find("curl_easy_strerror", c.easyStrerror) &&
+                         library.find("curl_easy_cleanup", c.easyCleanup) &&
+                         library.find("curl_multi_init", c.multiInit) &&
+                         library.find("curl_multi_add_handle", c.multiAddHandle) &&
+                         library.find("curl_multi_remove_handle", c.multiRemoveHandle) &&
+                         library.find("curl_multi_perform", c.multiPerform) &&
+                         library.find("curl_multi_info_read", c.multiInfoRead) &&
+                         library.find("curl_multi_cleanup", c.multiCleanup);
         if (!all || c.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
         return &c;
     }();

@@ -17,10 +17,6 @@
 
 namespace px {
 
-// A 64-bit checksum of n bytes from seed, summed in four independent lanes of eight bytes so that
-// megabytes are summed at memory speed.
-std::uint64_t contentChecksum(const void* data, std::size_t n, std::uint64_t seed);
-
 class ScaledStore {
 public:
     // Files kept in the folder; older ones are removed as new ones are written.

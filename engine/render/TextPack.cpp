@@ -10,8 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/Checksum.h"
 #include "engine/core/RawFile.h"
-#include "engine/render/ScaledStore.h"
 
 namespace px {
 

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/sdl/Resample.h"
+#include "engine/core/SharedLibrary.h"
 
 namespace px {
 
@@ -41,39 +41,26 @@ struct LoadedMixer {
     std::string error;  // why it could not be loaded; empty when it was
 };
 
-template <typename F>
-bool find(void* library, const char* name, F& into, std::string& error) {
-    into = reinterpret_cast<F>(dlsym(library, name));
-    if (!into) error = std::string("no ") + name + " in it";
-    return into != nullptr;
-}
-
 // The library, loaded once by whichever thread asks first and never closed.
 const LoadedMixer& loadedMixer() {
     static const LoadedMixer loaded = [] {
         LoadedMixer l;
-        void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            const char* why = dlerror();
-            l.error = why ? why : "libSDL2_mixer-2.0.so.0 not found";
-            return l;
-        }
+        static SharedLibrary library("libSDL2_mixer-2.0.so.0");
         Mixer& m = l.calls;
-        std::string& e = l.error;
-        const bool all = find(library, "Mix_OpenAudioDevice", m.openAudioDevice, e) &&
-                         find(library, "Mix_QuerySpec", m.querySpec, e) &&
-                         find(library, "Mix_CloseAudio", m.closeAudio, e) &&
-                         find(library, "Mix_AllocateChannels", m.allocateChannels, e) &&
-                         find(library, "Mix_QuickLoad_RAW", m.quickLoadRaw, e) &&
-                         find(library, "Mix_FreeChunk", m.freeChunk, e) &&
-                         find(library, "Mix_PlayChannelTimed", m.playChannelTimed, e) &&
-                         find(library, "Mix_HaltChannel", m.haltChannel, e) &&
-                         find(library, "Mix_Playing", m.playing, e) &&
-                         find(library, "Mix_Volume", m.volume, e) && find(library, "Mix_Pause", m.pause, e) &&
-                         find(library, "Mix_Resume", m.resume, e) &&
-                         find(library, "Mix_RegisterEffect", m.registerEffect, e) &&
-                         find(library, "Mix_UnregisterAllEffects", m.unregisterAllEffects, e);
-        if (!all) l.calls = {};  // a half-found table is not used
+        const bool all =
+            library.find("Mix_OpenAudioDevice", m.openAudioDevice) &&
+            library.find("Mix_QuerySpec", m.querySpec) && library.find("Mix_CloseAudio", m.closeAudio) &&
+            library.find("Mix_AllocateChannels", m.allocateChannels) &&
+            library.find("Mix_QuickLoad_RAW", m.quickLoadRaw) && library.find("Mix_FreeChunk", m.freeChunk) &&
+            library.find("Mix_PlayChannelTimed", m.playChannelTimed) &&
+            library.find("Mix_HaltChannel", m.haltChannel) && library.find("Mix_Playing", m.playing) &&
+            library.find("Mix_Volume", m.volume) && library.find("Mix_Pause", m.pause) &&
+            library.find("Mix_Resume", m.resume) && library.find("Mix_RegisterEffect", m.registerEffect) &&
+            library.find("Mix_UnregisterAllEffects", m.unregisterAllEffects);
+        if (!all) {
+            l.calls = {};  // a half-found table is not used
+            l.error = library.error();
+        }
         return l;
     }();
     return loaded;

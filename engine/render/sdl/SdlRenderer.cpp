@@ -1,7 +1,6 @@
 #include "engine/render/sdl/SdlRenderer.h"
 
 #include <SDL_image.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "engine/core/SharedLibrary.h"
 #include "engine/paint/TransparentEdges.h"
 #include "engine/render/Letterbox.h"
 #include "engine/render/TextureLibrary.h"
@@ -49,25 +49,15 @@ struct ImageCalls {
 // The library, loaded and set up once by whichever thread asks first (never closed); nullptr
 // with SDL's error set to the reason when it cannot be.
 const ImageCalls* imageLibrary() {
-    static std::string error;
+    static SharedLibrary library("libSDL2_image-2.0.so.0");
     static const ImageCalls* loaded = []() -> const ImageCalls* {
-        void* library = dlopen("libSDL2_image-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            const char* why = dlerror();
-            error = why ? why : "libSDL2_image-2.0.so.0 not found";
-            return nullptr;
-        }
         static ImageCalls calls;
-        calls.init = reinterpret_cast<decltype(calls.init)>(dlsym(library, "IMG_Init"));
-        calls.savePng = reinterpret_cast<decltype(calls.savePng)>(dlsym(library, "IMG_SavePNG"));
-        if (!calls.init || !calls.savePng) {
-            error = std::string("no ") + (calls.init ? "IMG_SavePNG" : "IMG_Init") + " in it";
+        if (!library.find("IMG_Init", calls.init) || !library.find("IMG_SavePNG", calls.savePng))
             return nullptr;
-        }
         calls.init(IMG_INIT_PNG);
         return &calls;
     }();
-    if (!loaded) SDL_SetError("SDL_image could not be loaded: %s", error.c_str());
+    if (!loaded) SDL_SetError("SDL_image could not be loaded: %s", library.error().c_str());
     return loaded;
 }
 
@@ -600,6 +590,10 @@ const CanvasImage* SdlRenderer::scaled(const ScaledKey& key, const CanvasImage& 
     return &made;
 }
 
+std::uint64_t SdlRenderer::storeKeyOf(std::uint64_t contentKey, const ScaledKey& key) {
+    return ScaledStore::keyOf(contentKey, key.x, key.y, key.w, key.h, key.width, key.height);
+}
+
 bool SdlRenderer::firstOfLarge(const ScaledKey& key, const TextureLibrary& library) const {
     // Only a large picture not converted yet in this version, drawn resized.
     const auto [iw, ih] = library.imageSize(key.id);
@@ -619,8 +613,7 @@ void SdlRenderer::noteKept(const QuadCommand& q, const TextureLibrary& library, 
     const ScaledKey& key = *sized.key;
     for (const Kept& k : kept_)
         if (k.key.id == key.id) return;  // one copy of a picture a frame, as scaledFirst makes
-    const std::uint64_t storeKey =
-        ScaledStore::keyOf(content, key.x, key.y, key.w, key.h, key.width, key.height);
+    const std::uint64_t storeKey = storeKeyOf(content, key);
     if (!store_.has(storeKey)) return;
     kept_.push_back({key, storeKey, std::nullopt});
     library.lend(key.id);  // the copy is all that is drawn of it: the library need not make it
@@ -671,8 +664,7 @@ SdlRenderer::ScaledMap::iterator SdlRenderer::scaledFirst(const ScaledKey& key,
     p.lastFrame = frame_;
     scaledPixels_ += pixels;
     if (const std::uint64_t content = library.contentKey(key.id); content != 0 && store_.enabled())
-        store_.save(ScaledStore::keyOf(content, key.x, key.y, key.w, key.h, key.width, key.height),
-                    made.image);
+        store_.save(storeKeyOf(content, key), made.image);
     return scaled_.emplace(key, std::move(made)).first;
 }
 

@@ -156,6 +156,8 @@ private:
     // opening frame meets dozens at once).
     void convertNew(const TextureLibrary& library);
     void convertSideBySide(const TextureLibrary& library);
+    // The store's key of the scaled copy key of a picture known by contentKey.
+    static std::uint64_t storeKeyOf(std::uint64_t contentKey, const ScaledKey& key);
     // Whether key is a large picture's first scaled copy (what scaledFirst makes).
     bool firstOfLarge(const ScaledKey& key, const TextureLibrary& library) const;
     static Sized sizedOf(const QuadCommand& q, const TextureLibrary& library, float w, float h);

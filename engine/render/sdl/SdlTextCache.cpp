@@ -1,13 +1,15 @@
 #include "engine/render/sdl/SdlTextCache.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
-#include "engine/render/ScaledStore.h"
+#include "engine/core/Checksum.h"
+#include "engine/core/RawFile.h"
 
 namespace px {
 namespace {
@@ -76,16 +78,11 @@ CanvasImage canvasImage(SDL_Surface* surface) {
 // The bytes of file, or none when it cannot be read whole.
 std::vector<unsigned char> readWhole(const std::string& file) {
     std::vector<unsigned char> bytes;
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) return bytes;
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        const long size = std::ftell(f);
-        if (size > 0 && size < (64L << 20) && std::fseek(f, 0, SEEK_SET) == 0) {
-            bytes.resize(static_cast<std::size_t>(size));
-            if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) bytes.clear();
-        }
-    }
-    std::fclose(f);
+    RawFile in(file, O_RDONLY);
+    struct stat st {};
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || st.st_size <= 0 || st.st_size >= (64L << 20)) return bytes;
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    if (!readAll(in.fd, bytes.data(), bytes.size())) bytes.clear();
     return bytes;
 }
 
