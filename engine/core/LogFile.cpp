@@ -44,7 +44,13 @@ bool LogFile::openFresh() {
     fd_ = -1;
     size_ = 0;
     std::error_code ec;
-    if (std::filesystem::exists(path_, ec)) std::filesystem::rename(path_, previousOf(path_), ec);
+    if (std::filesystem::exists(path_, ec)) {
+        // Last run's copy goes first: renaming over it makes ext4 write the log out before the
+        // rename returns, which held up every start by up to a millisecond.
+        std::error_code gone;
+        std::filesystem::remove(previousOf(path_), gone);
+        std::filesystem::rename(path_, previousOf(path_), ec);
+    }
     if (ec) {
         error_ = "cannot move " + path_.string() + " aside: " + ec.message();
         return false;
