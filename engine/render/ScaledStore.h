@@ -20,7 +20,7 @@ namespace px {
 class ScaledStore {
 public:
     // Files kept in the folder; older ones are removed as new ones are written.
-    static constexpr std::size_t keptFiles = 8;
+    static constexpr std::size_t keptFiles = 96;
 
     // Copies kept in folder (created when first written); an empty folder keeps none.
     explicit ScaledStore(std::filesystem::path folder = {});

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
 #include <stdexcept>
 #include <thread>
 
@@ -74,6 +75,8 @@ bool savePng(SDL_Surface* surface, const std::string& path) {
 constexpr std::uint64_t keepFrames = 300;            // pictures and scaled copies not drawn for 5 s go
 constexpr std::size_t scaledPixelBudget = 8 << 20;   // scaled copies kept at most (32 MB)
 constexpr std::size_t largePicturePixels = 1 << 20;  // a picture this large is kept only while sampled
+constexpr std::size_t openingCopyPixels = 1 << 12;   // smaller ones open converted whole (see firstCopy)
+constexpr std::size_t keptReaders = 3;               // threads reading scaled copies kept on disk
 constexpr int fadingSize = 256;                      // fading sprites up to this size snap to even sizes
 
 // The source rectangle of a quad in texels of a width x height image.
@@ -223,11 +226,13 @@ void SdlRenderer::submit(const DrawList& list, const TextureLibrary& library) {
     const Mapping map{box.left, box.top, box.scale};
     drawnIds_.clear();
     kept_.clear();
+    if (!renderer_ && presented_ == 0) noteOpeningUses(list, library, map);
     for (const DrawCommand& c : list.commands())
         if (c.kind == DrawCommand::Kind::Quad && c.quad.texture != TextureLibrary::white) {
             if (!renderer_ && store_.enabled()) noteKept(c.quad, library, map);
             drawnIds_.push_back(c.quad.texture);
         }
+    if (!kept_.empty()) lendKept(library);
     if (!renderer_) findNew(list, library, map);
     if (kept_.empty())
         prepareDrawn(library);
@@ -343,7 +348,7 @@ void SdlRenderer::endFrame() {
         std::fflush(stderr);
     }
     framePresented_ = true;
-    ++presented_;
+    if (++presented_ == 1) opening_ = {};
     if (frame_ % 60 == 0) releaseUnused();
     // Full-screen pictures drawn only through their scaled copies since the last frame go at once.
     for (Picture& p : pictures_)
@@ -457,7 +462,7 @@ void SdlRenderer::findNew(const DrawList& list, const TextureLibrary& library, M
         if (!sized.key) continue;
         const ScaledKey& key = *sized.key;
         const bool resized = key.width != key.w || key.height != key.h;
-        if (resized && (scaled_.count(key) != 0 || firstOfLarge(key, library))) continue;  // a scaled copy
+        if (resized && (scaled_.count(key) != 0 || firstCopy(key, library))) continue;  // a scaled copy
         // The half sizes drawQuad samples it from.
         int levels = 0;
         while (resized && (key.w >> (levels + 1)) >= key.width && (key.h >> (levels + 1)) >= key.height)
@@ -594,14 +599,66 @@ std::uint64_t SdlRenderer::storeKeyOf(std::uint64_t contentKey, const ScaledKey&
     return ScaledStore::keyOf(contentKey, key.x, key.y, key.w, key.h, key.width, key.height);
 }
 
-bool SdlRenderer::firstOfLarge(const ScaledKey& key, const TextureLibrary& library) const {
-    // Only a large picture not converted yet in this version, drawn resized.
-    const auto [iw, ih] = library.imageSize(key.id);
+bool SdlRenderer::firstCopy(const ScaledKey& key, const TextureLibrary& library) const {
+    if (key.width == key.w && key.height == key.h) return false;
     const std::size_t pixels = static_cast<std::size_t>(key.width) * static_cast<std::size_t>(key.height);
-    return (key.width != key.w || key.height != key.h) &&
-           (key.id >= pictures_.size() || pictures_[key.id].version != key.version) &&
-           static_cast<std::size_t>(iw) * static_cast<std::size_t>(ih) >= largePicturePixels &&
-           scaledPixels_ + pixels <= scaledPixelBudget;
+    if (scaledPixels_ + pixels > scaledPixelBudget) return false;
+    const auto [iw, ih] = library.imageSize(key.id);
+    const std::size_t size = static_cast<std::size_t>(iw) * static_cast<std::size_t>(ih);
+    const Picture* p = key.id < pictures_.size() ? &pictures_[key.id] : nullptr;
+    // A large picture drawn resized for the first time in this version.
+    if (size >= largePicturePixels) return !p || p->version != key.version;
+    // In the window's first frame, a picture drawn only resized, one copy for each size, until
+    // something needs it whole.
+    return size >= openingCopyPixels && openingCopy(key) &&
+           (!p || p->version != key.version || p->levels.empty());
+}
+
+void SdlRenderer::noteOpeningUses(const DrawList& list, const TextureLibrary& library, Mapping map) {
+    opening_.clear();
+    for (const DrawCommand& c : list.commands()) {
+        if (c.kind != DrawCommand::Kind::Quad || c.quad.texture == TextureLibrary::white) continue;
+        const QuadCommand& q = c.quad;
+        if (q.color.a <= 0 || q.size.x <= 0 || q.size.y <= 0) continue;
+        const Sized sized = sizedOf(q, library, q.size.x * map.scale, q.size.y * map.scale);
+        if (!sized.key) continue;
+        OpeningUse& use = opening_[q.texture];
+        const ScaledKey& key = *sized.key;
+        if (key.width == key.w && key.height == key.h)
+            use.whole = true;
+        else if (std::find(use.keys.begin(), use.keys.end(), key) == use.keys.end())
+            use.keys.push_back(key);
+    }
+}
+
+const SdlRenderer::OpeningUse* SdlRenderer::openingUse(TextureId id) const {
+    if (presented_ != 0) return nullptr;
+    const auto it = opening_.find(id);
+    return it == opening_.end() || it->second.whole ? nullptr : &it->second;
+}
+
+bool SdlRenderer::openingCopy(const ScaledKey& key) const {
+    // The keys were noted before the library made the picture: its version may have moved on.
+    const OpeningUse* use = openingUse(key.id);
+    return use && std::any_of(use->keys.begin(), use->keys.end(), [&](ScaledKey k) {
+               k.version = key.version;
+               return k == key;
+           });
+}
+
+void SdlRenderer::lendKept(const TextureLibrary& library) {
+    // The library need not make a picture whose every size drawn has its copy on disk; one
+    // drawn at a size not kept is made, and the copies read are used all the same.
+    for (std::size_t i = 0; i < kept_.size(); ++i) {
+        const TextureId id = kept_[i].key.id;
+        if (std::any_of(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(i),
+                        [&](const Kept& k) { return k.key.id == id; }))
+            continue;
+        const OpeningUse* use = openingUse(id);
+        const auto copies = static_cast<std::size_t>(
+            std::count_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.key.id == id; }));
+        if (!use || copies == use->keys.size()) library.lend(id);
+    }
 }
 
 void SdlRenderer::noteKept(const QuadCommand& q, const TextureLibrary& library, Mapping map) {
@@ -609,25 +666,40 @@ void SdlRenderer::noteKept(const QuadCommand& q, const TextureLibrary& library, 
     const std::uint64_t content = library.contentKey(q.texture);
     if (content == 0) return;
     const Sized sized = sizedOf(q, library, q.size.x * map.scale, q.size.y * map.scale);
-    if (!sized.key || scaled_.count(*sized.key) != 0 || !firstOfLarge(*sized.key, library)) return;
+    if (!sized.key || scaled_.count(*sized.key) != 0 || !firstCopy(*sized.key, library)) return;
     const ScaledKey& key = *sized.key;
+    // One copy of a large picture a frame, as scaledFirst makes; one for each size of one opening.
+    const bool sizes = openingUse(key.id) != nullptr;
     for (const Kept& k : kept_)
-        if (k.key.id == key.id) return;  // one copy of a picture a frame, as scaledFirst makes
+        if (sizes ? k.key == key : k.key.id == key.id) return;
     const std::uint64_t storeKey = storeKeyOf(content, key);
     if (!store_.has(storeKey)) return;
     kept_.push_back({key, storeKey, std::nullopt});
-    library.lend(key.id);  // the copy is all that is drawn of it: the library need not make it
 }
 
 void SdlRenderer::prepareWithKept(const TextureLibrary& library) {
-    std::thread reader([this] {
-        for (Kept& k : kept_) k.image = store_.load(k.storeKey, k.key.width, k.key.height);
-    });
+    // A few readers, the largest copies first, beside the library making the list's pictures.
+    std::vector<std::size_t> order(kept_.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    const auto words = [this](std::size_t i) {
+        return static_cast<std::int64_t>(kept_[i].key.width) * kept_[i].key.height;
+    };
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return words(a) > words(b); });
+    std::atomic<std::size_t> next{0};
+    auto read = [this, &next, &order] {
+        for (std::size_t n = next++; n < order.size(); n = next++) {
+            Kept& k = kept_[order[n]];
+            k.image = store_.load(k.storeKey, k.key.width, k.key.height);
+        }
+    };
+    std::vector<std::thread> readers;
+    const std::size_t count = std::min<std::size_t>(kept_.size(), keptReaders);
+    for (std::size_t t = 0; t < count; ++t) readers.emplace_back(read);
     prepareDrawn(library);
-    reader.join();
+    for (std::thread& reader : readers) reader.join();
     for (Kept& k : kept_) {
         const ScaledKey& key = k.key;
-        if (!k.image || !firstOfLarge(key, library)) continue;
+        if (!k.image || !firstCopy(key, library)) continue;
         if (pictures_.size() <= key.id) pictures_.resize(key.id + 1);
         Picture& p = pictures_[key.id];
         if (!p.levels.empty()) into_->finish();  // queued drawing may name the old picture
@@ -645,11 +717,13 @@ SdlRenderer::ScaledMap::iterator SdlRenderer::scaledFirst(const ScaledKey& key,
                                                           const TextureLibrary& library) {
     // Its scaled copy is made straight from the library's pixels, so that no full-size copy is
     // made beside them.
-    if (!firstOfLarge(key, library)) return scaled_.end();
+    if (!firstCopy(key, library)) return scaled_.end();
     if (pictures_.size() <= key.id) pictures_.resize(key.id + 1);
     Picture& p = pictures_[key.id];
     const std::size_t pixels = static_cast<std::size_t>(key.width) * static_cast<std::size_t>(key.height);
-    PixelImage taken = library.take(key.id);
+    // A picture opening at several sizes stays with the library for the others.
+    const OpeningUse* use = openingUse(key.id);
+    PixelImage taken = use && use->keys.size() > 1 ? PixelImage() : library.take(key.id);
     const PixelImage* image = taken.width() > 0 ? &taken : library.image(key.id);
     if (!image || image->width() <= 0 || image->height() <= 0) return scaled_.end();
     if (!p.levels.empty()) into_->finish();  // queued drawing may name the old picture

@@ -137,12 +137,14 @@ private:
     // The canvas picture of id; with needPixels false, one whose levels were let go will do.
     Picture* picture(TextureId id, const TextureLibrary& library, bool needPixels = true);
     const CanvasImage* scaled(const ScaledKey& key, const CanvasImage& source);
-    // The scaled copy of a large picture drawn for the first time, made without its full-size
-    // picture (scaled_.end(): none made).
+    // The scaled copy that firstCopy asks for, made without the full-size picture (scaled_.end():
+    // none made).
     ScaledMap::iterator scaledFirst(const ScaledKey& key, const TextureLibrary& library);
     // Before q's list is prepared: notes the scaled copy scaledFirst would make when the store
-    // holds one, so that the full-size picture is not made at all (the library lends it).
+    // holds one, so that the full-size picture need not be made at all (see lendKept).
     void noteKept(const QuadCommand& q, const TextureLibrary& library, Mapping map);
+    // Lends the library the pictures noteKept found copies of for every size they are drawn at.
+    void lendKept(const TextureLibrary& library);
     // Reads the copies noted, beside the library making the list's pictures (a copy that fails to
     // read is made by scaledFirst when drawn).
     void prepareWithKept(const TextureLibrary& library);
@@ -158,8 +160,22 @@ private:
     void convertSideBySide(const TextureLibrary& library);
     // The store's key of the scaled copy key of a picture known by contentKey.
     static std::uint64_t storeKeyOf(std::uint64_t contentKey, const ScaledKey& key);
-    // Whether key is a large picture's first scaled copy (what scaledFirst makes).
-    bool firstOfLarge(const ScaledKey& key, const TextureLibrary& library) const;
+    // Whether key is drawn from a scaled copy made straight from the library's pixels (by
+    // scaledFirst, or read from the store): a large picture drawn resized for the first time in
+    // its version, or, in the window's first frame, any picture but the smallest that the frame
+    // draws only resized. The window then opens without converting pictures it does not show at
+    // their own size, and the next start reads those copies instead of making the pictures.
+    bool firstCopy(const ScaledKey& key, const TextureLibrary& library) const;
+    // How the first frame's list draws each picture: the sizes (keys) it draws it at resized, and
+    // whether it also draws it at its own size (whole).
+    struct OpeningUse {
+        std::vector<ScaledKey> keys;
+        bool whole = false;
+    };
+    void noteOpeningUses(const DrawList& list, const TextureLibrary& library, Mapping map);
+    // In the first frame, how a picture drawn only resized is drawn (nullptr: any other case).
+    const OpeningUse* openingUse(TextureId id) const;
+    bool openingCopy(const ScaledKey& key) const;
     static Sized sizedOf(const QuadCommand& q, const TextureLibrary& library, float w, float h);
     // Makes the opacity of q's picture known before the frame is drawn.
     void knowOpacity(const QuadCommand& q, const TextureLibrary& library, Mapping map);
@@ -213,7 +229,8 @@ private:
         std::uint64_t storeKey;
         std::optional<CanvasImage> image;
     };
-    std::vector<Kept> kept_;          // scaled copies noteKept found in the store
+    std::vector<Kept> kept_;                             // scaled copies noteKept found in the store
+    std::unordered_map<TextureId, OpeningUse> opening_;  // by picture, in the first frame
     std::uint64_t seenReleases_ = 0;  // the library's release count when copies were last dropped
     Color lastClear_{};
     bool framePresented_ = false;

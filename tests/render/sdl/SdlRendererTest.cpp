@@ -426,6 +426,89 @@ TEST(SdlScaledStore, LargePictureSeenBeforeIsReadBackWithoutMakingIt) {
     std::filesystem::remove_all(folder);
 }
 
+// In the window's first frame a picture drawn only resized is drawn from a scaled copy for each
+// size, made straight from its pixels and kept: the next start reads them instead of making the
+// picture, and draws the same frame. One also drawn at its own size is made as ever.
+TEST(SdlScaledStore, FirstFrameReadsEverySizeOfAPictureWithoutMakingIt) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("pellarix-opening-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    struct Run {
+        std::vector<std::uint32_t> frame;
+        int makes = 0;
+    };
+    auto run = [&](const std::filesystem::path& keptIn, bool alsoWhole) {
+        Run out;
+        HeadlessWindow window(kLogical.width / 2, kLogical.height / 2);
+        SdlRendererOptions options;
+        options.software = true;
+        SdlRenderer renderer(window.window(), kLogical, options);
+        renderer.keepScaledCopiesIn(keptIn);
+        TextureLibrary library;
+        const TextureId id = library.addRecipe(
+            "panel", 240, 160,
+            [&out] {
+                ++out.makes;
+                PixelImage image(240, 160);
+                for (int y = 0; y < 160; ++y)
+                    for (int x = 0; x < 240; ++x)
+                        image.set(x, y,
+                                  Color::rgb8(x, y, (x * 3 + y * 5) % 256).withAlpha(x % 7 ? 1.f : 0.5f));
+                return image;
+            },
+            TextureLibrary::Making::WithScene, 77);
+        DrawList list;
+        const Vec2 sizes[] = {{300, 90}, {150, 150}, {300, 90}};
+        for (int i = 0; i < 3; ++i) {
+            QuadCommand q;
+            q.texture = id;
+            q.center = {200.f + 150.f * static_cast<float>(i), 300.f + 200.f * static_cast<float>(i)};
+            q.size = sizes[i];
+            list.quad(q);
+        }
+        if (alsoWhole) {
+            QuadCommand q;
+            q.texture = id;
+            q.center = {500, 1400};
+            q.size = {240, 160};
+            list.quad(q);
+        }
+        for (int frame = 0; frame < 2; ++frame) {
+            renderer.beginFrame({0.2f, 0.1f, 0.1f, 1});
+            renderer.submit(list, library);
+            renderer.endFrame();
+        }
+        SDL_Surface* surface = SDL_GetWindowSurface(window.window());
+        EXPECT_TRUE(surface);
+        if (!surface) return out;
+        for (int y = 0; y < surface->h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(
+                static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
+            out.frame.insert(out.frame.end(), row, row + surface->w);
+        }
+        return out;
+    };
+    const Run plain = run({}, false);
+    EXPECT_EQ(plain.makes, 1);
+    EXPECT_EQ(run(folder, false).makes, 1) << "nothing kept yet";
+    std::vector<std::filesystem::path> copies;
+    if (std::filesystem::exists(folder))
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) copies.push_back(entry.path());
+    ASSERT_EQ(copies.size(), 2u) << "one copy for each size";
+    const Run second = run(folder, false);
+    EXPECT_EQ(second.makes, 0) << "every size read back";
+    EXPECT_EQ(second.frame, plain.frame);
+    std::filesystem::remove(copies[0]);
+    const Run partly = run(folder, false);
+    EXPECT_EQ(partly.makes, 1) << "a size not kept needs the picture";
+    EXPECT_EQ(partly.frame, plain.frame);
+    EXPECT_EQ(run(folder, false).makes, 0) << "written again when made again";
+    const Run whole = run(folder, true);
+    EXPECT_EQ(whole.makes, 1) << "drawn at its own size too";
+    EXPECT_EQ(whole.frame, run({}, true).frame);
+    std::filesystem::remove_all(folder);
+}
+
 // The pictures a frame meets for the first time are converted side by side, with the half sizes
 // it samples: the frame is word for word the one drawn after converting them one at a time where
 // they are drawn.
@@ -472,6 +555,9 @@ TEST(SdlConvertNew, PicturesConvertedSideBySideDrawTheSameFrame) {
             renderer.submit(list, library);
             renderer.endFrame();
         };
+        // The window's first frame draws pictures met resized from scaled copies (see
+        // SdlScaledStore); what is compared here is a later scene's opening frame.
+        draw({}, false);
         // One at a time, each drawn first at its own size (no half sizes, no scaled copies yet).
         if (oneByOne)
             for (int i = 0; i < 4; ++i) draw({i}, true);
