@@ -72,10 +72,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://pellarix.com/")
 # Library dependencies come from dpkg-shlibdeps; the fonts are read at run time, and so are the
 # libraries opened with dlopen, which dpkg-shlibdeps cannot see: libcurl (with the first request),
-# SDL_mixer (when the audio output opens; Mix_PlayChannelTimed and the rest are in 2.0.4) and
-# SDL_image (with the first screenshot; IMG_SavePNG is in 2.0.5).
+# SDL_ttf (as the renderer starts; TTF_SetFontWrappedAlign and TTF_GetFreeTypeVersion are in
+# 2.0.18), SDL_mixer (when the audio output opens; Mix_PlayChannelTimed and the rest are in 2.0.4)
+# and SDL_image (with the first screenshot; IMG_SavePNG is in 2.0.5).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-dejavu-core, libcurl4, libsdl2-mixer-2.0-0 (>= 2.0.4), libsdl2-image-2.0-0 (>= 2.0.5)")
+    "fonts-dejavu-core, libcurl4, libsdl2-ttf-2.0-0 (>= 2.0.18), libsdl2-mixer-2.0-0 (>= 2.0.4), libsdl2-image-2.0-0 (>= 2.0.5)")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

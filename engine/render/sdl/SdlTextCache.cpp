@@ -4,15 +4,62 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <stdexcept>
 
 #include "engine/core/Checksum.h"
 #include "engine/core/RawFile.h"
+#include "engine/core/SharedLibrary.h"
 
 namespace px {
+
+// The SDL_ttf calls the cache makes, from the library opened at run time.
+struct SdlTextCache::Ttf {
+    decltype(&TTF_Init) init = nullptr;
+    decltype(&TTF_Quit) quit = nullptr;
+    decltype(&TTF_Linked_Version) linkedVersion = nullptr;
+    decltype(&TTF_GetFreeTypeVersion) freeTypeVersion = nullptr;
+    decltype(&TTF_OpenFont) openFont = nullptr;
+    decltype(&TTF_OpenFontRW) openFontRw = nullptr;
+    decltype(&TTF_CloseFont) closeFont = nullptr;
+    decltype(&TTF_SetFontHinting) setHinting = nullptr;
+    decltype(&TTF_SetFontOutline) setOutline = nullptr;
+    decltype(&TTF_SetFontWrappedAlign) setWrappedAlign = nullptr;
+    decltype(&TTF_RenderUTF8_Blended_Wrapped) renderWrapped = nullptr;
+    decltype(&TTF_SizeUTF8) size = nullptr;
+    decltype(&TTF_FontHeight) height = nullptr;
+    decltype(&TTF_FontLineSkip) lineSkip = nullptr;
+};
+
 namespace {
+
+// SDL_ttf and FreeType (with HarfBuzz and what they load) are opened once, by whichever thread
+// asks first, and never closed; nullptr with SDL's error set when they cannot be.
+const SdlTextCache::Ttf* ttfLibrary() {
+    static SharedLibrary library("libSDL2_ttf-2.0.so.0");
+    static const SdlTextCache::Ttf* loaded = []() -> const SdlTextCache::Ttf* {
+        static SdlTextCache::Ttf calls;
+        const bool all = library.find("TTF_Init", calls.init) && library.find("TTF_Quit", calls.quit) &&
+                         library.find("TTF_Linked_Version", calls.linkedVersion) &&
+                         library.find("TTF_GetFreeTypeVersion", calls.freeTypeVersion) &&
+                         library.find("TTF_OpenFont", calls.openFont) &&
+                         library.find("TTF_OpenFontRW", calls.openFontRw) &&
+                         library.find("TTF_CloseFont", calls.closeFont) &&
+                         library.find("TTF_SetFontHinting", calls.setHinting) &&
+                         library.find("TTF_SetFontOutline", calls.setOutline) &&
+                         library.find("TTF_SetFontWrappedAlign", calls.setWrappedAlign) &&
+                         library.find("TTF_RenderUTF8_Blended_Wrapped", calls.renderWrapped) &&
+                         library.find("TTF_SizeUTF8", calls.size) &&
+                         library.find("TTF_FontHeight", calls.height) &&
+                         library.find("TTF_FontLineSkip", calls.lineSkip);
+        return all ? &calls : nullptr;
+    }();
+    if (!loaded) SDL_SetError("SDL_ttf could not be loaded: %s", library.error().c_str());
+    return loaded;
+}
 
 std::uint8_t channel(float v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
@@ -111,20 +158,42 @@ SdlTextCache::SdlTextCache(SDL_Renderer* renderer, std::size_t capacity)
     if (regularFile_.empty() || boldFile_.empty())
         throw std::runtime_error(
             "DejaVu fonts not found (install fonts-dejavu-core or set PELLARIX_FONT_DIR)");
-    if (TTF_Init() != 0) throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+    // Loading the libraries takes about a millisecond, spent beside the first frame's making.
+    ttfLoading_ = std::async(std::launch::async, []() -> const Ttf* {
+        const Ttf* ttf = ttfLibrary();
+        return ttf && ttf->init() == 0 ? ttf : nullptr;
+    });
 }
 
 SdlTextCache::~SdlTextCache() {
     pack_.save();
     cache_.clear();
     fonts_.clear();
-    TTF_Quit();
+    if (const Ttf* ttf = library()) ttf->quit();
+}
+
+const SdlTextCache::Ttf* SdlTextCache::library() {
+    if (ttfLoading_.valid()) {
+        ttf_ = ttfLoading_.get();
+        if (!ttf_) std::fprintf(stderr, "pellarix: texts cannot be drawn: %s\n", SDL_GetError());
+    }
+    return ttf_;
 }
 
 void SdlTextCache::keepTextsIn(const std::filesystem::path& folder) {
     pack_.save();
-    pack_ = folder.empty() || renderer_ ? TextPack() : TextPack(folder / "texts.bin", packKey());
+    pack_ = TextPack();
+    packFolder_ = renderer_ ? std::filesystem::path() : folder;
     packUntil_ = {};
+}
+
+TextPack& SdlTextCache::pack() {
+    // Opened at the first look-up: its key asks the libraries for their versions.
+    if (!packFolder_.empty()) {
+        if (library()) pack_ = TextPack(packFolder_ / "texts.bin", packKey());
+        packFolder_.clear();
+    }
+    return pack_;
 }
 
 void SdlTextCache::closePack() {
@@ -132,7 +201,7 @@ void SdlTextCache::closePack() {
     pack_ = TextPack();
 }
 
-std::uint64_t SdlTextCache::packKey() const {
+std::uint64_t SdlTextCache::packKey() {
     std::string what = "pellarix texts 1";  // how texts are rendered and filed here
     auto put = [&what](long long v) { what.append(reinterpret_cast<const char*>(&v), sizeof v); };
     for (const std::string& file : {regularFile_, boldFile_}) {
@@ -144,11 +213,11 @@ std::uint64_t SdlTextCache::packKey() const {
         const auto time = std::filesystem::last_write_time(file, ec);
         put(ec ? -1 : static_cast<long long>(time.time_since_epoch().count()));
     }
-    const SDL_version* ttf = TTF_Linked_Version();
+    const SDL_version* ttf = library()->linkedVersion();
     SDL_version sdl{};
     SDL_GetVersion(&sdl);
     int ft[3] = {0, 0, 0};
-    TTF_GetFreeTypeVersion(&ft[0], &ft[1], &ft[2]);
+    library()->freeTypeVersion(&ft[0], &ft[1], &ft[2]);
     for (int v : {int(ttf->major), int(ttf->minor), int(ttf->patch), int(sdl.major), int(sdl.minor),
                   int(sdl.patch), ft[0], ft[1], ft[2]})
         put(v);
@@ -158,30 +227,32 @@ std::uint64_t SdlTextCache::packKey() const {
 TTF_Font* SdlTextCache::font(int pixelSize, bool bold, int outline) {
     std::uint64_t key = std::uint64_t(pixelSize) << 20 | std::uint64_t(outline) << 1 | (bold ? 1 : 0);
     if (FontHandle* f = fonts_.find(key)) return f->get();
+    const Ttf* ttf = library();
+    if (!ttf) return nullptr;
     std::vector<unsigned char>& bytes = bold ? boldBytes_ : regularBytes_;
     if (bytes.empty()) bytes = readWhole(bold ? boldFile_ : regularFile_);
     TTF_Font* opened =
         bytes.empty()
-            ? TTF_OpenFont((bold ? boldFile_ : regularFile_).c_str(), pixelSize)
-            : TTF_OpenFontRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, pixelSize);
+            ? ttf->openFont((bold ? boldFile_ : regularFile_).c_str(), pixelSize)
+            : ttf->openFontRw(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, pixelSize);
     if (!opened) return nullptr;
     ++fontsOpened_;
-    TTF_SetFontHinting(opened, TTF_HINTING_LIGHT);
-    if (outline > 0) TTF_SetFontOutline(opened, outline);
-    return fonts_.insert(key, FontHandle(opened, TTF_CloseFont)).get();
+    ttf->setHinting(opened, TTF_HINTING_LIGHT);
+    if (outline > 0) ttf->setOutline(opened, outline);
+    return fonts_.insert(key, FontHandle(opened, ttf->closeFont)).get();
 }
 
 SDL_Surface* SdlTextCache::renderSurface(const TextCommand& t, int pixelSize, int outline) {
     TTF_Font* fillFont = font(pixelSize, t.bold, 0);
     if (!fillFont) return nullptr;
-    TTF_SetFontWrappedAlign(fillFont, wrappedAlign(t.align));
-    SDL_Surface* fill = TTF_RenderUTF8_Blended_Wrapped(fillFont, t.text.c_str(), sdlColor(t.color, true), 0);
+    const Ttf& ttf = *ttf_;  // loaded: font() opened one
+    ttf.setWrappedAlign(fillFont, wrappedAlign(t.align));
+    SDL_Surface* fill = ttf.renderWrapped(fillFont, t.text.c_str(), sdlColor(t.color, true), 0);
     if (!fill || outline <= 0) return fill;
     TTF_Font* lineFont = font(pixelSize, t.bold, outline);
     if (!lineFont) return fill;
-    TTF_SetFontWrappedAlign(lineFont, wrappedAlign(t.align));
-    SDL_Surface* line =
-        TTF_RenderUTF8_Blended_Wrapped(lineFont, t.text.c_str(), sdlColor(t.outline, false), 0);
+    ttf.setWrappedAlign(lineFont, wrappedAlign(t.align));
+    SDL_Surface* line = ttf.renderWrapped(lineFont, t.text.c_str(), sdlColor(t.outline, false), 0);
     if (!line) return fill;
     // The fill goes over the outline, shifted by the outline width the outline glyphs grew by.
     SDL_SetSurfaceBlendMode(fill, SDL_BLENDMODE_BLEND);
@@ -199,7 +270,7 @@ const SdlTextCache::Entry* SdlTextCache::get(const TextCommand& t, int pixelSize
         return e;
     }
     ++misses_;
-    if (pack_.enabled()) {
+    if (pack().enabled()) {
         const auto now = std::chrono::steady_clock::now();
         if (packUntil_ == std::chrono::steady_clock::time_point{}) packUntil_ = now + openingTime;
         if (now >= packUntil_) closePack();
@@ -237,11 +308,11 @@ Vec2 SdlTextCache::measure(std::string_view text, int pixelSize, bool bold) {
         std::size_t end = std::min(text.find('\n', start), text.size());
         std::string line(text.substr(start, end - start));
         int w = 0, h = 0;
-        if (!line.empty() && TTF_SizeUTF8(f, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
+        if (!line.empty() && ttf_->size(f, line.c_str(), &w, &h) == 0) widest = std::max(widest, w);
         ++lines;
         start = end + 1;
     }
-    float height = static_cast<float>(TTF_FontHeight(f) + (lines - 1) * TTF_FontLineSkip(f));
+    float height = static_cast<float>(ttf_->height(f) + (lines - 1) * ttf_->lineSkip(f));
     return {static_cast<float>(widest), height};
 }
 

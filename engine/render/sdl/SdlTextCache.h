@@ -6,7 +6,8 @@
 // A '\n' in a text starts a new line; lines are aligned like the command says. Without an
 // SDL renderer (the software canvas) texts are kept as premultiplied canvas pictures instead,
 // and those first needed in the opening seconds of a run can be kept on disk (see TextPack), so
-// that the next run draws its opening screen without opening a font.
+// that the next run draws its opening screen without opening a font. SDL_ttf is opened at run
+// time, on a thread of its own from the cache's creation, and waited for where first needed.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,12 +74,18 @@ public:
     // Path of the DejaVu Sans (or Sans Bold) file, or empty when none is installed.
     static std::string findFontFile(bool bold);
 
+    struct Ttf;
+
 private:
     using FontHandle = std::shared_ptr<TTF_Font>;
     TTF_Font* font(int pixelSize, bool bold, int outline);
     SDL_Surface* renderSurface(const TextCommand& text, int pixelSize, int outline);
+    // SDL_ttf, started; nullptr when it cannot be loaded or started (no text is drawn then).
+    const Ttf* library();
     // The pack's key: the font files and the versions of the libraries that render and convert.
-    std::uint64_t packKey() const;
+    std::uint64_t packKey();
+    // The pack, opened at the first look-up after keepTextsIn.
+    TextPack& pack();
     // Writes the pack once the opening seconds are over and lets it go.
     void closePack();
 
@@ -89,7 +97,10 @@ private:
     LruCache<std::uint64_t, FontHandle> fonts_{64};
     LruCache<std::string, Entry> cache_;
     std::uint64_t hits_ = 0, misses_ = 0, renders_ = 0, fontsOpened_ = 0;
+    std::future<const Ttf*> ttfLoading_;  // valid until library() first waits for it
+    const Ttf* ttf_ = nullptr;
     TextPack pack_;
+    std::filesystem::path packFolder_;  // where pack() opens the pack (empty: it is open, or none)
     std::chrono::steady_clock::time_point packUntil_{};  // end of the opening seconds (unset: not begun)
 };
 
