@@ -79,7 +79,7 @@ ParseResult parseOptions(int argc, char** argv) {
         "  window.txt          the window's size, place and full-screen state\n\n"
         "Files in the cache folder ($XDG_CACHE_HOME/pellarix, usually ~/.cache/pellarix), made again when\n"
         "missing or damaged: art.bin and themes-*.bin (painted art), scaled-*.bin (pictures at the window's\n"
-        "size), texts.bin (the opening screen's texts).\n\n"
+        "size) with opening.txt (those the first frame draws), texts.bin (the opening screen's texts).\n\n"
         "Environment:\n"
         "  XDG_DATA_HOME       base of the data folder (default ~/.local/share)\n"
         "  XDG_CACHE_HOME      base of the cache folder, pellarix/ beneath it (default ~/.cache)\n"

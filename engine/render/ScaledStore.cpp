@@ -6,10 +6,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
+#include <sstream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Checksum.h"
@@ -124,6 +129,84 @@ bool ScaledStore::save(std::uint64_t key, const CanvasImage& image) const {
     if (!ok) std::filesystem::remove(temporary, ec);
     if (ok) prune();
     return ok;
+}
+
+std::vector<ScaledStore::Wanted> ScaledStore::openingList() const {
+    std::vector<Wanted> list;
+    if (!enabled()) return list;
+    std::string text;
+    {
+        RawFile in(folder_ / "opening.txt", O_RDONLY);
+        struct stat st {};
+        constexpr std::size_t longest = openingCopies * 48;
+        if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || st.st_size <= 0 ||
+            static_cast<std::uint64_t>(st.st_size) > longest)
+            return list;
+        text.resize(static_cast<std::size_t>(st.st_size));
+        if (!readAll(in.fd, text.data(), text.size())) return {};
+    }
+    // Lines of "key width height", the key in hex; anything else makes the whole list void.
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        unsigned long long key = 0;
+        int width = 0, height = 0, used = 0;
+        if (std::sscanf(line.c_str(), "%16llx %d %d%n", &key, &width, &height, &used) != 3 ||
+            static_cast<std::size_t>(used) != line.size() || width <= 0 || height <= 0 || width > 16384 ||
+            height > 16384 || list.size() == openingCopies)
+            return {};
+        list.push_back({key, width, height});
+    }
+    return list;
+}
+
+bool ScaledStore::rememberOpening(const std::vector<Wanted>& list) const {
+    if (!enabled()) return false;
+    std::string text;
+    for (std::size_t i = 0; i < list.size() && i < openingCopies; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%016" PRIx64 " %d %d\n", list[i].key, list[i].width,
+                      list[i].height);
+        text += line;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    const std::filesystem::path file = folder_ / "opening.txt";
+    const std::filesystem::path temporary = file.string() + ".tmp-" + std::to_string(::getpid());
+    bool ok = false;
+    {
+        RawFile out(temporary, O_WRONLY | O_CREAT | O_TRUNC);
+        ok = out.fd >= 0 && writeAll(out.fd, text.data(), text.size());
+        if (!out.close()) ok = false;
+    }
+    if (ok) {
+        std::filesystem::rename(temporary, file, ec);
+        ok = !ec;
+    }
+    if (!ok) std::filesystem::remove(temporary, ec);
+    return ok;
+}
+
+std::vector<std::optional<CanvasImage>> ScaledStore::loadAll(const std::vector<Wanted>& list) const {
+    std::vector<std::optional<CanvasImage>> images(list.size());
+    // The largest first, so that no thread is left with a large one at the end.
+    std::vector<std::size_t> order(list.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    const auto words = [&](std::size_t i) { return std::int64_t{list[i].width} * list[i].height; };
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return words(a) > words(b); });
+    std::atomic<std::size_t> next{0};
+    auto read = [&] {
+        for (std::size_t n = next++; n < order.size(); n = next++) {
+            const Wanted& w = list[order[n]];
+            images[order[n]] = load(w.key, w.width, w.height);
+        }
+    };
+    constexpr std::size_t readers = 3;
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < std::min(readers, list.size()); ++t) helpers.emplace_back(read);
+    read();
+    for (std::thread& helper : helpers) helper.join();
+    return images;
 }
 
 void ScaledStore::prune() const {

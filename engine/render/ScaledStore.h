@@ -8,10 +8,14 @@
 // is cut short, holds another key or fails its checksum is not used; the copy is made again and
 // the file written over. Files are written under a temporary name and renamed into place, and only
 // the few most recently written are kept.
+//
+// The store also remembers which copies the window's first frame used (opening.txt), so that the
+// next start can read them ahead, while the window opens, before the frame asks for them.
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "engine/render/SoftwareCanvas.h"
 
@@ -36,6 +40,20 @@ public:
     std::optional<CanvasImage> load(std::uint64_t key, int width, int height) const;
     // Files image under key; false when it cannot be written (the game goes on without it).
     bool save(std::uint64_t key, const CanvasImage& image) const;
+
+    // A copy by its key and size.
+    struct Wanted {
+        std::uint64_t key = 0;
+        int width = 0, height = 0;
+        bool operator==(const Wanted&) const = default;
+    };
+    static constexpr std::size_t openingCopies = 256;  // remembered at most
+    // The copies last remembered (none when the list is missing or malformed).
+    std::vector<Wanted> openingList() const;
+    // Remembers list (at most openingCopies of it); false when it cannot be written.
+    bool rememberOpening(const std::vector<Wanted>& list) const;
+    // The copies of list, read on a few threads (nullopt where one is missing or damaged).
+    std::vector<std::optional<CanvasImage>> loadAll(const std::vector<Wanted>& list) const;
 
 private:
     std::filesystem::path fileOf(std::uint64_t key) const;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/render/ScaledStore.h"
 
@@ -104,6 +105,46 @@ TEST_F(ScaledStoreTest, KeepsOnlyTheNewestFiles) {
         EXPECT_EQ(store.load(ScaledStore::keyOf(i, 0, 0, 16, 16, 8, 8), 8, 8).has_value(),
                   i >= made - ScaledStore::keptFiles)
             << "copy " << i;
+}
+
+// The list of the copies a first frame used comes back as written, and its copies are read side
+// by side; a list that is not wholly as written (another program's, a cut, an edit) is ignored.
+TEST_F(ScaledStoreTest, RemembersTheOpeningCopiesAndReadsThemAll) {
+    const ScaledStore store(folder_);
+    EXPECT_TRUE(store.openingList().empty()) << "nothing remembered yet";
+    const std::vector<ScaledStore::Wanted> list = {
+        {ScaledStore::keyOf(1, 0, 0, 64, 64, 40, 30), 40, 30},
+        {ScaledStore::keyOf(2, 0, 0, 64, 64, 9, 9), 9, 9},
+        {0xfedcba9876543210ull, 300, 200},  // never saved
+    };
+    ASSERT_TRUE(store.rememberOpening(list));
+    EXPECT_EQ(store.openingList(), list);
+    const CanvasImage a = picture(40, 30), b = picture(9, 9);
+    ASSERT_TRUE(store.save(list[0].key, a) && store.save(list[1].key, b));
+    const std::vector<std::optional<CanvasImage>> read = store.loadAll(list);
+    ASSERT_EQ(read.size(), 3u);
+    ASSERT_TRUE(read[0] && read[1]);
+    EXPECT_EQ(read[0]->pixels, a.pixels);
+    EXPECT_EQ(read[1]->spans, b.spans);
+    EXPECT_FALSE(read[2]) << "a copy not kept";
+
+    std::vector<ScaledStore::Wanted> many(ScaledStore::openingCopies + 20, list[0]);
+    ASSERT_TRUE(store.rememberOpening(many));
+    EXPECT_EQ(store.openingList().size(), ScaledStore::openingCopies) << "the list is bounded";
+
+    const std::string malformed[] = {
+        "zz 40 30\n",                      // not a key
+        "00000000000000ab 40\n",           // no height
+        "00000000000000ab 0 30\n",         // no width
+        "00000000000000ab 40 30 more\n",   // more than a copy
+        "00000000000000ab 40 99999\n",     // beyond any window
+        "00000000000000ab 40 30\n\x01\n",  // a line of something else
+    };
+    for (const std::string& text : malformed) {
+        std::ofstream(folder_ / "opening.txt", std::ios::binary | std::ios::trunc) << text;
+        EXPECT_TRUE(store.openingList().empty()) << text;
+    }
+    EXPECT_FALSE(ScaledStore().rememberOpening(list)) << "no folder, nothing remembered";
 }
 
 }  // namespace

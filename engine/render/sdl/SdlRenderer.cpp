@@ -154,6 +154,23 @@ SdlRenderer::SdlRenderer(SDL_Window* window, Screen logical, SdlRendererOptions 
     }
 }
 
+void SdlRenderer::keepScaledCopiesIn(std::filesystem::path folder) {
+    text_->keepTextsIn(folder);
+    readingAhead_ = {};
+    store_ = ScaledStore(std::move(folder));
+    if (renderer_ || !store_.enabled() || presented_ != 0) return;
+    readingAhead_ = std::async(std::launch::async, [store = store_] {
+        Ahead ahead;
+        ahead.list = store.openingList();
+        ahead.images = store.loadAll(ahead.list);
+        return ahead;
+    });
+}
+
+void SdlRenderer::takeReadAhead() {
+    if (readingAhead_.valid()) ahead_ = readingAhead_.get();
+}
+
 SdlRenderer::~SdlRenderer() {
     text_.reset();
     releaseTextures();
@@ -348,7 +365,14 @@ void SdlRenderer::endFrame() {
         std::fflush(stderr);
     }
     framePresented_ = true;
-    if (++presented_ == 1) opening_ = {};
+    if (++presented_ == 1) {
+        // The next start reads ahead what this first frame used, when that has changed.
+        takeReadAhead();
+        if (store_.enabled() && opened_ != ahead_.list) store_.rememberOpening(opened_);
+        opening_ = {};
+        ahead_ = {};
+        opened_ = {};
+    }
     if (frame_ % 60 == 0) releaseUnused();
     // Full-screen pictures drawn only through their scaled copies since the last frame go at once.
     for (Picture& p : pictures_)
@@ -675,10 +699,17 @@ void SdlRenderer::noteKept(const QuadCommand& q, const TextureLibrary& library, 
     const std::uint64_t storeKey = storeKeyOf(content, key);
     if (!store_.has(storeKey)) return;
     kept_.push_back({key, storeKey, std::nullopt});
+    if (presented_ == 0) opened_.push_back({storeKey, key.width, key.height});
 }
 
 void SdlRenderer::prepareWithKept(const TextureLibrary& library) {
     // A few readers, the largest copies first, beside the library making the list's pictures.
+    takeReadAhead();
+    for (Kept& k : kept_)
+        for (std::size_t i = 0; i < ahead_.list.size() && !k.image; ++i)
+            if (ahead_.images[i] &&
+                ahead_.list[i] == ScaledStore::Wanted{k.storeKey, k.key.width, k.key.height})
+                k.image = std::exchange(ahead_.images[i], std::nullopt);
     std::vector<std::size_t> order(kept_.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     const auto words = [this](std::size_t i) {
@@ -689,7 +720,7 @@ void SdlRenderer::prepareWithKept(const TextureLibrary& library) {
     auto read = [this, &next, &order] {
         for (std::size_t n = next++; n < order.size(); n = next++) {
             Kept& k = kept_[order[n]];
-            k.image = store_.load(k.storeKey, k.key.width, k.key.height);
+            if (!k.image) k.image = store_.load(k.storeKey, k.key.width, k.key.height);
         }
     };
     std::vector<std::thread> readers;
@@ -737,8 +768,11 @@ SdlRenderer::ScaledMap::iterator SdlRenderer::scaledFirst(const ScaledKey& key,
     p.opaque = made.image.opaque;
     p.lastFrame = frame_;
     scaledPixels_ += pixels;
-    if (const std::uint64_t content = library.contentKey(key.id); content != 0 && store_.enabled())
-        store_.save(storeKeyOf(content, key), made.image);
+    if (const std::uint64_t content = library.contentKey(key.id); content != 0 && store_.enabled()) {
+        const std::uint64_t storeKey = storeKeyOf(content, key);
+        if (store_.save(storeKey, made.image) && presented_ == 0)
+            opened_.push_back({storeKey, key.width, key.height});
+    }
     return scaled_.emplace(key, std::move(made)).first;
 }
 

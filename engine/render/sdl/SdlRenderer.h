@@ -27,6 +27,7 @@
 
 #include <array>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,13 +66,11 @@ public:
     // Text size with the real font metrics (line boxes; '\n' breaks lines).
     Vec2 measureText(std::string_view text, float fontSize, bool bold) override;
 
-    // Keeps the canvas's scaled copies of large pictures that have a content key, and the texts of
-    // the opening seconds, in folder between runs (see ScaledStore and SdlTextCache::keepTextsIn);
-    // an empty folder keeps none (the default).
-    void keepScaledCopiesIn(std::filesystem::path folder) {
-        text_->keepTextsIn(folder);
-        store_ = ScaledStore(std::move(folder));
-    }
+    // Keeps the canvas's scaled copies of pictures that have a content key (see firstCopy), and
+    // the texts of the opening seconds, in folder between runs (see ScaledStore and
+    // SdlTextCache::keepTextsIn); an empty folder keeps none (the default). Before the first frame,
+    // the copies the last start's first frame used are read ahead from here on.
+    void keepScaledCopiesIn(std::filesystem::path folder);
     // Forgets every uploaded texture and canvas picture, e.g. after SDL reports a lost render
     // device; they are made again when next drawn.
     void releaseTextures();
@@ -231,6 +230,16 @@ private:
     };
     std::vector<Kept> kept_;                             // scaled copies noteKept found in the store
     std::unordered_map<TextureId, OpeningUse> opening_;  // by picture, in the first frame
+    // The copies the last start's first frame used, and those read of them.
+    struct Ahead {
+        std::vector<ScaledStore::Wanted> list;
+        std::vector<std::optional<CanvasImage>> images;
+    };
+    std::future<Ahead> readingAhead_;  // valid until the first frame takes what it read
+    Ahead ahead_;
+    std::vector<ScaledStore::Wanted> opened_;  // the copies this first frame used or made
+    // Takes the copies read ahead; before the first frame, kept_ is served from them.
+    void takeReadAhead();
     std::uint64_t seenReleases_ = 0;  // the library's release count when copies were last dropped
     Color lastClear_{};
     bool framePresented_ = false;

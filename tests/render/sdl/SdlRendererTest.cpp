@@ -357,6 +357,15 @@ TEST_F(SdlScene, TextCacheStaysBoundedWhileNumbersChangeEveryFrame) {
 // A large picture drawn resized on the software canvas: its scaled copy is kept on disk under the
 // picture's content key, and a later run reads it back instead of making the picture, giving the
 // very frame that resampling gives. A damaged copy or another key makes the picture again.
+// The scaled copies kept in folder (none when it is missing).
+std::vector<std::filesystem::path> scaledCopies(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> copies;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().rfind("scaled-", 0) == 0) copies.push_back(it->path());
+    return copies;
+}
+
 TEST(SdlScaledStore, LargePictureSeenBeforeIsReadBackWithoutMakingIt) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("pellarix-kept-" + std::to_string(::getpid()));
@@ -409,7 +418,7 @@ TEST(SdlScaledStore, LargePictureSeenBeforeIsReadBackWithoutMakingIt) {
     EXPECT_EQ(plain.makes, 1);
     const Run first = run(folder, 41);
     EXPECT_EQ(first.makes, 1) << "nothing kept yet";
-    ASSERT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+    ASSERT_EQ(scaledCopies(folder).size(), 1u);
     const Run second = run(folder, 41);
     EXPECT_EQ(second.makes, 0) << "read back from the kept copy";
     EXPECT_EQ(second.frame, plain.frame);
@@ -491,10 +500,9 @@ TEST(SdlScaledStore, FirstFrameReadsEverySizeOfAPictureWithoutMakingIt) {
     const Run plain = run({}, false);
     EXPECT_EQ(plain.makes, 1);
     EXPECT_EQ(run(folder, false).makes, 1) << "nothing kept yet";
-    std::vector<std::filesystem::path> copies;
-    if (std::filesystem::exists(folder))
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) copies.push_back(entry.path());
+    const std::vector<std::filesystem::path> copies = scaledCopies(folder);
     ASSERT_EQ(copies.size(), 2u) << "one copy for each size";
+    EXPECT_EQ(ScaledStore(folder).openingList().size(), 2u) << "named for the next start to read ahead";
     const Run second = run(folder, false);
     EXPECT_EQ(second.makes, 0) << "every size read back";
     EXPECT_EQ(second.frame, plain.frame);
