@@ -1,6 +1,7 @@
 #include "engine/render/ScaledStore.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -70,26 +72,39 @@ bool ScaledStore::has(std::uint64_t key) const {
 
 std::optional<CanvasImage> ScaledStore::load(std::uint64_t key, int width, int height) const {
     if (!enabled() || width <= 0 || height <= 0) return std::nullopt;
-    RawFile in(fileOf(key), O_RDONLY);
-    struct stat st {};
+    const auto words = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    std::shared_ptr<const void> mapping;
+    std::size_t bytes = 0;
+    {
+        RawFile in(fileOf(key), O_RDONLY);
+        struct stat st {};
+        if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || st.st_size < static_cast<off_t>(sizeof(Head)))
+            return std::nullopt;
+        bytes = static_cast<std::size_t>(st.st_size);
+        // The words are drawn from the file's pages where they lie, without a copy: the store
+        // only ever replaces a file by renaming another over it, so the pages stay.
+        void* at = ::mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_POPULATE, in.fd, 0);
+        if (at == MAP_FAILED) return std::nullopt;
+        mapping = std::shared_ptr<const void>(
+            at, [bytes](const void* p) { ::munmap(const_cast<void*>(p), bytes); });
+    }
+    const auto* base = static_cast<const unsigned char*>(mapping.get());
     Head head{};
-    if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !readAt(in.fd, &head, sizeof head, 0)) return std::nullopt;
+    std::memcpy(&head, base, sizeof head);
     if (std::memcmp(head.magic, magic, sizeof magic) != 0 || head.key != key || head.width != width ||
         head.height != height)
         return std::nullopt;
-    const auto words = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     const std::size_t spans = head.flags & spansFlag ? 2 * static_cast<std::size_t>(height) : 0;
-    if (static_cast<std::uint64_t>(st.st_size) != sizeof head + 4 * (words + spans)) return std::nullopt;
+    if (bytes != sizeof head + 4 * (words + spans)) return std::nullopt;
     CanvasImage image;
     image.width = width;
     image.height = height;
     image.opaque = (head.flags & opaqueFlag) != 0;
-    image.pixels.resize(words);
+    const auto* first = reinterpret_cast<const std::uint32_t*>(base + sizeof head);
     image.spans.resize(spans);
-    if (!readAt(in.fd, image.pixels.data(), 4 * words, sizeof head) ||
-        !readAt(in.fd, image.spans.data(), 4 * spans, sizeof head + 4 * words) ||
-        sumOf(image, key) != head.sum)
-        return std::nullopt;
+    std::memcpy(image.spans.data(), first + words, 4 * spans);
+    image.pixels = CanvasWords(std::move(mapping), first, words);
+    if (sumOf(image, key) != head.sum) return std::nullopt;
     for (std::size_t r = 0; r < spans / 2; ++r)
         if (image.spans[2 * r] < 0 || image.spans[2 * r] > image.spans[2 * r + 1] ||
             image.spans[2 * r + 1] > width)

@@ -36,7 +36,8 @@ public:
     static std::uint64_t keyOf(std::uint64_t contentKey, int x, int y, int w, int h, int width, int height);
     // Whether a file is there under key (sound or not: load tells).
     bool has(std::uint64_t key) const;
-    // The copy filed under key when a sound one of width x height is there.
+    // The copy filed under key when a sound one of width x height is there; its words are borrowed
+    // from the file, mapped (see CanvasWords).
     std::optional<CanvasImage> load(std::uint64_t key, int width, int height) const;
     // Files image under key; false when it cannot be written (the game goes on without it).
     bool save(std::uint64_t key, const CanvasImage& image) const;

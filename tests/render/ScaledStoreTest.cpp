@@ -68,6 +68,30 @@ TEST_F(ScaledStoreTest, KeepsACopyWordForWordUnderItsKeyOnly) {
     EXPECT_FALSE(ScaledStore().load(key, 37, 21));
 }
 
+// A copy read back draws from the file's pages; a change to it (or to a copy of it) is its own, and
+// the file, and what is read again, stay as they were.
+TEST_F(ScaledStoreTest, CopyReadBackIsBorrowedUntilChanged) {
+    const ScaledStore store(folder_);
+    const CanvasImage image = picture(33, 17);
+    const std::uint64_t key = ScaledStore::keyOf(9, 0, 0, 66, 34, 33, 17);
+    ASSERT_TRUE(store.save(key, image));
+    std::optional<CanvasImage> back = store.load(key, 33, 17);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->pixels.borrowed());
+    const CanvasImage shared = *back;
+    back->pixels[5] = 0x12345678u;
+    EXPECT_FALSE(back->pixels.borrowed()) << "changed: its own words now";
+    EXPECT_EQ(back->pixels[5], 0x12345678u);
+    EXPECT_EQ(shared.pixels, image.pixels) << "a copy taken before is not changed";
+    CanvasImage resized = shared;
+    resized.pixels.resize(3);
+    EXPECT_EQ(resized.pixels.size(), 3u);
+    EXPECT_EQ(resized.pixels[2], image.pixels[2]);
+    const std::optional<CanvasImage> again = store.load(key, 33, 17);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->pixels, image.pixels) << "the file is as it was";
+}
+
 TEST_F(ScaledStoreTest, RefusesFilesCutShortOrDamaged) {
     const ScaledStore store(folder_);
     const CanvasImage image = picture(40, 30);

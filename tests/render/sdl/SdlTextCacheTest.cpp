@@ -47,7 +47,7 @@ TextCommand commandOf(const Case& c) {
 
 // What one cache draws for every case (its words, size and outline), and how it got them.
 struct Drawn {
-    std::vector<std::vector<std::uint32_t>> words;
+    std::vector<CanvasWords> words;
     std::vector<int> sizes;
     std::uint64_t renders = 0, fontsOpened = 0;
 };
