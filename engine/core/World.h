@@ -86,6 +86,16 @@ public:
         for (Component* c : *list)
             if (c->object().activeInHierarchy()) out.push_back(static_cast<T*>(c));
     }
+    // The first component of exactly type T on an active object, in creation order, for which
+    // pred returns true (nullptr: none), without a list.
+    template <class T, class Pred>
+    T* firstOfType(Pred pred) const {
+        const PooledVector<Component*>* list = typeList(typeid(T));
+        if (!list) return nullptr;
+        for (Component* c : *list)
+            if (c->object().activeInHierarchy() && pred(static_cast<T*>(c))) return static_cast<T*>(c);
+        return nullptr;
+    }
     // Root objects, in order.
     const ObjectList& roots() const { return roots_; }
     // Templates, in creation order (for audits of the authored content).

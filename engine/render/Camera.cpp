@@ -18,30 +18,24 @@ Projection Camera::projection() const {
             static_cast<float>(screen.height)};
 }
 
-namespace {
-// The live cameras, into a list kept between calls (this runs every frame).
-const std::vector<Camera*>& liveCameras(Engine& engine) {
-    static thread_local std::vector<Camera*> cameras;
-    engine.world().findObjectsOfType(cameras);
-    return cameras;
-}
-}  // namespace
-
 Camera* Camera::main(Engine& engine) {
+    // Walked in place: a kept list would have to be a thread_local with a destructor, and the
+    // first use of one on a thread waits for any library being loaded meanwhile.
     Camera* firstWorld = nullptr;
-    for (Camera* camera : liveCameras(engine)) {
-        if (!camera->enabled()) continue;
-        if (camera->isMain) return camera;
+    Camera* main = engine.world().firstOfType<Camera>([&](Camera* camera) {
+        if (!camera->enabled()) return false;
+        if (camera->isMain) return true;
         if (!firstWorld && camera->viewSpace == Space::World) firstWorld = camera;
-    }
-    return firstWorld;
+        return false;
+    });
+    return main ? main : firstWorld;
 }
 
 Camera* Camera::forSpace(Engine& engine, Space space) {
     if (space == Space::World) return main(engine);
-    for (Camera* camera : liveCameras(engine))
-        if (camera->enabled() && camera->viewSpace == space && !camera->isMain) return camera;
-    return nullptr;
+    return engine.world().firstOfType<Camera>([space](Camera* camera) {
+        return camera->enabled() && camera->viewSpace == space && !camera->isMain;
+    });
 }
 
 }  // namespace px
