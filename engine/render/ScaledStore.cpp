@@ -7,16 +7,13 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <numeric>
 #include <sstream>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "engine/core/Checksum.h"
@@ -102,7 +99,7 @@ std::optional<CanvasImage> ScaledStore::load(std::uint64_t key, int width, int h
     image.opaque = (head.flags & opaqueFlag) != 0;
     const auto* first = reinterpret_cast<const std::uint32_t*>(base + sizeof head);
     image.spans.resize(spans);
-    std::memcpy(image.spans.data(), first + words, 4 * spans);
+    if (spans > 0) std::memcpy(image.spans.data(), first + words, 4 * spans);
     image.pixels = CanvasWords(std::move(mapping), first, words);
     if (sumOf(image, key) != head.sum) return std::nullopt;
     for (std::size_t r = 0; r < spans / 2; ++r)
@@ -203,24 +200,9 @@ bool ScaledStore::rememberOpening(const std::vector<Wanted>& list) const {
 }
 
 std::vector<std::optional<CanvasImage>> ScaledStore::loadAll(const std::vector<Wanted>& list) const {
-    std::vector<std::optional<CanvasImage>> images(list.size());
-    // The largest first, so that no thread is left with a large one at the end.
-    std::vector<std::size_t> order(list.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    const auto words = [&](std::size_t i) { return std::int64_t{list[i].width} * list[i].height; };
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return words(a) > words(b); });
-    std::atomic<std::size_t> next{0};
-    auto read = [&] {
-        for (std::size_t n = next++; n < order.size(); n = next++) {
-            const Wanted& w = list[order[n]];
-            images[order[n]] = load(w.key, w.width, w.height);
-        }
-    };
-    constexpr std::size_t readers = 3;
-    std::vector<std::thread> helpers;
-    for (std::size_t t = 1; t < std::min(readers, list.size()); ++t) helpers.emplace_back(read);
-    read();
-    for (std::thread& helper : helpers) helper.join();
+    std::vector<std::optional<CanvasImage>> images;
+    images.reserve(list.size());
+    for (const Wanted& w : list) images.push_back(load(w.key, w.width, w.height));
     return images;
 }
 

@@ -53,7 +53,7 @@ public:
     std::vector<Wanted> openingList() const;
     // Remembers list (at most openingCopies of it); false when it cannot be written.
     bool rememberOpening(const std::vector<Wanted>& list) const;
-    // The copies of list, read on a few threads (nullopt where one is missing or damaged).
+    // The copies of list (nullopt where one is missing or damaged).
     std::vector<std::optional<CanvasImage>> loadAll(const std::vector<Wanted>& list) const;
 
 private:

@@ -17,19 +17,20 @@ namespace px {
 
 namespace {
 
-constexpr char magic[8] = {'P', 'X', 'T', 'E', 'X', 'T', 'S', '1'};
+constexpr char magic[8] = {'P', 'X', 'T', 'E', 'X', 'T', 'S', '2'};
 constexpr int maxSide = 8192;
 
 // Layout: the head, then for each text (least recently used first) its Record, key bytes and
-// words. The checksum covers everything after the head, seeded with the key.
+// words. The checksum covers everything after the head, seeded with the key and the stamp.
 struct Head {
     char magic[8];
     std::uint64_t key;
     std::uint32_t count, spare;
     std::uint64_t bodyBytes;
     std::uint64_t sum;
+    std::uint64_t libraries;  // see TextPack::libraries()
 };
-static_assert(sizeof(Head) == 40);
+static_assert(sizeof(Head) == 48);
 
 struct Record {
     std::uint32_t keyBytes;
@@ -38,6 +39,11 @@ struct Record {
 static_assert(sizeof(Record) == 20);
 
 constexpr std::size_t largestFile = sizeof(Head) + TextPack::maxEntries * sizeof(Record) + TextPack::maxBytes;
+
+// The checksum's seed: the key and the libraries' stamp, so that it covers the stamp too.
+std::uint64_t seedOf(std::uint64_t key, std::uint64_t libraries) {
+    return contentChecksum(&libraries, sizeof libraries, key);
+}
 
 template <class T>
 void append(std::vector<unsigned char>& out, const T& value) {
@@ -102,8 +108,9 @@ void TextPack::load() {
     const std::size_t body = bytes.size() - sizeof head;
     if (std::memcmp(head.magic, magic, sizeof magic) != 0 || head.key != key_ || head.bodyBytes != body ||
         head.spare != 0 || head.count > maxEntries ||
-        contentChecksum(bytes.data() + sizeof head, body, key_) != head.sum)
+        contentChecksum(bytes.data() + sizeof head, body, seedOf(key_, head.libraries)) != head.sum)
         return;
+    libraries_ = head.libraries;
     // Every length is checked against what is left before anything is made of it; one bad record
     // and the whole pack is set aside.
     std::size_t at = sizeof head;
@@ -143,6 +150,24 @@ void TextPack::load() {
     if (at != bytes.size()) return fail();
 }
 
+std::uint64_t TextPack::libraries() {
+    if (!loaded_) load();
+    return libraries_;
+}
+
+void TextPack::setLibraries(std::uint64_t stamp) {
+    if (!loaded_) load();
+    if (stamp == libraries_) return;
+    // Texts rendered by other libraries are not drawn again (none known: a new pack's).
+    if (libraries_ != 0) {
+        slots_.clear();
+        byUse_.clear();
+        bytes_ = 0;
+    }
+    libraries_ = stamp;
+    dirty_ = true;
+}
+
 bool TextPack::save() {
     if (!enabled() || !dirty_) return true;
     std::vector<unsigned char> out(sizeof(Head));
@@ -164,7 +189,8 @@ bool TextPack::save() {
     head.key = key_;
     head.count = count;
     head.bodyBytes = out.size() - sizeof head;
-    head.sum = contentChecksum(out.data() + sizeof head, out.size() - sizeof head, key_);
+    head.libraries = libraries_;
+    head.sum = contentChecksum(out.data() + sizeof head, out.size() - sizeof head, seedOf(key_, libraries_));
     std::memcpy(out.data(), &head, sizeof head);
 
     std::error_code ec;

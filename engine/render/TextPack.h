@@ -3,8 +3,9 @@
 // are read back instead of opening fonts and rendering them again.
 //
 // Each text is filed under the text cache's own key (everything its pixels depend on); the file's
-// head holds a key covering what rendering depends on beyond that (font files, library versions,
-// format), and a pack under another key is started afresh. The whole file is read at the first
+// head holds a key covering what rendering depends on beyond that (font files, format), and a pack
+// under another key is started afresh; the versions of the rendering libraries are checked once
+// they are loaded (see libraries()). The whole file is read at the first
 // look-up and checked against its checksum: a damaged or cut-short file is not used. It is written
 // under a temporary name and renamed into place, only when texts were added. At most maxEntries
 // texts of maxBytes in all are kept (the least recently used dropped first), and a text not used
@@ -47,6 +48,13 @@ public:
     // Writes the pack when texts were added since it was read or written; false when it cannot be
     // written (the game goes on without it).
     bool save();
+    // A stamp of the libraries that rendered the texts (0: none known), kept in the head outside
+    // the key, because the libraries can be asked only once loaded: a pack is used first and its
+    // stamp checked as soon as they are.
+    std::uint64_t libraries();
+    // Stamps the pack with the libraries that render now; a pack stamped with others is emptied.
+    // A stamp must not be 0.
+    void setLibraries(std::uint64_t stamp);
 
     bool dirty() const { return dirty_; }
     std::size_t size() const { return slots_.size(); }
@@ -66,6 +74,7 @@ private:
 
     std::filesystem::path file_;
     std::uint64_t key_ = 0;
+    std::uint64_t libraries_ = 0;
     bool loaded_ = false, dirty_ = false;
     std::unordered_map<std::string, Slot> slots_;
     std::map<std::uint64_t, const std::string*> byUse_;  // least recently used first

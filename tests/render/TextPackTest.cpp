@@ -112,6 +112,34 @@ TEST_F(TextPackTest, DamagedOrCutShortPackIsNotUsed) {
     EXPECT_NE(TextPack(file_, 5).find("a"), nullptr);
 }
 
+// The libraries' stamp is checked once they are loaded: a pack rendered by others is emptied,
+// a new pack takes the stamp with the texts it holds, and the stamp is kept with the file.
+TEST_F(TextPackTest, TextsOfOtherLibrariesAreDropped) {
+    {
+        TextPack pack(file_, 5);
+        pack.add("a", text(3, 2, 9));
+        pack.setLibraries(11);
+        EXPECT_EQ(pack.size(), 1u) << "a new pack keeps what it holds";
+        ASSERT_TRUE(pack.save());
+    }
+    {
+        TextPack pack(file_, 5);
+        EXPECT_EQ(pack.libraries(), 11u);
+        pack.setLibraries(11);
+        EXPECT_FALSE(pack.dirty());
+        EXPECT_NE(pack.find("a"), nullptr);
+    }
+    TextPack pack(file_, 5);
+    pack.setLibraries(12);
+    EXPECT_EQ(pack.find("a"), nullptr) << "rendered by other libraries";
+    EXPECT_EQ(pack.size(), 0u);
+    pack.add("b", text(2, 2, 3));
+    ASSERT_TRUE(pack.save());
+    TextPack again(file_, 5);
+    EXPECT_EQ(again.libraries(), 12u);
+    EXPECT_NE(again.find("b"), nullptr);
+}
+
 TEST_F(TextPackTest, BoundsHoldAndTheLeastRecentlyUsedGoesFirst) {
     {
         TextPack pack(file_, 1);

@@ -158,13 +158,13 @@ void SdlRenderer::keepScaledCopiesIn(std::filesystem::path folder) {
     text_->keepTextsIn(folder);
     readingAhead_ = {};
     store_ = ScaledStore(std::move(folder));
-    if (renderer_ || !store_.enabled() || presented_ != 0) return;
-    readingAhead_ = std::async(std::launch::async, [store = store_] {
-        Ahead ahead;
-        ahead.list = store.openingList();
-        ahead.images = store.loadAll(ahead.list);
-        return ahead;
-    });
+    if (!renderer_ && store_.enabled() && presented_ == 0)
+        readingAhead_ = std::async(std::launch::async, [store = store_] {
+            Ahead ahead;
+            ahead.list = store.openingList();
+            ahead.images = store.loadAll(ahead.list);
+            return ahead;
+        });
 }
 
 void SdlRenderer::takeReadAhead() {
@@ -206,6 +206,7 @@ std::size_t SdlRenderer::uploadedTextures() const {
 
 void SdlRenderer::beginFrame(Color clear) {
     ++frame_;
+    text_->checkLibraries();
     clear_ = clear;
     cleared_ = false;
     listCount_ = 0;
@@ -369,6 +370,9 @@ void SdlRenderer::endFrame() {
         // The next start reads ahead what this first frame used, when that has changed.
         takeReadAhead();
         if (store_.enabled() && opened_ != ahead_.list) store_.rememberOpening(opened_);
+        // The text library loads now, unless a text the first frame did not find kept loaded it:
+        // loading holds up every thread that starts meanwhile.
+        SdlTextCache::preload();
         opening_ = {};
         ahead_ = {};
         opened_ = {};
@@ -724,7 +728,9 @@ void SdlRenderer::prepareWithKept(const TextureLibrary& library) {
         }
     };
     std::vector<std::thread> readers;
-    const std::size_t count = std::min<std::size_t>(kept_.size(), keptReaders);
+    const auto missing = static_cast<std::size_t>(
+        std::count_if(kept_.begin(), kept_.end(), [](const Kept& k) { return !k.image; }));
+    const std::size_t count = std::min(missing, keptReaders);
     for (std::size_t t = 0; t < count; ++t) readers.emplace_back(read);
     prepareDrawn(library);
     for (std::thread& reader : readers) reader.join();

@@ -61,6 +61,18 @@ const SdlTextCache::Ttf* ttfLibrary() {
     return loaded;
 }
 
+// The library loaded and started on a thread of its own, once for the process. That thread keeps
+// one start of SDL_ttf (FreeType's) for the process's whole life, so that each cache's own start
+// and stop are cheap.
+std::shared_future<const SdlTextCache::Ttf*>& ttfLoading() {
+    static std::shared_future<const SdlTextCache::Ttf*> loading =
+        std::async(std::launch::async, []() -> const SdlTextCache::Ttf* {
+            const SdlTextCache::Ttf* ttf = ttfLibrary();
+            return ttf && ttf->init() == 0 ? ttf : nullptr;
+        }).share();
+    return loading;
+}
+
 std::uint8_t channel(float v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
 }
@@ -158,29 +170,34 @@ SdlTextCache::SdlTextCache(SDL_Renderer* renderer, std::size_t capacity)
     if (regularFile_.empty() || boldFile_.empty())
         throw std::runtime_error(
             "DejaVu fonts not found (install fonts-dejavu-core or set PELLARIX_FONT_DIR)");
-    // Loading the libraries takes about a millisecond, spent beside the first frame's making.
-    ttfLoading_ = std::async(std::launch::async, []() -> const Ttf* {
-        const Ttf* ttf = ttfLibrary();
-        return ttf && ttf->init() == 0 ? ttf : nullptr;
-    });
+}
+
+void SdlTextCache::preload() {
+    ttfLoading();
 }
 
 SdlTextCache::~SdlTextCache() {
+    if (pack_.dirty()) stampPack();
     pack_.save();
     cache_.clear();
     fonts_.clear();
-    if (const Ttf* ttf = library()) ttf->quit();
+    if (ttf_) ttf_->quit();
 }
 
 const SdlTextCache::Ttf* SdlTextCache::library() {
-    if (ttfLoading_.valid()) {
-        ttf_ = ttfLoading_.get();
-        if (!ttf_) std::fprintf(stderr, "pellarix: texts cannot be drawn: %s\n", SDL_GetError());
+    if (!asked_) {
+        asked_ = true;
+        const Ttf* ttf = ttfLoading().get();
+        if (ttf && ttf->init() == 0)
+            ttf_ = ttf;
+        else
+            std::fprintf(stderr, "pellarix: texts cannot be drawn: %s\n", SDL_GetError());
     }
     return ttf_;
 }
 
 void SdlTextCache::keepTextsIn(const std::filesystem::path& folder) {
+    if (pack_.dirty()) stampPack();
     pack_.save();
     pack_ = TextPack();
     packFolder_ = renderer_ ? std::filesystem::path() : folder;
@@ -188,21 +205,45 @@ void SdlTextCache::keepTextsIn(const std::filesystem::path& folder) {
 }
 
 TextPack& SdlTextCache::pack() {
-    // Opened at the first look-up: its key asks the libraries for their versions.
     if (!packFolder_.empty()) {
-        if (library()) pack_ = TextPack(packFolder_ / "texts.bin", packKey());
+        pack_ = TextPack(packFolder_ / "texts.bin", packKey());
         packFolder_.clear();
+        stamped_ = false;
     }
     return pack_;
 }
 
 void SdlTextCache::closePack() {
+    if (pack_.dirty()) stampPack();
     pack_.save();
     pack_ = TextPack();
 }
 
-std::uint64_t SdlTextCache::packKey() {
-    std::string what = "pellarix texts 1";  // how texts are rendered and filed here
+bool SdlTextCache::checkLibraries() {
+    if (stamped_ || !pack_.enabled()) return false;
+    // Not waited for: until SDL_ttf is loaded, texts come from the pack.
+    if (!asked_ && ttfLoading().wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    const std::uint64_t was = pack_.libraries();
+    stampPack();
+    if (was == 0 || was == pack_.libraries()) return false;
+    cache_.clear();  // texts the pack gave, rendered by other libraries
+    return true;
+}
+
+void SdlTextCache::stampPack() {
+    if (stamped_ || !pack_.enabled()) return;
+    const Ttf* ttf = library();
+    if (!ttf) return;
+    stamped_ = true;
+    const SDL_version* linked = ttf->linkedVersion();
+    int ft[3] = {0, 0, 0};
+    ttf->freeTypeVersion(&ft[0], &ft[1], &ft[2]);
+    const std::int32_t versions[] = {linked->major, linked->minor, linked->patch, ft[0], ft[1], ft[2]};
+    pack_.setLibraries(contentChecksum(versions, sizeof versions, 0x7e475ull) | 1);
+}
+
+std::uint64_t SdlTextCache::packKey() const {
+    std::string what = "pellarix texts 2";  // how texts are rendered and filed here
     auto put = [&what](long long v) { what.append(reinterpret_cast<const char*>(&v), sizeof v); };
     for (const std::string& file : {regularFile_, boldFile_}) {
         std::error_code ec;
@@ -213,14 +254,10 @@ std::uint64_t SdlTextCache::packKey() {
         const auto time = std::filesystem::last_write_time(file, ec);
         put(ec ? -1 : static_cast<long long>(time.time_since_epoch().count()));
     }
-    const SDL_version* ttf = library()->linkedVersion();
+    // SDL's version; SDL_ttf's and FreeType's are the pack's stamp (see checkLibraries).
     SDL_version sdl{};
     SDL_GetVersion(&sdl);
-    int ft[3] = {0, 0, 0};
-    library()->freeTypeVersion(&ft[0], &ft[1], &ft[2]);
-    for (int v : {int(ttf->major), int(ttf->minor), int(ttf->patch), int(sdl.major), int(sdl.minor),
-                  int(sdl.patch), ft[0], ft[1], ft[2]})
-        put(v);
+    for (int v : {int(sdl.major), int(sdl.minor), int(sdl.patch)}) put(v);
     return contentChecksum(what.data(), what.size(), 0x7e475ull);
 }
 

@@ -7,7 +7,8 @@
 // SDL renderer (the software canvas) texts are kept as premultiplied canvas pictures instead,
 // and those first needed in the opening seconds of a run can be kept on disk (see TextPack), so
 // that the next run draws its opening screen without opening a font. SDL_ttf is opened at run
-// time, on a thread of its own from the cache's creation, and waited for where first needed.
+// time, on a thread of its own from preload() on (or where first needed, without it), and waited
+// for where first needed.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -73,6 +74,13 @@ public:
 
     // Path of the DejaVu Sans (or Sans Bold) file, or empty when none is installed.
     static std::string findFontFile(bool bold);
+    // Once SDL_ttf is loaded (it is not waited for), checks that the pack's texts were rendered by
+    // the libraries loaded: when not, the pack is emptied and the cached texts dropped, to be
+    // rendered again, and true is returned. Call it where no text drawn is still queued.
+    bool checkLibraries();
+    // Starts loading SDL_ttf, with FreeType and HarfBuzz under it, on a thread of its own (once
+    // for the process). Best called early: a thread started while a library loads waits for it.
+    static void preload();
 
     struct Ttf;
 
@@ -82,8 +90,11 @@ private:
     SDL_Surface* renderSurface(const TextCommand& text, int pixelSize, int outline);
     // SDL_ttf, started; nullptr when it cannot be loaded or started (no text is drawn then).
     const Ttf* library();
-    // The pack's key: the font files and the versions of the libraries that render and convert.
-    std::uint64_t packKey();
+    // The pack's key: the font files, SDL's version and the format.
+    std::uint64_t packKey() const;
+    // Stamps the pack with SDL_ttf's and FreeType's versions (see TextPack::libraries), waiting for
+    // the library.
+    void stampPack();
     // The pack, opened at the first look-up after keepTextsIn.
     TextPack& pack();
     // Writes the pack once the opening seconds are over and lets it go.
@@ -97,7 +108,8 @@ private:
     LruCache<std::uint64_t, FontHandle> fonts_{64};
     LruCache<std::string, Entry> cache_;
     std::uint64_t hits_ = 0, misses_ = 0, renders_ = 0, fontsOpened_ = 0;
-    std::future<const Ttf*> ttfLoading_;  // valid until library() first waits for it
+    bool asked_ = false;    // library() has waited for SDL_ttf and started it
+    bool stamped_ = false;  // the open pack's stamp is checked
     const Ttf* ttf_ = nullptr;
     TextPack pack_;
     std::filesystem::path packFolder_;  // where pack() opens the pack (empty: it is open, or none)
