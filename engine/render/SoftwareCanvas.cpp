@@ -721,6 +721,11 @@ CanvasImage resampledStraight(const std::uint8_t* straight, std::size_t bytes, i
     resample(out, x, y, w, h, outWidth, outHeight, rowOf, passed);
     checkUpTo(height);
     out.opaque = opaque;
+    // The clear ends of rows, as resampled() finds them: drawing skips them.
+    if (!opaque) {
+        out.spans.resize(2 * static_cast<std::size_t>(outHeight));
+        findSpans(out.pixels.data(), outWidth, outHeight, out.spans.data());
+    }
     return out;
 }
 

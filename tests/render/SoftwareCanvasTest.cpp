@@ -311,6 +311,7 @@ TEST(SoftwareCanvas, ScaledCopiesMadeStraightFromTheImageMatchThoseOfTheConverte
             EXPECT_EQ(got->height, c.height);
             EXPECT_EQ(got->opaque, want.opaque);
             EXPECT_TRUE(got->pixels == want.pixels);
+            EXPECT_EQ(got->spans, want.spans) << "the clear row ends, which drawing skips";
         }
     }
     EXPECT_TRUE(CanvasImage::resampledFrom(image, 0, 0, 701, 433, 300, 200).opaque);

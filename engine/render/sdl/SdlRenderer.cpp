@@ -244,7 +244,7 @@ void SdlRenderer::submit(const DrawList& list, const TextureLibrary& library) {
     const Mapping map{box.left, box.top, box.scale};
     drawnIds_.clear();
     kept_.clear();
-    if (!renderer_ && presented_ == 0) noteOpeningUses(list, library, map);
+    if (!renderer_ && presented_ == 0 && store_.enabled()) noteOpeningUses(list, library, map);
     for (const DrawCommand& c : list.commands())
         if (c.kind == DrawCommand::Kind::Quad && c.quad.texture != TextureLibrary::white) {
             if (!renderer_ && store_.enabled()) noteKept(c.quad, library, map);

@@ -161,9 +161,10 @@ private:
     static std::uint64_t storeKeyOf(std::uint64_t contentKey, const ScaledKey& key);
     // Whether key is drawn from a scaled copy made straight from the library's pixels (by
     // scaledFirst, or read from the store): a large picture drawn resized for the first time in
-    // its version, or, in the window's first frame, any picture but the smallest that the frame
-    // draws only resized. The window then opens without converting pictures it does not show at
-    // their own size, and the next start reads those copies instead of making the pictures.
+    // its version, or, in the window's first frame when copies are kept on disk, any picture but
+    // the smallest that the frame draws only resized. The window then opens without converting
+    // pictures it does not show at their own size, and the next start reads those copies instead
+    // of making the pictures.
     bool firstCopy(const ScaledKey& key, const TextureLibrary& library) const;
     // How the first frame's list draws each picture: the sizes (keys) it draws it at resized, and
     // whether it also draws it at its own size (whole).

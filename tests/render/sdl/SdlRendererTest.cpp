@@ -563,9 +563,6 @@ TEST(SdlConvertNew, PicturesConvertedSideBySideDrawTheSameFrame) {
             renderer.submit(list, library);
             renderer.endFrame();
         };
-        // The window's first frame draws pictures met resized from scaled copies (see
-        // SdlScaledStore); what is compared here is a later scene's opening frame.
-        draw({}, false);
         // One at a time, each drawn first at its own size (no half sizes, no scaled copies yet).
         if (oneByOne)
             for (int i = 0; i < 4; ++i) draw({i}, true);
