@@ -45,7 +45,7 @@ inline int nearestWhole(float v) {
 // A premultiplied 0xAARRGGBB picture, rows top first.
 struct CanvasImage {
     int width = 0, height = 0;
-    CanvasWords pixels;  // width x height; its own, or borrowed (see CanvasWords)
+    CanvasWords pixels;   // width x height; its own, or borrowed (see CanvasWords)
     bool opaque = false;  // every pixel has alpha 255
     // For each row y, the columns [spans[2 y], spans[2 y + 1]) hold every word of it that is not
     // clear, so that drawing skips the clear ends of rows (empty: not known; resampled() finds
