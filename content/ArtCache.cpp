@@ -157,25 +157,16 @@ bool ArtPack::start() {
         px::RawFile existing(file_, O_RDONLY);
         if (existing.fd >= 0 && matches(existing.fd)) return true;
     }
-    // A fresh file under a temporary name, renamed into place: every piece absent.
-    const std::filesystem::path temporary = file_.string() + ".tmp-" + std::to_string(::getpid());
-    bool ok = false;
-    {
-        px::RawFile out(temporary, O_WRONLY | O_CREAT | O_TRUNC);
-        std::string head(headSize + 8 * pieces_.size(), '\0');
-        std::memcpy(head.data(), magic, sizeof magic);
-        std::memcpy(head.data() + sizeof magic, &key_, 8);
-        const auto count = static_cast<std::uint32_t>(pieces_.size());
-        std::memcpy(head.data() + sizeof magic + 8, &count, 4);
-        ok = out.fd >= 0 && px::writeAt(out.fd, head.data(), head.size(), 0) &&
-             ::ftruncate(out.fd, static_cast<off_t>(total_)) == 0;
-    }
-    if (ok) {
-        std::filesystem::rename(temporary, file_, ec);
-        ok = !ec;
-    }
-    if (!ok) std::filesystem::remove(temporary, ec);
-    return ok;
+    // A fresh file, renamed into place: every piece absent.
+    std::string head(headSize + 8 * pieces_.size(), '\0');
+    std::memcpy(head.data(), magic, sizeof magic);
+    std::memcpy(head.data() + sizeof magic, &key_, 8);
+    const auto count = static_cast<std::uint32_t>(pieces_.size());
+    std::memcpy(head.data() + sizeof magic + 8, &count, 4);
+    return px::replaceFile(file_, [&](int fd) {
+        return px::writeAt(fd, head.data(), head.size(), 0) &&
+               ::ftruncate(fd, static_cast<off_t>(total_)) == 0;
+    });
 }
 
 bool ArtPack::store(std::size_t index, const px::PixelImage& image) {

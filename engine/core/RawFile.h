@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <system_error>
 
 namespace px {
 
@@ -72,6 +74,28 @@ inline bool writeAll(int fd, const void* from, std::size_t n) {
         p += put, n -= static_cast<std::size_t>(put);
     }
     return true;
+}
+
+// Writes file afresh: write(fd) fills a file under a temporary name beside it, which is renamed
+// into place when it succeeds (and removed when not), so that readers see the old file or the
+// new one whole. False when any step fails.
+template <class Write>
+bool replaceFile(const std::filesystem::path& file, Write&& write) {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    const std::filesystem::path temporary = file.string() + ".tmp-" + std::to_string(::getpid());
+    bool ok = false;
+    {
+        RawFile out(temporary, O_WRONLY | O_CREAT | O_TRUNC);
+        ok = out.fd >= 0 && write(out.fd);
+        if (!out.close()) ok = false;
+    }
+    if (ok) {
+        std::filesystem::rename(temporary, file, ec);
+        ok = !ec;
+    }
+    if (!ok) std::filesystem::remove(temporary, ec);
+    return ok;
 }
 
 }  // namespace px

@@ -115,10 +115,6 @@ bool ScaledStore::save(std::uint64_t key, const CanvasImage& image) const {
     if (!enabled() || words == 0 || image.pixels.size() != words ||
         (!image.spans.empty() && image.spans.size() != 2 * static_cast<std::size_t>(image.height)))
         return false;
-    std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
-    const std::filesystem::path file = fileOf(key);
-    const std::filesystem::path temporary = file.string() + ".tmp-" + std::to_string(::getpid());
     Head head{};
     std::memcpy(head.magic, magic, sizeof magic);
     head.key = key;
@@ -126,19 +122,10 @@ bool ScaledStore::save(std::uint64_t key, const CanvasImage& image) const {
     head.height = image.height;
     head.flags = (image.opaque ? opaqueFlag : 0) | (image.spans.empty() ? 0 : spansFlag);
     head.sum = sumOf(image, key);
-    bool ok = false;
-    {
-        RawFile out(temporary, O_WRONLY | O_CREAT | O_TRUNC);
-        ok = out.fd >= 0 && writeAll(out.fd, &head, sizeof head) &&
-             writeAll(out.fd, image.pixels.data(), 4 * words) &&
-             writeAll(out.fd, image.spans.data(), 4 * image.spans.size());
-        if (!out.close()) ok = false;
-    }
-    if (ok) {
-        std::filesystem::rename(temporary, file, ec);
-        ok = !ec;
-    }
-    if (!ok) std::filesystem::remove(temporary, ec);
+    const bool ok = replaceFile(fileOf(key), [&](int fd) {
+        return writeAll(fd, &head, sizeof head) && writeAll(fd, image.pixels.data(), 4 * words) &&
+               writeAll(fd, image.spans.data(), 4 * image.spans.size());
+    });
     if (ok) prune();
     return ok;
 }
@@ -181,22 +168,8 @@ bool ScaledStore::rememberOpening(const std::vector<Wanted>& list) const {
                       list[i].height);
         text += line;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
-    const std::filesystem::path file = folder_ / "opening.txt";
-    const std::filesystem::path temporary = file.string() + ".tmp-" + std::to_string(::getpid());
-    bool ok = false;
-    {
-        RawFile out(temporary, O_WRONLY | O_CREAT | O_TRUNC);
-        ok = out.fd >= 0 && writeAll(out.fd, text.data(), text.size());
-        if (!out.close()) ok = false;
-    }
-    if (ok) {
-        std::filesystem::rename(temporary, file, ec);
-        ok = !ec;
-    }
-    if (!ok) std::filesystem::remove(temporary, ec);
-    return ok;
+    return replaceFile(folder_ / "opening.txt",
+                       [&](int fd) { return writeAll(fd, text.data(), text.size()); });
 }
 
 std::vector<std::optional<CanvasImage>> ScaledStore::loadAll(const std::vector<Wanted>& list) const {

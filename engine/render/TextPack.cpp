@@ -193,20 +193,7 @@ bool TextPack::save() {
     head.sum = contentChecksum(out.data() + sizeof head, out.size() - sizeof head, seedOf(key_, libraries_));
     std::memcpy(out.data(), &head, sizeof head);
 
-    std::error_code ec;
-    if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-    const std::filesystem::path temporary = file_.string() + ".tmp-" + std::to_string(::getpid());
-    bool ok = false;
-    {
-        RawFile f(temporary, O_WRONLY | O_CREAT | O_TRUNC);
-        ok = f.fd >= 0 && writeAll(f.fd, out.data(), out.size());
-        if (!f.close()) ok = false;
-    }
-    if (ok) {
-        std::filesystem::rename(temporary, file_, ec);
-        ok = !ec;
-    }
-    if (!ok) std::filesystem::remove(temporary, ec);
+    const bool ok = replaceFile(file_, [&](int fd) { return writeAll(fd, out.data(), out.size()); });
     if (ok) dirty_ = false;
     return ok;
 }

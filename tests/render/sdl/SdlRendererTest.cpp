@@ -357,6 +357,25 @@ TEST_F(SdlScene, TextCacheStaysBoundedWhileNumbersChangeEveryFrame) {
 // A large picture drawn resized on the software canvas: its scaled copy is kept on disk under the
 // picture's content key, and a later run reads it back instead of making the picture, giving the
 // very frame that resampling gives. A damaged copy or another key makes the picture again.
+// The words the window shows, row after row (none without a surface).
+std::vector<std::uint32_t> shownWords(SDL_Window* window) {
+    std::vector<std::uint32_t> words;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    EXPECT_TRUE(surface);
+    for (int y = 0; surface && y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
+        words.insert(words.end(), row, row + surface->w);
+    }
+    return words;
+}
+
+// One run of a store test: the frame's words and how often the picture was made.
+struct StoreRun {
+    std::vector<std::uint32_t> frame;
+    int makes = 0;
+};
+
 // The scaled copies kept in folder (none when it is missing).
 std::vector<std::filesystem::path> scaledCopies(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> copies;
@@ -372,12 +391,8 @@ TEST(SdlScaledStore, LargePictureSeenBeforeIsReadBackWithoutMakingIt) {
     std::filesystem::remove_all(folder);
     // One run: a fresh window, renderer and library drawing the picture over the whole screen;
     // the frame's words and how often the picture was made.
-    struct Run {
-        std::vector<std::uint32_t> frame;
-        int makes = 0;
-    };
     auto run = [&](const std::filesystem::path& keptIn, std::uint64_t contentKey) {
-        Run out;
+        StoreRun out;
         HeadlessWindow window(kLogical.width / 2, kLogical.height / 2);
         SdlRendererOptions options;
         options.software = true;
@@ -404,22 +419,15 @@ TEST(SdlScaledStore, LargePictureSeenBeforeIsReadBackWithoutMakingIt) {
         renderer.beginFrame({0, 0, 0, 1});
         renderer.submit(list, library);
         renderer.endFrame();
-        SDL_Surface* surface = SDL_GetWindowSurface(window.window());
-        EXPECT_TRUE(surface);
-        if (!surface) return out;
-        for (int y = 0; y < surface->h; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(
-                static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
-            out.frame.insert(out.frame.end(), row, row + surface->w);
-        }
+        out.frame = shownWords(window.window());
         return out;
     };
-    const Run plain = run({}, 41);
+    const StoreRun plain = run({}, 41);
     EXPECT_EQ(plain.makes, 1);
-    const Run first = run(folder, 41);
+    const StoreRun first = run(folder, 41);
     EXPECT_EQ(first.makes, 1) << "nothing kept yet";
     ASSERT_EQ(scaledCopies(folder).size(), 1u);
-    const Run second = run(folder, 41);
+    const StoreRun second = run(folder, 41);
     EXPECT_EQ(second.makes, 0) << "read back from the kept copy";
     EXPECT_EQ(second.frame, plain.frame);
     EXPECT_EQ(run(folder, 42).makes, 1) << "another picture under the same name";
@@ -428,7 +436,7 @@ TEST(SdlScaledStore, LargePictureSeenBeforeIsReadBackWithoutMakingIt) {
         f.seekp(static_cast<std::streamoff>(std::filesystem::file_size(entry.path()) / 2));
         f.put('\x11');
     }
-    const Run damaged = run(folder, 41);
+    const StoreRun damaged = run(folder, 41);
     EXPECT_EQ(damaged.makes, 1) << "a damaged copy is not drawn";
     EXPECT_EQ(damaged.frame, plain.frame);
     EXPECT_EQ(run(folder, 41).makes, 0) << "written again when made again";
@@ -442,12 +450,8 @@ TEST(SdlScaledStore, FirstFrameReadsEverySizeOfAPictureWithoutMakingIt) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("pellarix-opening-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
-    struct Run {
-        std::vector<std::uint32_t> frame;
-        int makes = 0;
-    };
     auto run = [&](const std::filesystem::path& keptIn, bool alsoWhole) {
-        Run out;
+        StoreRun out;
         HeadlessWindow window(kLogical.width / 2, kLogical.height / 2);
         SdlRendererOptions options;
         options.software = true;
@@ -487,31 +491,24 @@ TEST(SdlScaledStore, FirstFrameReadsEverySizeOfAPictureWithoutMakingIt) {
             renderer.submit(list, library);
             renderer.endFrame();
         }
-        SDL_Surface* surface = SDL_GetWindowSurface(window.window());
-        EXPECT_TRUE(surface);
-        if (!surface) return out;
-        for (int y = 0; y < surface->h; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(
-                static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
-            out.frame.insert(out.frame.end(), row, row + surface->w);
-        }
+        out.frame = shownWords(window.window());
         return out;
     };
-    const Run plain = run({}, false);
+    const StoreRun plain = run({}, false);
     EXPECT_EQ(plain.makes, 1);
     EXPECT_EQ(run(folder, false).makes, 1) << "nothing kept yet";
     const std::vector<std::filesystem::path> copies = scaledCopies(folder);
     ASSERT_EQ(copies.size(), 2u) << "one copy for each size";
     EXPECT_EQ(ScaledStore(folder).openingList().size(), 2u) << "named for the next start to read ahead";
-    const Run second = run(folder, false);
+    const StoreRun second = run(folder, false);
     EXPECT_EQ(second.makes, 0) << "every size read back";
     EXPECT_EQ(second.frame, plain.frame);
     std::filesystem::remove(copies[0]);
-    const Run partly = run(folder, false);
+    const StoreRun partly = run(folder, false);
     EXPECT_EQ(partly.makes, 1) << "a size not kept needs the picture";
     EXPECT_EQ(partly.frame, plain.frame);
     EXPECT_EQ(run(folder, false).makes, 0) << "written again when made again";
-    const Run whole = run(folder, true);
+    const StoreRun whole = run(folder, true);
     EXPECT_EQ(whole.makes, 1) << "drawn at its own size too";
     EXPECT_EQ(whole.frame, run({}, true).frame);
     std::filesystem::remove_all(folder);
@@ -567,14 +564,7 @@ TEST(SdlConvertNew, PicturesConvertedSideBySideDrawTheSameFrame) {
         if (oneByOne)
             for (int i = 0; i < 4; ++i) draw({i}, true);
         draw({0, 1, 2, 3}, false);
-        SDL_Surface* surface = SDL_GetWindowSurface(window.window());
-        std::vector<std::uint32_t> words;
-        for (int y = 0; surface && y < surface->h; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(
-                static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
-            words.insert(words.end(), row, row + surface->w);
-        }
-        return words;
+        return shownWords(window.window());
     };
     const std::vector<std::uint32_t> apart = frame(true, false);
     ASSERT_FALSE(apart.empty());
