@@ -376,6 +376,22 @@ struct StoreRun {
     int makes = 0;
 };
 
+// A half-size window drawn on the canvas, keeping its scaled copies in a folder, and a library.
+struct StoreWindow {
+    explicit StoreWindow(const std::filesystem::path& keptIn)
+        : window(kLogical.width / 2, kLogical.height / 2), renderer(window.window(), kLogical, software()) {
+        renderer.keepScaledCopiesIn(keptIn);
+    }
+    static SdlRendererOptions software() {
+        SdlRendererOptions options;
+        options.software = true;
+        return options;
+    }
+    HeadlessWindow window;
+    SdlRenderer renderer;
+    TextureLibrary library;
+};
+
 // The scaled copies kept in folder (none when it is missing).
 std::vector<std::filesystem::path> scaledCopies(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> copies;
@@ -393,12 +409,9 @@ TEST(SdlScaledStore, LargePictureSeenBeforeIsReadBackWithoutMakingIt) {
     // the frame's words and how often the picture was made.
     auto run = [&](const std::filesystem::path& keptIn, std::uint64_t contentKey) {
         StoreRun out;
-        HeadlessWindow window(kLogical.width / 2, kLogical.height / 2);
-        SdlRendererOptions options;
-        options.software = true;
-        SdlRenderer renderer(window.window(), kLogical, options);
-        renderer.keepScaledCopiesIn(keptIn);
-        TextureLibrary library;
+        StoreWindow shown(keptIn);
+        SdlRenderer& renderer = shown.renderer;
+        TextureLibrary& library = shown.library;
         const TextureId id = library.addRecipe(
             "sky", 1100, 1000,
             [&out] {
@@ -419,7 +432,7 @@ TEST(SdlScaledStore, LargePictureSeenBeforeIsReadBackWithoutMakingIt) {
         renderer.beginFrame({0, 0, 0, 1});
         renderer.submit(list, library);
         renderer.endFrame();
-        out.frame = shownWords(window.window());
+        out.frame = shownWords(shown.window.window());
         return out;
     };
     const StoreRun plain = run({}, 41);
@@ -452,12 +465,9 @@ TEST(SdlScaledStore, FirstFrameReadsEverySizeOfAPictureWithoutMakingIt) {
     std::filesystem::remove_all(folder);
     auto run = [&](const std::filesystem::path& keptIn, bool alsoWhole) {
         StoreRun out;
-        HeadlessWindow window(kLogical.width / 2, kLogical.height / 2);
-        SdlRendererOptions options;
-        options.software = true;
-        SdlRenderer renderer(window.window(), kLogical, options);
-        renderer.keepScaledCopiesIn(keptIn);
-        TextureLibrary library;
+        StoreWindow shown(keptIn);
+        SdlRenderer& renderer = shown.renderer;
+        TextureLibrary& library = shown.library;
         const TextureId id = library.addRecipe(
             "panel", 240, 160,
             [&out] {
@@ -491,7 +501,7 @@ TEST(SdlScaledStore, FirstFrameReadsEverySizeOfAPictureWithoutMakingIt) {
             renderer.submit(list, library);
             renderer.endFrame();
         }
-        out.frame = shownWords(window.window());
+        out.frame = shownWords(shown.window.window());
         return out;
     };
     const StoreRun plain = run({}, false);
