@@ -27,7 +27,7 @@ public:
     CanvasWords() = default;
     CanvasWords(std::initializer_list<std::uint32_t> words) : own_(words) {}
     // Takes words as its own.
-    CanvasWords(std::vector<std::uint32_t> words) : own_(std::move(words)) {}  // NOLINT: a vector is words
+    CanvasWords(std::vector<std::uint32_t> words) : own_(std::move(words)) {}
     // Borrows count words at words, which stay valid while keep lives.
     CanvasWords(std::shared_ptr<const void> keep, const std::uint32_t* words, std::size_t count)
         : keep_(std::move(keep)), borrowed_(words), count_(count) {}

@@ -703,7 +703,6 @@ void SdlRenderer::noteKept(const QuadCommand& q, const TextureLibrary& library, 
     const std::uint64_t storeKey = storeKeyOf(content, key);
     if (!store_.has(storeKey)) return;
     kept_.push_back({key, storeKey, std::nullopt});
-    if (presented_ == 0) opened_.push_back({storeKey, key.width, key.height});
 }
 
 void SdlRenderer::prepareWithKept(const TextureLibrary& library) {
@@ -746,6 +745,8 @@ void SdlRenderer::prepareWithKept(const TextureLibrary& library) {
         p.lastFrame = frame_;
         scaledPixels_ += static_cast<std::size_t>(key.width) * static_cast<std::size_t>(key.height);
         scaled_.emplace(key, Scaled{std::move(*k.image), frame_});
+        // A copy that failed to read is made again by scaledFirst, which names it then.
+        if (presented_ == 0) opened_.push_back({k.storeKey, key.width, key.height});
     }
     kept_.clear();
 }

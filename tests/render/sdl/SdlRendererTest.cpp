@@ -376,6 +376,21 @@ struct StoreRun {
     int makes = 0;
 };
 
+// A fresh folder of this process's own, removed when the test ends however it ends.
+struct TempFolder {
+    explicit TempFolder(const std::string& prefix)
+        : path(std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(path);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::filesystem::path path;
+};
+
 // A half-size window drawn on the canvas, keeping its scaled copies in a folder, and a library.
 struct StoreWindow {
     explicit StoreWindow(const std::filesystem::path& keptIn)
@@ -402,9 +417,8 @@ std::vector<std::filesystem::path> scaledCopies(const std::filesystem::path& fol
 }
 
 TEST(SdlScaledStore, LargePictureSeenBeforeIsReadBackWithoutMakingIt) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("pellarix-kept-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
+    const TempFolder kept("pellarix-kept-");
+    const std::filesystem::path& folder = kept.path;
     // One run: a fresh window, renderer and library drawing the picture over the whole screen;
     // the frame's words and how often the picture was made.
     auto run = [&](const std::filesystem::path& keptIn, std::uint64_t contentKey) {
@@ -453,16 +467,14 @@ TEST(SdlScaledStore, LargePictureSeenBeforeIsReadBackWithoutMakingIt) {
     EXPECT_EQ(damaged.makes, 1) << "a damaged copy is not drawn";
     EXPECT_EQ(damaged.frame, plain.frame);
     EXPECT_EQ(run(folder, 41).makes, 0) << "written again when made again";
-    std::filesystem::remove_all(folder);
 }
 
 // In the window's first frame a picture drawn only resized is drawn from a scaled copy for each
 // size, made straight from its pixels and kept: the next start reads them instead of making the
 // picture, and draws the same frame. One also drawn at its own size is made as ever.
 TEST(SdlScaledStore, FirstFrameReadsEverySizeOfAPictureWithoutMakingIt) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("pellarix-opening-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
+    const TempFolder kept("pellarix-opening-");
+    const std::filesystem::path& folder = kept.path;
     auto run = [&](const std::filesystem::path& keptIn, bool alsoWhole) {
         StoreRun out;
         StoreWindow shown(keptIn);
@@ -521,7 +533,6 @@ TEST(SdlScaledStore, FirstFrameReadsEverySizeOfAPictureWithoutMakingIt) {
     const StoreRun whole = run(folder, true);
     EXPECT_EQ(whole.makes, 1) << "drawn at its own size too";
     EXPECT_EQ(whole.frame, run({}, true).frame);
-    std::filesystem::remove_all(folder);
 }
 
 // The pictures a frame meets for the first time are converted side by side, with the half sizes
